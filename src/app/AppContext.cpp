@@ -1,0 +1,6 @@
+#include "app/AppContext.h"
+
+AppContext::AppContext(SettingsStore& settings, QString dataFolder)
+    : settings_(settings), dataFolder_(std::move(dataFolder))
+{
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "support/SocketsStartupData.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class SettingsStore;
+class SheetView;
+
+// Application-wide state shared by every tab: read at start-up, owned by the
+// application object, handed to each page by reference.
+class AppContext {
+public:
+    AppContext(SettingsStore& settings, QString dataFolder);
+
+    SettingsStore& settings() const { return settings_; }
+
+    // Per-user data folder that holds history files and logs; ends in "/".
+    const QString& dataFolder() const { return dataFolder_; }
+    QString dataFilePath(const QString& fileName) const { return dataFolder_ + fileName; }
+
+    bool historyEnabled = true;       // Preferences/SavePreviousEntries
+    int ttlOption = 0;                // Preferences/TTLOption: 0 automatic, 1 Winsock 2.0, 2 other
+    bool minimizeToTray = false;      // Preferences/MinimizeToTray
+    std::uint32_t osCode = 0;         // IDOperatingSystem()
+    SocketsStartupData socketsData;   // filled when the sockets layer starts
+    bool socketsAvailable = false;
+    bool diagnosticsLog = false;      // Ctrl+L toggles "dx.log"
+    QString findText;                 // last Find text, shared by all tabs
+    QString autoPasteHost;            // AutoPaste host text; empty when none
+
+    // The main window's shared buttons; null on the command line.
+    SheetView* sheet = nullptr;
+
+private:
+    SettingsStore& settings_;
+    QString dataFolder_;
+};

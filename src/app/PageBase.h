@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/TabCatalog.h"
+
+#include <QObject>
+#include <QStringList>
+
+class AppContext;
+class PageView;
+
+// Commands that the main window's shared buttons and keys post to the active tab.
+enum class SheetCommand {
+    Copy = 1017,
+    Find = 1194,
+    SaveToFile = 1195,
+    Print = 1106,
+    AutoPaste = 1199,
+    FindNext = 0x400 + 10, // WM_USER+10
+};
+
+// Page logic of one tab. It holds the tab's data model, runs its commands and
+// reaches its controls only through a PageView. A tab whose logic has not been
+// built yet is a PageBase with nothing to do.
+class PageBase : public QObject {
+    Q_OBJECT
+public:
+    PageBase(AppContext& app, int tabIndex, QObject* parent = nullptr);
+    ~PageBase() override;
+
+    AppContext& app() const { return app_; }
+    int tabIndex() const { return tabIndex_; }
+    const TabInfo& tab() const { return TabCatalog::tab(tabIndex_); }
+    QString caption() const { return QString::fromUtf8(tab().caption); }
+
+    // The view must outlive the page's use of it; null detaches.
+    void attachView(PageView* view) { view_ = view; }
+    PageView* view() const { return view_; }
+
+    // The page's controls exist: fill them (dialog initialisation).
+    virtual void onCreate() {}
+    // The main window shows this page.
+    virtual void onActivate() {}
+    // Enter, or the OK command: the tab's main command.
+    virtual void onDefaultAction() {}
+    // A shared results command of the main window.
+    virtual void onSheetCommand(SheetCommand) {}
+    // The main window closes: stop what runs.
+    virtual void onReset() {}
+    // True while the tab's command runs.
+    virtual bool isBusy() const { return false; }
+
+    // Runs the tab's main command for the command line. Returns false for a usage
+    // error (the page then writes its usage to `error`); otherwise the command has
+    // started and ends with commandFinished().
+    virtual bool startCommandLine(const QStringList& args, QString* error);
+    // The text the command line prints when the command has ended.
+    virtual QString resultsText() const { return {}; }
+
+signals:
+    // The command started from the command line (or by the user) has ended;
+    // `ok` is false when it ended with an error text.
+    void commandFinished(bool ok);
+    // The status line's text changed.
+    void statusTextChanged(const QString& text);
+
+private:
+    AppContext& app_;
+    int tabIndex_;
+    PageView* view_ = nullptr;
+};
