@@ -1,0 +1,43 @@
+#pragma once
+
+// Shared operations that every tab uses: checksum, text conversion, history
+// and log files, saving and copying through the page's view.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class PageView;
+
+// Internet checksum (RFC 1071) of `lengthBytes` bytes starting at `words`, ready to
+// be stored unchanged into a header (it is in the same byte order as the data).
+std::uint16_t in_cksum(const std::uint16_t* words, int lengthBytes);
+
+// Received bytes as text with CR LF line ends: LF, CR and CR LF each become CR LF;
+// NUL bytes are dropped. The result is at most twice as long as the input.
+QByteArray CleanupUNIXText(const QByteArray& input);
+
+// Adds `entry` (ending in "\r\n") at the end of the history file at `filePath`,
+// keeping the newest 100 entries. Stores nothing when `historyEnabled` is false.
+// The file is replaced atomically. Returns false when it could not be written.
+bool AddToDiskMRUList(const QString& filePath, const QString& entry, bool historyEnabled);
+
+// Appends `text` to the log at `filePath`, creating it. Returns false on failure.
+bool LogToFile(const QString& filePath, const QString& text);
+
+// Asks the view for a file name and writes `text` into it exactly, atomically.
+// Returns false when the user cancelled or the write failed; a failed write has
+// been reported through the view's message box.
+bool SaveToDisk(PageView& view, const QString& caption, const QString& text);
+
+// Puts `text` on the clipboard as plain text.
+void CopyTextToClipboard(PageView& view, const QString& text);
+
+// Code of the running system, nonzero. On this platform setting the clock needs
+// administrator (root) privileges, so it is the code that says so.
+constexpr std::uint32_t kOsCodeClockNeedsPrivileges = 0x98765432u;
+constexpr std::uint32_t kOsCodeClockSetFailed = 0x23456789u;
+std::uint32_t IDOperatingSystem();
+
+// Version text of this library.
+QString GetDUDEVERE_DLLVersion();
