@@ -1,0 +1,149 @@
+#include "support/SupportLibrary.h"
+
+#include "app/PageView.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cstring>
+
+namespace {
+
+constexpr int kHistoryMaxEntries = 100;
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+
+// Writes all of `bytes` to a file opened Unbuffered: a short write (disk full, size
+// limit) is then seen here, with its error set, instead of being lost in a later flush.
+bool writeAll(QFileDevice& file, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// Replaces the file's contents at once: on any failure the old file stays as it was.
+bool writeAtomically(const QString& filePath, const QByteArray& contents, QString* error = nullptr)
+{
+    QSaveFile file(filePath);
+    const bool ok =
+        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, contents) && file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}
+
+// Drops lines from the start until at most `maxLines` line feeds are left.
+QByteArray keepLastLines(const QByteArray& text, int maxLines)
+{
+    qsizetype excess = text.count('\n') - maxLines;
+    qsizetype start = 0;
+    while (excess-- > 0)
+        start = text.indexOf('\n', start) + 1;
+    return text.mid(start);
+}
+
+} // namespace
+
+std::uint16_t in_cksum(const std::uint16_t* words, int lengthBytes)
+{
+    // Read byte-wise: callers hand in packet buffers that need not be aligned.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(words);
+    std::uint64_t sum = 0;
+    int offset = 0;
+    for (; offset + 1 < lengthBytes; offset += 2) {
+        std::uint16_t word;
+        std::memcpy(&word, bytes + offset, sizeof word);
+        sum += word;
+    }
+    if (offset < lengthBytes) {
+        // The odd byte is the first byte of a word whose second byte is zero.
+        const unsigned char last[2] = {bytes[offset], 0};
+        std::uint16_t word;
+        std::memcpy(&word, last, sizeof word);
+        sum += word;
+    }
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return static_cast<std::uint16_t>(~sum);
+}
+
+QByteArray CleanupUNIXText(const QByteArray& input)
+{
+    QByteArray output;
+    output.reserve(input.size());
+    bool afterCR = false; // the LF of a CR LF pair is already written
+    for (const char c : input) {
+        if (c == '\0')
+            continue;
+        if (c == '\n' && afterCR) {
+            afterCR = false;
+            continue;
+        }
+        afterCR = c == '\r';
+        if (c == '\r' || c == '\n')
+            output += kLineEnd;
+        else
+            output += c;
+    }
+    return output;
+}
+
+bool AddToDiskMRUList(const QString& filePath, const QString& entry, bool historyEnabled)
+{
+    if (!historyEnabled)
+        return true;
+
+    QByteArray contents;
+    QFile old(filePath);
+    if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly))
+            return false;
+        contents = old.readAll();
+        old.close();
+        // A last line without its line end must not run into the new entry.
+        if (!contents.isEmpty() && !contents.endsWith('\n'))
+            contents += kLineEnd;
+    }
+    contents += entry.toUtf8();
+    if (!contents.endsWith(kLineEnd))
+        contents += kLineEnd;
+    return writeAtomically(filePath, keepLastLines(contents, kHistoryMaxEntries));
+}
+
+bool LogToFile(const QString& filePath, const QString& text)
+{
+    QFile file(filePath);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) &&
+           writeAll(file, text.toUtf8());
+}
+
+bool SaveToDisk(PageView& view, const QString& caption, const QString& text)
+{
+    const QString filePath = view.askSaveFileName(caption);
+    if (filePath.isEmpty())
+        return false;
+    QString error;
+    if (writeAtomically(filePath, text.toUtf8(), &error))
+        return true;
+    view.messageBox(QStringLiteral("Error: Cannot write file %1:\n%2").arg(filePath, error), caption,
+                    PageView::Icon::Stop);
+    return false;
+}
+
+void CopyTextToClipboard(PageView& view, const QString& text)
+{
+    view.copyToClipboard(text);
+}
+
+std::uint32_t IDOperatingSystem()
+{
+    return kOsCodeClockNeedsPrivileges;
+}
+
+QString GetDUDEVERE_DLLVersion()
+{
+    return QStringLiteral("Lanterna support library " LANTERNA_VERSION);
+}
