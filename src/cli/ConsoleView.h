@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/PageView.h"
+
+#include <QHash>
+#include <QTextStream>
+
+// A page's view on the command line: controls are plain texts, message boxes
+// and beeps go to standard error, there is no clipboard and no file dialog.
+class ConsoleView : public PageView {
+public:
+    explicit ConsoleView(QTextStream& errors) : errors_(errors) {}
+
+    void setControlText(int id, const QString& text) override { texts_.insert(id, text); }
+    QString controlText(int id) const override { return texts_.value(id); }
+    void setControlEnabled(int, bool) override {}
+    void setFocus(int) override {}
+    void beep() override {}
+    void messageBox(const QString& text, const QString& caption, Icon icon) override;
+    void copyToClipboard(const QString&) override {}
+    QString askSaveFileName(const QString&) override { return {}; }
+
+private:
+    QTextStream& errors_;
+    QHash<int, QString> texts_;
+};
