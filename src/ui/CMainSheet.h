@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/PageBase.h"
+#include "app/SheetView.h"
+#include "ui/TrayMinimizePolicy.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AppContext;
+class QPushButton;
+class QSystemTrayIcon;
+class QTabWidget;
+class QUrl;
+class TabFactory;
+
+// The main window: the eighteen tabs, the shared results buttons that act on the
+// active tab, Exit and Help, the keyboard shortcuts, the tray icon and the
+// remembered window position.
+class CMainSheet : public QWidget, public SheetView {
+    Q_OBJECT
+public:
+    static constexpr const char* kCaption = "Lanterna 3 (TM)";
+
+    // Makes every tab through `factory` and restores the last window position;
+    // the first tab is created and activated at once. Show it with show().
+    CMainSheet(AppContext& app, const TabFactory& factory, QWidget* parent = nullptr);
+    ~CMainSheet() override;
+
+    void setButtonEnabled(Button button, bool enabled) override;
+    void setOkVisible(bool visible) override;
+
+    // How a help page is opened (the desktop's default handler unless replaced);
+    // false when it could not be opened.
+    void setUrlOpener(std::function<bool(const QUrl&)> opener) { openUrl_ = std::move(opener); }
+    void setBeeper(std::function<void()> beeper) { beep_ = std::move(beeper); }
+
+    QTabWidget* tabWidget() const { return tabs_; }
+    PageBase* page(int tabIndex) const { return pages_.at(static_cast<std::size_t>(tabIndex)).logic.get(); }
+    PageBase* activePage() const;
+    // A button of the bottom row by its caption ("Print" ... "<->", "OK", "Exit", "Help"); null if none.
+    QPushButton* sheetButton(const QString& caption) const;
+
+signals:
+    // Ctrl+T: the user asks for the tutorial.
+    void tutorialRequested();
+    // The window has closed and every page has stopped: the program ends. Also sent
+    // when it closes from the tray while hidden, where no last-window-closed follows.
+    void closed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Page {
+        std::unique_ptr<PageBase> logic;
+        bool created = false;
+    };
+
+    QWidget* createButtonRow();
+    QPushButton* addRowButton(const QString& caption, const QString& toolTip);
+    void createShortcuts();
+    void createTrayIcon();
+
+    void activateTab(int index);
+    void stepTab(int step);
+    void postCommand(SheetCommand command);
+    void runDefaultAction();
+    void showHelp();
+    void toggleDiagnosticsLog();
+    void beep(int times);
+    void restoreFromTray();
+
+    void restorePlacement();
+    void savePlacement();
+    // Stops every page and saves the position; runs once, on close or destruction.
+    void shutDown();
+
+    AppContext& app_;
+    std::vector<Page> pages_;
+    QTabWidget* tabs_ = nullptr;
+    QList<QPushButton*> rowButtons_;
+    QPushButton* sharedButtons_[ButtonCount] = {};
+    QPushButton* okButton_ = nullptr;
+    QPushButton* helpButton_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+    TrayMinimizePolicy trayPolicy_;
+    std::function<bool(const QUrl&)> openUrl_;
+    std::function<void()> beep_;
+    bool opened_ = false;
+    bool shutDown_ = false;
+};

@@ -1,0 +1,96 @@
+#include "ui/PageWidget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+PageWidget::PageWidget(QWidget* parent) : QWidget(parent)
+{
+}
+
+void PageWidget::registerControl(int id, QWidget* control)
+{
+    controls_.insert(id, control);
+}
+
+void PageWidget::setControlText(int id, const QString& text)
+{
+    QWidget* widget = control(id);
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(text);
+    else if (auto* line = qobject_cast<QLineEdit*>(widget))
+        line->setText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+        combo->setCurrentText(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        plain->setPlainText(text);
+    else if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        rich->setPlainText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(text);
+}
+
+QString PageWidget::controlText(int id) const
+{
+    QWidget* widget = control(id);
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return line->text();
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->currentText();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        return plain->toPlainText();
+    if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        return rich->toPlainText();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    return {};
+}
+
+void PageWidget::setControlEnabled(int id, bool enabled)
+{
+    if (QWidget* widget = control(id))
+        widget->setEnabled(enabled);
+}
+
+void PageWidget::setFocus(int id)
+{
+    if (QWidget* widget = control(id))
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+void PageWidget::beep()
+{
+    QApplication::beep();
+}
+
+void PageWidget::messageBox(const QString& text, const QString& caption, Icon icon)
+{
+    QMessageBox::Icon boxIcon = QMessageBox::Information;
+    if (icon == Icon::Stop)
+        boxIcon = QMessageBox::Critical;
+    else if (icon == Icon::Exclamation)
+        boxIcon = QMessageBox::Warning;
+    auto* box = new QMessageBox(boxIcon, caption, text, QMessageBox::Ok, window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void PageWidget::copyToClipboard(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString PageWidget::askSaveFileName(const QString& caption)
+{
+    return QFileDialog::getSaveFileName(window(), caption, QString(),
+                                        tr("Text files (*.txt);;All files (*)"));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/PageView.h"
+
+#include <QHash>
+#include <QWidget>
+
+// Base of a tab's widget. It implements the page's view over the controls that
+// the subclass registers under their control ids, and shows message boxes, the
+// clipboard and the save dialog for the page.
+class PageWidget : public QWidget, public PageView {
+    Q_OBJECT
+public:
+    explicit PageWidget(QWidget* parent = nullptr);
+
+    // Makes `control` reachable by the page as control `id`.
+    void registerControl(int id, QWidget* control);
+    // The control registered as `id`, or null.
+    QWidget* control(int id) const { return controls_.value(id); }
+
+    using QWidget::setFocus;
+
+    // Text controls: QLabel, QLineEdit, QComboBox, QPlainTextEdit, QTextEdit and
+    // buttons. An unknown id or another kind of control is ignored (reads "").
+    void setControlText(int id, const QString& text) override;
+    QString controlText(int id) const override;
+    void setControlEnabled(int id, bool enabled) override;
+    void setFocus(int id) override;
+    void beep() override;
+    // Shown window-modal without waiting, so the page's code never re-enters.
+    void messageBox(const QString& text, const QString& caption, Icon icon) override;
+    void copyToClipboard(const QString& text) override;
+    QString askSaveFileName(const QString& caption) override;
+
+private:
+    QHash<int, QWidget*> controls_;
+};

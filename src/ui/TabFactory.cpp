@@ -1,0 +1,25 @@
+#include "ui/TabFactory.h"
+
+namespace {
+TabFactory::Tab makePlainTab(AppContext& app, int tabIndex)
+{
+    return {std::make_unique<PageBase>(app, tabIndex), std::make_unique<PageWidget>()};
+}
+} // namespace
+
+TabFactory::TabFactory(AppContext& app) : app_(app)
+{
+    makers_.fill(makePlainTab);
+}
+
+void TabFactory::setMaker(int tabIndex, Maker maker)
+{
+    makers_.at(static_cast<std::size_t>(tabIndex)) = std::move(maker);
+}
+
+TabFactory::Tab TabFactory::create(int tabIndex) const
+{
+    Tab tab = makers_.at(static_cast<std::size_t>(tabIndex))(app_, tabIndex);
+    tab.page->attachView(tab.widget.get());
+    return tab;
+}
