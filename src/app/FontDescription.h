@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <optional>
+
+class SettingsStore;
+
+// The one font of all results panes and printouts, kept in section "fonts" as the
+// fourteen numbers of "display" and the face name of "displayFontName". The fields
+// after `weight` up to `pitchAndFamily` are 8-bit values of the logical font.
+// The member defaults are the default description.
+struct FontDescription {
+    static constexpr auto section = "fonts";
+    static constexpr auto displayKey = "display";
+    static constexpr auto faceNameKey = "displayFontName";
+    static constexpr qsizetype maxFaceNameLength = 31;
+
+    int height = -12;
+    int width = 0;
+    int escapement = 0;
+    int orientation = 0;
+    int weight = 400;
+    int italic = 0;
+    int underline = 0;
+    int strikeOut = 0;
+    int charSet = 0;
+    int outPrecision = 3;
+    int clipPrecision = 2;
+    int quality = 1;
+    int pitchAndFamily = 49; // FF_MODERN | FIXED_PITCH
+    int pointSize = 9;
+    QString faceName = QStringLiteral("Courier New");
+
+    // A description from the "display" text, when it holds exactly fourteen numbers;
+    // the face name is cut to `maxFaceNameLength` characters.
+    static std::optional<FontDescription> parse(const QString& display, const QString& faceName);
+    static FontDescription defaults() { return {}; }
+    // Reads both keys; when "display" does not parse, returns the defaults and writes
+    // both keys back.
+    static FontDescription readOrRepair(SettingsStore& settings);
+
+    // The "display" text: "%d,%d,...,%d", fourteen numbers.
+    QString displayText() const;
+    void write(SettingsStore& settings) const;
+    QFont toQFont() const;
+
+    bool operator==(const FontDescription&) const = default;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// The settings file in memory: "[Section]" headers, "Key=value" lines, blank lines
+// and ';' or '#' comments, all kept in their order so that a rewrite changes only
+// the value written. Values stay as their raw text; the codecs below give them a type:
+// integers are bare decimals, texts are double-quoted with C-style escapes.
+class SettingsDocument {
+public:
+    // nullopt when the bytes are not a settings file (invalid UTF-8, control
+    // characters, or a line of no known kind): the caller treats that as damage.
+    static std::optional<SettingsDocument> parse(const QByteArray& bytes);
+    QByteArray toBytes() const;
+
+    // The raw value of the first matching key; names compare without regard to case.
+    std::optional<QString> rawValue(const QString& section, const QString& key) const;
+    // Replaces the value of an existing key (keeping its spelling) or adds the key,
+    // and the section when needed. False when the names cannot be written.
+    bool setRawValue(const QString& section, const QString& key, const QString& rawValue);
+
+    static QString encodeInt(int value);
+    static std::optional<int> decodeInt(const QString& raw);
+    static QString encodeText(const QString& text);
+    static std::optional<QString> decodeText(const QString& raw);
+
+private:
+    struct Line {
+        QString key; // empty for a blank or comment line
+        QString value;
+        QString text; // the blank or comment line
+    };
+    struct Section {
+        QString name; // empty for the comments above the first section
+        std::vector<Line> lines;
+    };
+
+    Line* find(const QString& section, const QString& key);
+    const Line* find(const QString& section, const QString& key) const;
+
+    std::vector<Section> sections_{Section{}};
+};

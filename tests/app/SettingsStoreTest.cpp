@@ -1,0 +1,329 @@
+#include "app/SettingsStore.h"
+
+#include "fixtures/EventLoopWait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <climits>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString folder = dir.path() + "/Corvane";
+    QString path = folder + "/Lanterna 3.00.conf";
+
+    QStringList filesBeside() const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST_F(SettingsStoreTest, DefaultPathFollowsXdgConfigHome)
+{
+    EXPECT_EQ(SettingsStore::defaultFilePath(),
+              qEnvironmentVariable("XDG_CONFIG_HOME") + "/Corvane/Lanterna 3.00.conf");
+}
+
+TEST_F(SettingsStoreTest, FreshStoreYieldsDefaultsAndFirstWriteCreatesTheFolder)
+{
+    SettingsStore store(path);
+    EXPECT_EQ(store.readInt("Preferences", "SavePreviousEntries", 1), 1);
+    EXPECT_EQ(store.readText("PingSetup", "lastQuery", "localhost"), "localhost");
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "reads must not create anything";
+
+    store.writeInt("Preferences", "TTLOption", 0);
+    store.writeText("Preferences", "path", "/home/u/.local/share/Lanterna/");
+    store.writeInt("PingSetup", "Timeout", -5000);
+    EXPECT_EQ(readAll(path), "[Preferences]\n"
+                             "TTLOption=0\n"
+                             "path=\"/home/u/.local/share/Lanterna/\"\n"
+                             "\n"
+                             "[PingSetup]\n"
+                             "Timeout=-5000\n");
+    EXPECT_EQ(filesBeside(), QStringList{"Lanterna 3.00.conf"}) << "no lock or temporary file left behind";
+}
+
+TEST_F(SettingsStoreTest, RewriteKeepsSpellingOrderCommentsAndUnknownEntries)
+{
+    writeAll(path, "; written by hand\n"
+                   "[PingSetup]\n"
+                   "Timeout=1000\n"
+                   "Future=\"kept\"\n"
+                   "\n"
+                   "# unknown section\n"
+                   "[Unknown]\n"
+                   "Odd = 12abc\n");
+    SettingsStore store(path);
+    store.writeInt("pingsetup", "TIMEOUT", 2000);
+    store.writeText("PINGSETUP", "lastQuery", "example.org");
+    store.writeInt("Tip", "StartUp", 1);
+
+    EXPECT_EQ(readAll(path), "; written by hand\n"
+                             "[PingSetup]\n"
+                             "Timeout=2000\n"
+                             "Future=\"kept\"\n"
+                             "lastQuery=\"example.org\"\n"
+                             "\n"
+                             "# unknown section\n"
+                             "[Unknown]\n"
+                             "Odd=12abc\n"
+                             "\n"
+                             "[Tip]\n"
+                             "StartUp=1\n");
+    EXPECT_EQ(store.readInt("PINGSETUP", "timeout", 0), 2000);
+    EXPECT_EQ(store.readText("pingSetup", "LASTQUERY", {}), "example.org");
+}
+
+TEST_F(SettingsStoreTest, ReadsAreTyped)
+{
+    writeAll(path, "[S]\n"
+                   "Int=42\n"
+                   "Min=-2147483648\n"
+                   "TooBig=2147483648\n"
+                   "Junk=12abc\n"
+                   "Plus=+5\n"
+                   "Spaced = 7 \n"
+                   "Number=\"42\"\n"
+                   "Empty=\n"
+                   "EmptyText=\"\"\n"
+                   "Unclosed=\"abc\n"
+                   "InnerQuote=\"a\"b\"\n"
+                   "BadEscape=\"a\\qb\"\n"
+                   "ShortHex=\"\\x4\"\n");
+    struct Case {
+        const char* key;
+        int expectedInt;
+        const char* expectedText;
+    };
+    const Case cases[] = {
+        {"Int", 42, "default"},      {"Min", INT_MIN, "default"},   {"TooBig", -1, "default"},
+        {"Junk", -1, "default"},     {"Plus", -1, "default"},       {"Spaced", 7, "default"},
+        {"Number", -1, "42"},        {"Empty", -1, "default"},      {"EmptyText", -1, ""},
+        {"Unclosed", -1, "default"}, {"InnerQuote", -1, "default"}, {"BadEscape", -1, "default"},
+        {"ShortHex", -1, "default"}, {"Missing", -1, "default"},
+    };
+    SettingsStore store(path);
+    for (const Case& c : cases) {
+        EXPECT_EQ(store.readInt("S", c.key, -1), c.expectedInt) << c.key;
+        EXPECT_EQ(store.readText("S", c.key, "default"), c.expectedText) << c.key;
+    }
+
+    // A malformed value is no damage: the file stays and keeps the value as it was.
+    store.writeInt("S", "Int", 43);
+    EXPECT_EQ(filesBeside(), QStringList{"Lanterna 3.00.conf"});
+    EXPECT_TRUE(readAll(path).contains("\nJunk=12abc\n"));
+    EXPECT_EQ(store.readInt("S", "Int", -1), 43);
+}
+
+TEST_F(SettingsStoreTest, TextsRoundTripThroughEscapes)
+{
+    const QString texts[] = {
+        "",
+        "plain",
+        "say \"hi\"",
+        "C:\\dir\\",
+        "line one\r\nline two\ttabbed",
+        QString("bell\x07 nul") + QChar(0) + "end\x7f",
+        "Zürich – 東京 ☃ 😀",
+        "  spaces kept  ",
+        "; not a comment = [nor a section]",
+    };
+    {
+        SettingsStore writer(path);
+        for (int i = 0; i < int(std::size(texts)); ++i)
+            writer.writeText("Texts", QString("T%1").arg(i), texts[i]);
+    }
+    SettingsStore reader(path);
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        EXPECT_EQ(reader.readText("Texts", QString("T%1").arg(i), "default"), texts[i]) << i;
+
+    const QByteArray file = readAll(path);
+    EXPECT_TRUE(file.contains("T2=\"say \\\"hi\\\"\"\n"));
+    EXPECT_TRUE(file.contains("T3=\"C:\\\\dir\\\\\"\n"));
+    EXPECT_TRUE(file.contains("T4=\"line one\\r\\nline two\\ttabbed\"\n"));
+    EXPECT_TRUE(file.contains("T5=\"bell\\x07 nul\\x00end\\x7F\"\n"));
+    EXPECT_TRUE(file.contains(QString("T6=\"Zürich – 東京 ☃ 😀\"\n").toUtf8()));
+}
+
+TEST_F(SettingsStoreTest, EveryReadSeesTheLastWriteOfAnotherInstance)
+{
+    SettingsStore reader(path);
+    SettingsStore writer(path);
+    EXPECT_EQ(reader.readInt("PingSetup", "Timeout", 5000), 5000);
+    // Values of one length keep the file's size, so only its identity or time tells
+    // the versions apart, and they follow each other faster than file times tick.
+    for (int i = 0; i < 100; ++i) {
+        writer.writeInt("PingSetup", "Timeout", 1000 + i % 2);
+        ASSERT_EQ(reader.readInt("pingsetup", "timeout", 0), 1000 + i % 2) << i;
+        writer.writeText("PingSetup", "lastQuery", i % 2 ? "host-a" : "host-b");
+        ASSERT_EQ(reader.readText("PingSetup", "lastQuery", {}), i % 2 ? "host-a" : "host-b") << i;
+    }
+    // Another program rewriting the file in place keeps even its inode.
+    for (int i = 0; i < 100; ++i) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(QString("[PingSetup]\nTimeout=%1\n").arg(3000 + i % 2).toUtf8());
+        file.close();
+        ASSERT_EQ(reader.readInt("PingSetup", "Timeout", 0), 3000 + i % 2) << i;
+    }
+}
+
+constexpr int keysPerWriter = 200;
+
+// Runs only as a child process of ConcurrentProcessesLoseNoWrite.
+TEST(SettingsStoreChild, DISABLED_WriteKeys)
+{
+    const QString path = qEnvironmentVariable("LANTERNA_TEST_SETTINGS");
+    const QString prefix = qEnvironmentVariable("LANTERNA_TEST_PREFIX");
+    ASSERT_FALSE(path.isEmpty());
+    const QString folder = QFileInfo(path).absolutePath();
+    QFile(folder + "/ready-" + prefix).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(folder + "/go"); }, 20000));
+    SettingsStore store(path);
+    for (int i = 0; i < keysPerWriter; ++i)
+        store.writeInt("Shared", prefix + QString::number(i), i);
+}
+
+TEST_F(SettingsStoreTest, ConcurrentProcessesLoseNoWrite)
+{
+    QDir().mkpath(folder);
+    const QStringList prefixes{"A", "B"};
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const QString& prefix : prefixes) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LANTERNA_TEST_SETTINGS", path);
+        environment.insert("LANTERNA_TEST_PREFIX", prefix);
+        child->setProcessEnvironment(environment);
+        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child->start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=SettingsStoreChild.DISABLED_WriteKeys"});
+        ASSERT_TRUE(child->waitForStarted());
+        children.push_back(std::move(child));
+    }
+    // Both children start writing together.
+    ASSERT_TRUE(waitUntil(
+        [&] { return QFileInfo::exists(folder + "/ready-A") && QFileInfo::exists(folder + "/ready-B"); },
+        20000));
+    QFile(folder + "/go").open(QIODevice::WriteOnly);
+    for (auto& child : children) {
+        ASSERT_TRUE(child->waitForFinished(60000));
+        EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardOutput().toStdString();
+    }
+
+    SettingsStore store(path);
+    int found = 0;
+    for (const QString& prefix : prefixes) {
+        for (int i = 0; i < keysPerWriter; ++i)
+            found += store.readInt("Shared", prefix + QString::number(i), -1) == i;
+    }
+    EXPECT_EQ(found, 2 * keysPerWriter);
+}
+
+TEST_F(SettingsStoreTest, DamagedFileReadsAsEmptyAndIsKeptAside)
+{
+    const QByteArray damaged[] = {
+        QByteArray("[A]\nX=5\n\xff\xfe broken UTF-8\n"),
+        QByteArray("[A]\nX=5\n\0\x01\x02\x03 binary", 19),
+        QByteArray("[A]\nX=5\nthis is no setting\n"),
+        QByteArray("X=5\n[A]\nX=5\n"),
+        QByteArray("[A\nX=5\n"),
+    };
+    for (const QByteArray& bytes : damaged) {
+        QDir(folder).removeRecursively();
+        writeAll(path, bytes);
+        SettingsStore store(path);
+        EXPECT_EQ(store.readInt("A", "X", 7), 7) << bytes.toStdString();
+        EXPECT_EQ(readAll(path), bytes) << "reads leave the file alone";
+
+        store.writeInt("New", "K", 1);
+        EXPECT_EQ(readAll(path), "[New]\nK=1\n");
+        const QStringList aside = QDir(folder).entryList({"Lanterna 3.00.conf.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << bytes.toStdString();
+        EXPECT_TRUE(
+            QRegularExpression("^Lanterna 3\\.00\\.conf\\.damaged-\\d{8}-\\d{6}$").match(aside[0]).hasMatch())
+            << aside[0].toStdString();
+        EXPECT_EQ(readAll(folder + "/" + aside[0]), bytes);
+        EXPECT_EQ(store.readInt("New", "K", 0), 1);
+    }
+}
+
+TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFileIntact)
+{
+    const QByteArray old = "[PingSetup]\nTimeout=1000\n";
+    writeAll(path, old);
+    SettingsStore store(path);
+
+    // A file size limit fails the write the way a full disk does, also for root.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    store.writeInt("PingSetup", "Timeout", 2000);
+    store.writeText("PingSetup", "lastQuery", QString(300, 'x'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+
+    EXPECT_EQ(readAll(path), "[PingSetup]\nTimeout=2000\n") << "the small write went through";
+    EXPECT_EQ(store.readText("PingSetup", "lastQuery", "none"), "none");
+    EXPECT_EQ(filesBeside(), QStringList{"Lanterna 3.00.conf"}) << "no partial file left behind";
+}
+
+TEST_F(SettingsStoreTest, WriteBelowARegularFileIsIgnored)
+{
+    const QString plainFile = dir.path() + "/plain";
+    writeAll(plainFile, "not a folder");
+    SettingsStore store(plainFile + "/Corvane/Lanterna 3.00.conf");
+    store.writeInt("PingSetup", "Timeout", 2000);
+    EXPECT_EQ(store.readInt("PingSetup", "Timeout", 5000), 5000);
+    EXPECT_EQ(readAll(plainFile), "not a folder");
+}
+
+TEST_F(SettingsStoreTest, OverridesHoldForTheRunAndYieldToALaterWrite)
+{
+    writeAll(path, "[PingSetup]\nTimeout=1000\n");
+    SettingsStore store(path);
+    store.setOverride("PingSetup", "Timeout", "15");
+    store.setOverride("PingSetup", "lastQuery", "override.example");
+    store.setOverride("TraceSetup", "MaxHops", "many");
+
+    EXPECT_EQ(store.readInt("pingsetup", "TIMEOUT", 0), 15);
+    EXPECT_EQ(store.readText("PingSetup", "Timeout", {}), "15");
+    EXPECT_EQ(store.readText("PingSetup", "lastQuery", {}), "override.example");
+    EXPECT_EQ(store.readInt("TraceSetup", "MaxHops", 30), 30);
+    EXPECT_EQ(store.readText("TraceSetup", "MaxHops", {}), "many");
+    EXPECT_EQ(readAll(path), "[PingSetup]\nTimeout=1000\n") << "overrides are never written";
+
+    store.writeInt("PINGSETUP", "timeout", 2000);
+    EXPECT_EQ(store.readInt("PingSetup", "Timeout", 0), 2000);
+    EXPECT_EQ(store.readText("PingSetup", "lastQuery", {}), "override.example");
+    EXPECT_EQ(readAll(path), "[PingSetup]\nTimeout=2000\n");
+}
+
+} // namespace
