@@ -384,6 +384,20 @@ TEST_F(CMainSheetTest, TrayMenuExitClosesEvenAHiddenWindow)
     EXPECT_EQ(page(TabCatalog::Ping).resets, 1);
 }
 
+TEST_F(CMainSheetTest, ALeftClickOnTheTrayIconRestoresTheWindow)
+{
+    open();
+    auto* tray = sheet->findChild<QSystemTrayIcon*>();
+    ASSERT_NE(tray, nullptr);
+    sheet->showMinimized();
+    sheet->hide();
+    emit tray->activated(QSystemTrayIcon::Context);
+    EXPECT_FALSE(sheet->isVisible());
+    emit tray->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(sheet->isMinimized());
+}
+
 TEST_F(CMainSheetTest, AWindowClosedMaximisedReopensMaximised)
 {
     open();
