@@ -1,0 +1,72 @@
+#include "app/HistoryEditor.h"
+
+#include "app/HostHistory.h"
+
+#include <QSaveFile>
+#include <cerrno>
+
+HistoryEditor::HistoryEditor(QString filePath) : filePath_(std::move(filePath))
+{
+    if (filePath_.isEmpty())
+        return;
+    const HostHistory::FileRead read = HostHistory::readFile(filePath_);
+    if (!read.opened || read.error != 0)
+        return;
+    const QStringList lines = HostHistory::parseLines(read.contents);
+    const qsizetype firstShown = qMax<qsizetype>(0, lines.size() - kMaxShown);
+    hidden_ = lines.mid(0, firstShown);
+    for (qsizetype i = firstShown; i < lines.size(); ++i)
+        shown_.prepend(lines[i]);
+}
+
+void HistoryEditor::select(int index)
+{
+    selected_ = index >= 0 && index < shown_.size() ? index : -1;
+}
+
+void HistoryEditor::moveUp()
+{
+    if (selected_ > 0)
+        swapSelectedWith(selected_ - 1);
+}
+
+void HistoryEditor::moveDown()
+{
+    if (selected_ >= 0 && selected_ + 1 < shown_.size())
+        swapSelectedWith(selected_ + 1);
+}
+
+void HistoryEditor::remove()
+{
+    if (selected_ < 0)
+        return;
+    shown_.removeAt(selected_);
+    select(selected_);
+}
+
+void HistoryEditor::swapSelectedWith(int other)
+{
+    shown_.swapItemsAt(selected_, other);
+    selected_ = other;
+}
+
+std::optional<QString> HistoryEditor::save() const
+{
+    if (filePath_.isEmpty())
+        return std::nullopt;
+    QByteArray contents;
+    for (const QString& entry : hidden_)
+        contents += entry.toUtf8() + "\r\n";
+    for (auto it = shown_.crbegin(); it != shown_.crend(); ++it)
+        contents += it->toUtf8() + "\r\n";
+
+    QSaveFile file(filePath_);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Error: Cannot access file %1.").arg(filePath_);
+    errno = 0;
+    if (file.write(contents) != contents.size() || !file.commit()) {
+        // Qt marks a full disk as a resource error; otherwise errno tells the cause.
+        return HostHistory::errorText(file.error() == QFileDevice::ResourceError ? ENOSPC : errno);
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,108 @@
+#include "app/HostHistory.h"
+
+#include "app/PageView.h"
+#include "support/SupportLibrary.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+HostHistory::HostHistory(QString filePath) : filePath_(std::move(filePath))
+{
+}
+
+bool HostHistory::load(PageView* view, const QString& caption)
+{
+    const FileRead read = readFile(filePath_);
+    if (!read.opened)
+        return false;
+    if (read.error != 0) {
+        if (view) {
+            view->beep();
+            view->messageBox(errorText(read.error), caption, PageView::Icon::Stop);
+        }
+        return true;
+    }
+    for (const QString& entry : parseLines(keepNewestLines(read.contents, kMaxLoadedLines)))
+        entries_.prepend(entry);
+    return true;
+}
+
+bool HostHistory::add(const QString& text, bool historyEnabled)
+{
+    if (text.isEmpty() || contains(text))
+        return false;
+    // A history file that cannot be written only loses this entry; the field works on.
+    AddToDiskMRUList(filePath_, text + QStringLiteral("\r\n"), historyEnabled);
+    entries_.prepend(text);
+    return true;
+}
+
+QStringList HostHistory::parseLines(const QByteArray& contents)
+{
+    QStringList entries;
+    for (const QByteArray& rawLine : contents.split('\n')) {
+        const qsizetype cr = rawLine.indexOf('\r');
+        const QString line = QString::fromUtf8(cr < 0 ? rawLine : rawLine.left(cr));
+        for (qsizetype start = 0; start < line.size(); start += kMaxEntryLength)
+            entries.append(line.mid(start, kMaxEntryLength));
+    }
+    return entries;
+}
+
+QByteArray HostHistory::keepNewestLines(const QByteArray& contents, int maxLineFeeds)
+{
+    qsizetype excess = contents.count('\n') - maxLineFeeds;
+    qsizetype start = 0;
+    while (excess-- > 0)
+        start = contents.indexOf('\n', start) + 1;
+    return contents.mid(start);
+}
+
+HostHistory::FileRead HostHistory::readFile(const QString& filePath)
+{
+    FileRead result;
+    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return result;
+    result.opened = true;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            result.contents.append(buffer, n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            result.error = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+QString HostHistory::errorText(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("The file could not be found.");
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return QStringLiteral("All or part of the path is invalid.");
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return QStringLiteral("The file could not be accessed.");
+    case EIO:
+        return QStringLiteral("There was a hardware error.");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Disk is full.");
+    default:
+        return QStringLiteral("Unknown disk error.");
+    }
+}

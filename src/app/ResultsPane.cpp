@@ -1,0 +1,193 @@
+#include "app/ResultsPane.h"
+
+#include "app/AppContext.h"
+#include "app/HostHistory.h"
+#include "app/PageView.h"
+#include "app/ResultsPaneView.h"
+#include "app/ResultsPrinter.h"
+#include "support/SupportLibrary.h"
+
+#include <QDateTime>
+#include <QFont>
+
+namespace {
+
+bool isLineBreakTail(const QString& text, qsizetype i)
+{
+    return i > 0 && text[i] == u'\n' && text[i - 1] == u'\r';
+}
+
+} // namespace
+
+ResultsPane::ResultsPane(AppContext& app) : app_(app)
+{
+}
+
+void ResultsPane::attachView(ResultsPaneView* view)
+{
+    view_ = view;
+    if (view_)
+        view_->setPaneText(paneText(text_, false));
+}
+
+void ResultsPane::setText(const QString& text)
+{
+    text_ = text;
+    const QString shown = paneText(text_, false);
+    paneLength_ = static_cast<int>(shown.size());
+    if (view_)
+        view_->setPaneText(shown);
+}
+
+void ResultsPane::append(const QString& text)
+{
+    const QString piece = paneText(text, text_.endsWith(u'\r'));
+    text_ += text;
+    paneLength_ += static_cast<int>(piece.size());
+    if (view_) {
+        view_->appendPaneText(piece);
+        view_->moveCaretToLastLine();
+    }
+}
+
+void ResultsPane::copy(PageView& page)
+{
+    if (!view_)
+        return;
+    const bool hadSelection = !view_->selection().isEmpty();
+    if (!hadSelection)
+        view_->setSelection(0, paneLength_);
+    CopyTextToClipboard(page, selectedText());
+    if (hadSelection)
+        view_->focusPane();
+}
+
+void ResultsPane::find(PageView& page)
+{
+    if (!view_)
+        return;
+    findPosition_ = 0;
+    app_.findText.clear();
+    HostHistory history(app_.dataFilePath(QString::fromLatin1(kFindHistoryFile)));
+    history.load(&page, QStringLiteral("Find"));
+    const std::optional<QString> answer = view_->runFindDialog(history.entries());
+    if (!answer)
+        return;
+    const QString text = answer->trimmed();
+    history.add(text, app_.historyEnabled);
+    app_.findText = text;
+    search(page);
+}
+
+void ResultsPane::findNext(PageView& page)
+{
+    if (view_)
+        search(page);
+}
+
+void ResultsPane::search(PageView& page)
+{
+    if (findPosition_ >= text_.size()) {
+        findPosition_ = 0;
+        return;
+    }
+    const QString& pattern = app_.findText;
+    const qsizetype found = text_.indexOf(pattern, findPosition_, Qt::CaseInsensitive);
+    if (found < 0) {
+        if (findPosition_ == 0)
+            page.messageBox(QStringLiteral("String not found."), QStringLiteral("Find Text"),
+                            PageView::Icon::Exclamation);
+        findPosition_ = 0;
+        return;
+    }
+    const qsizetype end = found + pattern.size();
+    view_->focusPane();
+    view_->setSelection(paneOffset(found), paneOffset(end));
+    findPosition_ = static_cast<int>(end);
+}
+
+void ResultsPane::saveToFile(PageView& page, const QString& caption)
+{
+    if (text_.isEmpty()) {
+        page.messageBox(QStringLiteral("Nothing to save. Command cancelled."), caption, PageView::Icon::Stop);
+        return;
+    }
+    SaveToDisk(page, caption, text_);
+}
+
+void ResultsPane::print(const QFont& font, const QDateTime& now)
+{
+    if (!view_)
+        return;
+    if (QPagedPaintDevice* device =
+            view_->choosePrintTarget(QString::fromLatin1(ResultsPrinter::kDocumentName)))
+        ResultsPrinter(font, now).print(*device, text_);
+}
+
+void ResultsPane::autoPaste(const QString& hostText)
+{
+    if (!view_)
+        return;
+    const QString upper = selectedText();
+    switch (view_->runAutoPasteDialog(upper, hostText)) {
+    case ResultsPaneView::AutoPasteChoice::Upper:
+        app_.autoPasteHost = upper.trimmed();
+        break;
+    case ResultsPaneView::AutoPasteChoice::Lower:
+        app_.autoPasteHost = hostText.trimmed();
+        break;
+    case ResultsPaneView::AutoPasteChoice::Clear:
+        app_.autoPasteHost.clear();
+        break;
+    case ResultsPaneView::AutoPasteChoice::Cancel:
+        break;
+    }
+    if (!upper.isEmpty())
+        view_->focusPane();
+}
+
+QString ResultsPane::selectedText() const
+{
+    const ResultsPaneView::Selection selection = view_->selection();
+    const qsizetype start = textIndex(qMin(selection.start, selection.end));
+    const qsizetype end = textIndex(qMax(selection.start, selection.end));
+    return text_.mid(start, end - start);
+}
+
+QString ResultsPane::paneText(const QString& text, bool afterCR)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\n' && afterCR) {
+            afterCR = false;
+            continue;
+        }
+        afterCR = c == u'\r';
+        shown += afterCR ? QChar(u'\n') : c;
+    }
+    return shown;
+}
+
+int ResultsPane::paneOffset(qsizetype index) const
+{
+    qsizetype offset = index;
+    for (qsizetype i = 1; i < index && i < text_.size(); ++i) {
+        if (isLineBreakTail(text_, i))
+            --offset;
+    }
+    return static_cast<int>(offset);
+}
+
+qsizetype ResultsPane::textIndex(int paneOffset) const
+{
+    int offset = 0;
+    for (qsizetype i = 0; i < text_.size(); ++i) {
+        if (isLineBreakTail(text_, i))
+            continue;
+        if (offset == paneOffset)
+            return i;
+        ++offset;
+    }
+    return text_.size();
+}

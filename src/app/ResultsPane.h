@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+class AppContext;
+class PageView;
+class QDateTime;
+class QFont;
+class ResultsPaneView;
+
+// A tab's results text (CR LF line ends), always equal to what its pane shows,
+// with the tab's find position and the six results commands over it.
+class ResultsPane {
+public:
+    explicit ResultsPane(AppContext& app);
+
+    // Shows the current text in `view` (null detaches). The view must outlive its use.
+    void attachView(ResultsPaneView* view);
+    ResultsPaneView* view() const { return view_; }
+
+    const QString& text() const { return text_; }
+    // Replaces the whole text.
+    void setText(const QString& text);
+    // Adds `text` at the end; the pane gets only the new piece, and the caret
+    // goes to the start of the last line.
+    void append(const QString& text);
+
+    int findPosition() const { return findPosition_; }
+
+    // The commands. Each needs the attached view; `page` shows message boxes,
+    // the clipboard and the save dialog.
+    void copy(PageView& page);
+    void find(PageView& page);
+    void findNext(PageView& page);
+    void saveToFile(PageView& page, const QString& caption);
+    void print(const QFont& font, const QDateTime& now);
+    void autoPaste(const QString& hostText);
+
+    static constexpr const char* kFindHistoryFile = "find.dat";
+
+    // The pane shows every line break of the text (CR LF, or a lone CR or LF) as
+    // one character. `afterCR`: the text so far ends in CR, so a leading LF
+    // completes that line break.
+    static QString paneText(const QString& text, bool afterCR);
+    // Position in the pane of index `index` of the text, and back.
+    int paneOffset(qsizetype index) const;
+    qsizetype textIndex(int paneOffset) const;
+
+private:
+    void search(PageView& page);
+    QString selectedText() const;
+
+    AppContext& app_;
+    ResultsPaneView* view_ = nullptr;
+    QString text_;
+    int paneLength_ = 0;
+    int findPosition_ = 0;
+};

@@ -1,0 +1,95 @@
+#include "app/ToolPage.h"
+
+#include "app/AppContext.h"
+#include "app/FontDescription.h"
+#include "app/HelpSite.h"
+#include "app/PageView.h"
+#include "app/ResultsPaneView.h"
+#include "app/SheetView.h"
+
+#include <QDateTime>
+
+ToolPage::ToolPage(AppContext& app, int tabIndex, int hostControlId, const QString& historyFileName,
+                   QObject* parent)
+    : PageBase(app, tabIndex, parent), hostControlId_(hostControlId),
+      hostHistory_(app.dataFilePath(historyFileName)), results_(app)
+{
+}
+
+void ToolPage::setHostText(const QString& text)
+{
+    hostText_ = text;
+    if (view())
+        view()->setControlText(hostControlId_, hostText_);
+}
+
+QUrl ToolPage::helpUrl() const
+{
+    const QString page = QString::fromLatin1(tab().helpPage);
+    return page.isEmpty() ? QUrl() : HelpSite::pageUrl(app().settings(), page);
+}
+
+void ToolPage::onCreate()
+{
+    applyResultsFont();
+    hostHistory_.load(view(), caption());
+    emit hostHistoryChanged(hostHistory_.entries());
+}
+
+void ToolPage::onActivate()
+{
+    applyResultsFont();
+    if (!app().autoPasteHost.isEmpty())
+        setHostText(app().autoPasteHost);
+    if (app().sheet) {
+        app().sheet->setResultsButtonsEnabled(true);
+        app().sheet->setOkVisible(false);
+    }
+}
+
+void ToolPage::onSheetCommand(SheetCommand command)
+{
+    if (busy_ || !view())
+        return;
+    PageView& page = *view();
+    switch (command) {
+    case SheetCommand::Copy:
+        results_.copy(page);
+        break;
+    case SheetCommand::Find:
+        results_.find(page);
+        break;
+    case SheetCommand::FindNext:
+        results_.findNext(page);
+        break;
+    case SheetCommand::SaveToFile:
+        results_.saveToFile(page, caption());
+        break;
+    case SheetCommand::Print:
+        results_.print(FontDescription::readOrRepair(app().settings()).toQFont(),
+                       QDateTime::currentDateTime());
+        break;
+    case SheetCommand::AutoPaste:
+        takeHostEntry();
+        results_.autoPaste(hostText_);
+        break;
+    }
+}
+
+void ToolPage::takeHostEntry()
+{
+    if (view())
+        hostText_ = view()->controlText(hostControlId_);
+}
+
+void ToolPage::recordHostText()
+{
+    if (hostHistory_.add(hostText_, app().historyEnabled))
+        emit hostHistoryChanged(hostHistory_.entries());
+}
+
+void ToolPage::applyResultsFont()
+{
+    if (results_.view())
+        results_.view()->setPaneFont(FontDescription::readOrRepair(app().settings()).toQFont());
+}

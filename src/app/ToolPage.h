@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/HostHistory.h"
+#include "app/PageBase.h"
+#include "app/ResultsPane.h"
+
+#include <QUrl>
+
+class ResultsPaneView;
+
+// Base of every tool tab: a host field with its history list, a results pane
+// with the shared results commands, and the tab's help link. The commands are
+// ignored while the tab's own command runs.
+class ToolPage : public PageBase {
+    Q_OBJECT
+public:
+    // `hostControlId` is the host field's control; `historyFileName` its history
+    // file in the data folder.
+    ToolPage(AppContext& app, int tabIndex, int hostControlId, const QString& historyFileName,
+             QObject* parent = nullptr);
+
+    void attachResultsView(ResultsPaneView* view) { results_.attachView(view); }
+    ResultsPane& results() { return results_; }
+    const ResultsPane& results() const { return results_; }
+    const HostHistory& hostHistory() const { return hostHistory_; }
+    int hostControlId() const { return hostControlId_; }
+
+    const QString& hostText() const { return hostText_; }
+    // Sets the field and shows it in the host control.
+    void setHostText(const QString& text);
+
+    // The tab's help page; empty when the tab has none.
+    QUrl helpUrl() const;
+
+    // Loads the host history and gives the results pane its font.
+    void onCreate() override;
+    // Applies the current results font and the AutoPaste host, enables the
+    // shared results buttons and hides OK.
+    void onActivate() override;
+    void onSheetCommand(SheetCommand command) override;
+    bool isBusy() const override { return busy_; }
+    QString resultsText() const override { return results_.text(); }
+
+signals:
+    // The entries of the host history list changed (newest first).
+    void hostHistoryChanged(const QStringList& entries);
+
+protected:
+    void setBusy(bool busy) { busy_ = busy; }
+    // Copies what the user typed in the host control into the host text.
+    void takeHostEntry();
+    // Adds the host text to the history, unless it is empty or already there.
+    void recordHostText();
+
+private:
+    void applyResultsFont();
+
+    int hostControlId_;
+    HostHistory hostHistory_;
+    ResultsPane results_;
+    QString hostText_;
+    bool busy_ = false;
+};

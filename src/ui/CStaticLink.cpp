@@ -1,0 +1,48 @@
+#include "ui/CStaticLink.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMouseEvent>
+
+CStaticLink::CStaticLink(QWidget* parent)
+    : QLabel(parent), opener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      beeper_([] { QApplication::beep(); })
+{
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    setCursor(Qt::PointingHandCursor);
+    updateColor();
+}
+
+void CStaticLink::setHelpLink(const QUrl& page)
+{
+    linkText_ = page.toString();
+    setToolTip(tr(kHelpToolTip));
+}
+
+void CStaticLink::follow()
+{
+    if (linkText_.isEmpty())
+        linkText_ = text();
+    if (!opener_(QUrl::fromUserInput(linkText_))) {
+        beeper_();
+        return;
+    }
+    visited_ = true;
+    updateColor();
+}
+
+void CStaticLink::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        follow();
+}
+
+void CStaticLink::updateColor()
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, QColor::fromRgb(visited_ ? kVisitedColor : kUnvisitedColor));
+    setPalette(colors);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLabel>
+#include <QUrl>
+#include <functional>
+
+// A label that acts as a hyperlink: a click opens its link text (or, when that
+// is empty, its own text) with the desktop's default handler. Text links are
+// underlined, blue, and purple once visited. A target that cannot be opened
+// gives a beep and the link stays unvisited.
+class CStaticLink : public QLabel {
+    Q_OBJECT
+public:
+    static constexpr QRgb kUnvisitedColor = 0xff0000ff; // RGB(0, 0, 255)
+    static constexpr QRgb kVisitedColor = 0xff800080;   // RGB(128, 0, 128)
+    static constexpr const char* kHelpToolTip =
+        "Click here to go to web help for this tab using your default web browser.";
+
+    using Opener = std::function<bool(const QUrl&)>;
+
+    explicit CStaticLink(QWidget* parent = nullptr);
+
+    void setLinkText(const QString& target) { linkText_ = target; }
+    const QString& linkText() const { return linkText_; }
+    // Makes this the help link of a tab: its target and tool tip.
+    void setHelpLink(const QUrl& page);
+
+    // How the target is opened; QDesktopServices::openUrl unless replaced.
+    void setOpener(Opener opener) { opener_ = std::move(opener); }
+    void setBeeper(std::function<void()> beeper) { beeper_ = std::move(beeper); }
+
+    bool isVisited() const { return visited_; }
+    // Opens the target as a click does.
+    void follow();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void updateColor();
+
+    QString linkText_;
+    bool visited_ = false;
+    Opener opener_;
+    std::function<void()> beeper_;
+};

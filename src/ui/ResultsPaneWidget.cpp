@@ -1,0 +1,6 @@
+#include "ui/ResultsPaneWidget.h"
+
+ResultsPaneWidget::ResultsPaneWidget(QWidget* parent) : TextPaneView<QPlainTextEdit>(parent)
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+}

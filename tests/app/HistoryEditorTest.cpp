@@ -1,0 +1,132 @@
+#include "app/HistoryEditor.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+QByteArray numberedLines(int first, int last)
+{
+    QByteArray contents;
+    for (int i = first; i <= last; ++i)
+        contents += "host" + QByteArray::number(i) + "\r\n";
+    return contents;
+}
+
+class HistoryEditorTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath("ping.dat");
+};
+
+} // namespace
+
+TEST_F(HistoryEditorTest, SixtyLinesRoundTripUnchanged)
+{
+    writeAll(path, numberedLines(1, 60));
+    HistoryEditor editor(path);
+    ASSERT_EQ(editor.entries().size(), 60);
+    EXPECT_EQ(editor.entries().first(), "host60");
+    EXPECT_EQ(editor.entries().last(), "host1");
+    EXPECT_FALSE(editor.save());
+    EXPECT_EQ(readAll(path), numberedLines(1, 60));
+}
+
+TEST_F(HistoryEditorTest, MovingTheTopEntryDownMakesItSecondNewest)
+{
+    writeAll(path, "a\r\nb\r\nc\r\n");
+    HistoryEditor editor(path);
+    editor.select(0);
+    editor.moveDown();
+    EXPECT_EQ(editor.selected(), 1);
+    EXPECT_FALSE(editor.save());
+    EXPECT_EQ(readAll(path), "a\r\nc\r\nb\r\n");
+}
+
+TEST_F(HistoryEditorTest, UpDownDeleteFollowTheSelection)
+{
+    writeAll(path, "a\r\nb\r\nc\r\n"); // shown: c b a
+    using Edit = void (HistoryEditor::*)();
+    const struct {
+        int select;
+        Edit edit;
+        QStringList entries;
+        int selectedAfter;
+    } cases[] = {
+        {-1, &HistoryEditor::moveUp, {"c", "b", "a"}, -1},
+        {0, &HistoryEditor::moveUp, {"c", "b", "a"}, 0},
+        {1, &HistoryEditor::moveUp, {"b", "c", "a"}, 0},
+        {2, &HistoryEditor::moveDown, {"c", "b", "a"}, 2},
+        {-1, &HistoryEditor::moveDown, {"c", "b", "a"}, -1},
+        {0, &HistoryEditor::remove, {"b", "a"}, 0},
+        {1, &HistoryEditor::remove, {"c", "a"}, 1},
+        {2, &HistoryEditor::remove, {"c", "b"}, -1},
+        {-1, &HistoryEditor::remove, {"c", "b", "a"}, -1},
+    };
+    for (const auto& c : cases) {
+        HistoryEditor editor(path);
+        editor.select(c.select);
+        (editor.*c.edit)();
+        EXPECT_EQ(editor.entries(), c.entries) << "select " << c.select;
+        EXPECT_EQ(editor.selected(), c.selectedAfter) << "select " << c.select;
+    }
+}
+
+TEST_F(HistoryEditorTest, LongFileKeepsEveryEntry)
+{
+    writeAll(path, numberedLines(1, 300));
+    {
+        HistoryEditor editor(path);
+        EXPECT_EQ(editor.entries().size(), HistoryEditor::kMaxShown);
+        EXPECT_EQ(editor.entries().first(), "host300");
+        EXPECT_EQ(editor.entries().last(), "host200");
+        EXPECT_FALSE(editor.save());
+        EXPECT_EQ(readAll(path), numberedLines(1, 300));
+    }
+    HistoryEditor editor(path);
+    editor.select(0);
+    editor.remove();
+    EXPECT_FALSE(editor.save());
+    EXPECT_EQ(readAll(path), numberedLines(1, 299));
+}
+
+TEST_F(HistoryEditorTest, EmptyPathEditsNothing)
+{
+    HistoryEditor editor(QString{});
+    EXPECT_TRUE(editor.entries().isEmpty());
+    EXPECT_FALSE(editor.save());
+}
+
+TEST_F(HistoryEditorTest, EmptyListEmptiesTheFile)
+{
+    writeAll(path, "only\r\n");
+    HistoryEditor editor(path);
+    editor.select(0);
+    editor.remove();
+    EXPECT_FALSE(editor.save());
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(readAll(path), "");
+}
+
+TEST_F(HistoryEditorTest, UnwritableFileIsReportedAndLeftAlone)
+{
+    writeAll(path, "kept\r\n");
+    const QString blocked = path + "/inside.dat"; // a regular file cannot hold one
+    HistoryEditor editor(blocked);
+    EXPECT_EQ(editor.save(), QStringLiteral("Error: Cannot access file %1.").arg(blocked));
+    EXPECT_EQ(readAll(path), "kept\r\n");
+}

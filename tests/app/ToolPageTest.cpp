@@ -1,0 +1,129 @@
+#include "app/ToolPage.h"
+#include "app/AppContext.h"
+#include "app/SettingsStore.h"
+#include "app/SheetView.h"
+#include "fixtures/RecordingResultsPaneView.h"
+#include "fixtures/RecordingView.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr int kHostControl = 1001;
+
+class RecordingSheet : public SheetView {
+public:
+    void setButtonEnabled(Button button, bool enabled) override { buttons[button] = enabled; }
+    void setOkVisible(bool visible) override { okVisible = visible; }
+    bool buttons[ButtonCount] = {};
+    bool okVisible = true;
+};
+
+class TestPage : public ToolPage {
+public:
+    TestPage(AppContext& app, int tabIndex, const QString& historyFile)
+        : ToolPage(app, tabIndex, kHostControl, historyFile)
+    {
+        attachView(&view);
+        attachResultsView(&paneView);
+    }
+    using ToolPage::recordHostText;
+    using ToolPage::setBusy;
+    using ToolPage::takeHostEntry;
+
+    RecordingView view;
+    RecordingResultsPaneView paneView;
+};
+
+class ToolPageTest : public ::testing::Test {
+protected:
+    ToolPageTest() { app.sheet = &sheet; }
+
+    QTemporaryDir dir;
+    SettingsStore settings{dir.filePath("settings.conf")};
+    AppContext app{settings, dir.path() + "/"};
+    RecordingSheet sheet;
+    TestPage ping{app, TabCatalog::Ping, "ping.dat"};
+    TestPage daytime{app, TabCatalog::Daytime, "daytime.dat"};
+};
+
+} // namespace
+
+TEST_F(ToolPageTest, AutoPasteCarriesAHostToTheNextTabShown)
+{
+    ping.results().setText("Reply from gateway.example.net\r\n");
+    ping.paneView.setSelection(11, 30);
+    ping.paneView.autoPasteAnswer = ResultsPaneView::AutoPasteChoice::Upper;
+    ping.onSheetCommand(SheetCommand::AutoPaste);
+    EXPECT_EQ(app.autoPasteHost, "gateway.example.net");
+
+    daytime.onActivate();
+    EXPECT_EQ(daytime.hostText(), "gateway.example.net");
+    EXPECT_EQ(daytime.view.texts.value(kHostControl), "gateway.example.net");
+    for (bool enabled : sheet.buttons)
+        EXPECT_TRUE(enabled);
+    EXPECT_FALSE(sheet.okVisible);
+
+    // The lower text is what the user typed into the field; Clear stops the pasting.
+    daytime.view.texts[kHostControl] = "typed.example.org";
+    daytime.paneView.autoPasteAnswer = ResultsPaneView::AutoPasteChoice::Clear;
+    daytime.onSheetCommand(SheetCommand::AutoPaste);
+    EXPECT_EQ(daytime.paneView.autoPasteLower, "typed.example.org");
+    EXPECT_EQ(app.autoPasteHost, "");
+    ping.setHostText("own.example.com");
+    ping.onActivate();
+    EXPECT_EQ(ping.hostText(), "own.example.com");
+}
+
+TEST_F(ToolPageTest, ResultsCommandsAreIgnoredWhileBusy)
+{
+    ping.results().setText("some results");
+    ping.paneView.calls.clear();
+    ping.setBusy(true);
+    for (SheetCommand command : {SheetCommand::Copy, SheetCommand::Find, SheetCommand::FindNext,
+                                 SheetCommand::SaveToFile, SheetCommand::Print, SheetCommand::AutoPaste})
+        ping.onSheetCommand(command);
+    EXPECT_TRUE(ping.view.calls.isEmpty());
+    EXPECT_TRUE(ping.paneView.calls.isEmpty());
+
+    ping.setBusy(false);
+    ping.onSheetCommand(SheetCommand::Copy);
+    EXPECT_EQ(ping.view.clipboardHistory, QStringList({"some results"}));
+}
+
+TEST_F(ToolPageTest, SaveToFileUsesTheTabCaption)
+{
+    daytime.onSheetCommand(SheetCommand::SaveToFile);
+    EXPECT_EQ(daytime.view.calls,
+              QStringList({"messageBox Stop [Daytime]: Nothing to save. Command cancelled."}));
+}
+
+TEST_F(ToolPageTest, CreationLoadsTheHostHistory)
+{
+    QFile file(app.dataFilePath("ping.dat"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old.example.com\r\nnew.example.com\r\n");
+    file.close();
+    QStringList announced;
+    QObject::connect(&ping, &ToolPage::hostHistoryChanged,
+                     [&](const QStringList& entries) { announced = entries; });
+    ping.onCreate();
+    EXPECT_EQ(announced, QStringList({"new.example.com", "old.example.com"}));
+
+    ping.setHostText("NEW.example.com");
+    ping.recordHostText();
+    ping.setHostText("third.example.com");
+    ping.recordHostText();
+    EXPECT_EQ(announced, QStringList({"third.example.com", "new.example.com", "old.example.com"}));
+}
+
+TEST_F(ToolPageTest, HelpLinkPointsIntoTheHelpSite)
+{
+    settings.writeText("Preferences", "HelpSite", "https://help.example.com");
+    EXPECT_EQ(ping.helpUrl(), QUrl("https://help.example.com/activehelp/pinghelp.html"));
+    ToolPage about(app, TabCatalog::About, kHostControl, "none.dat");
+    EXPECT_TRUE(about.helpUrl().isEmpty());
+}

@@ -1,0 +1,105 @@
+#include "ui/ResultsPaneWidget.h"
+#include "app/AppContext.h"
+#include "app/ResultsPane.h"
+#include "app/SettingsStore.h"
+#include "fixtures/RecordingView.h"
+#include "ui/RichResultsPaneWidget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Change {
+    int position, removed, added;
+    bool operator==(const Change&) const = default;
+};
+
+template <class Pane> class PaneWidgetTest : public ::testing::Test {
+protected:
+    PaneWidgetTest()
+    {
+        results.attachView(&widget);
+        QObject::connect(widget.document(), &QTextDocument::contentsChange,
+                         [this](int position, int removed, int added) {
+                             changes.append({position, removed, added});
+                         });
+    }
+
+    QTemporaryDir dir;
+    SettingsStore settings{dir.filePath("settings.conf")};
+    AppContext app{settings, dir.path() + "/"};
+    ResultsPane results{app};
+    Pane widget;
+    QList<Change> changes;
+};
+
+using PaneTypes = ::testing::Types<ResultsPaneWidget, RichResultsPaneWidget>;
+TYPED_TEST_SUITE(PaneWidgetTest, PaneTypes);
+
+} // namespace
+
+TYPED_TEST(PaneWidgetTest, AppendInsertsOnlyTheNewPieceAtTheEnd)
+{
+    this->results.setText("[localhost]\r\n\r\n");
+    this->changes.clear();
+    this->results.append("first line\r\nsecond");
+    this->results.append(" half\r\n");
+    EXPECT_EQ(this->changes, QList<Change>({{13, 0, 17}, {30, 0, 6}}));
+    EXPECT_EQ(this->widget.toPlainText(), "[localhost]\n\nfirst line\nsecond half\n");
+    // The caret stands at the start of the (empty) last line.
+    EXPECT_EQ(this->widget.textCursor().position(), 36);
+    this->results.append("tail");
+    EXPECT_EQ(this->widget.textCursor().position(), 36);
+}
+
+TYPED_TEST(PaneWidgetTest, FindSelectsTheFoundTextInThePane)
+{
+    RecordingView page;
+    this->results.setText("Reply: ttl=64\r\nReply: TTL=128\r\n");
+    this->app.findText = "TTL";
+    this->results.findNext(page);
+    this->results.findNext(page);
+    EXPECT_EQ(this->widget.textCursor().selectedText(), "TTL");
+    EXPECT_EQ(this->widget.textCursor().selectionStart(), 21);
+}
+
+TYPED_TEST(PaneWidgetTest, CopyWithoutSelectionSelectsEverything)
+{
+    RecordingView page;
+    this->results.setText("one\r\ntwo");
+    this->results.copy(page);
+    EXPECT_EQ(page.clipboardHistory, QStringList({"one\r\ntwo"}));
+    EXPECT_EQ(this->widget.textCursor().selectionStart(), 0);
+    EXPECT_EQ(this->widget.textCursor().selectionEnd(), 7);
+}
+
+TEST(RichResultsPaneWidgetTest, RightClickMenuCopiesAndSelectsAll)
+{
+    RichResultsPaneWidget pane;
+    pane.resize(300, 200);
+    pane.show();
+    pane.setPaneText("Name: host\nAddress: 127.0.0.1");
+    QMenu* menu = pane.contextMenu();
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), "&Copy");
+    EXPECT_EQ(menu->actions()[1]->text(), "Select &All");
+
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(pane.textCursor().selectionEnd() - pane.textCursor().selectionStart(), 29);
+
+    pane.setSelection(6, 10);
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "host");
+
+    const QPointF at(20, 20);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, pane.viewport()->mapToGlobal(at), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pane.viewport(), &release);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+}
