@@ -1,2 +1,72 @@
-#include <QCoreApplication>
-int main(int argc, char** argv) { QCoreApplication app(argc, argv); return 0; }
+// Lanterna: the window, or with arguments the command-line front end.
+#include "app/DataFolder.h"
+#include "app/LanternaApp.h"
+#include "app/SettingsStore.h"
+#include "cli/CommandLine.h"
+#include "support/SupportLibrary.h"
+#include "ui/CMainSheet.h"
+#include "ui/TabFactory.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+int runWindow(int argc, char** argv)
+{
+    QTextStream err(stderr);
+    if (!hasDisplay()) {
+        err << "lanterna: no display found (DISPLAY and WAYLAND_DISPLAY are not set), so the window cannot "
+               "open.\nThe command-line front end works without one:\n\n"
+            << CommandLine::usage();
+        return CommandLine::UsageError;
+    }
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lanterna"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SettingsStore settings(SettingsStore::defaultFilePath());
+    LanternaApp app(settings, DataFolder::defaultPath());
+    if (!app.startUp(IDOperatingSystem))
+        return 0;
+
+    int status = 0;
+    {
+        TabFactory tabs(app.context());
+        CMainSheet sheet(app.context(), tabs);
+        QObject::connect(&sheet, &CMainSheet::closed, &qapp, &QCoreApplication::quit);
+        sheet.show();
+        // The first tab starts the sockets layer while the window opens.
+        app.startSockets(*sheet.page(0)->view());
+        status = QApplication::exec();
+    }
+    app.shutDown();
+    return status;
+}
+
+int runCommandLine(int argc, char** argv)
+{
+    QCoreApplication qapp(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    SettingsStore settings(SettingsStore::defaultFilePath());
+    LanternaApp app(settings, DataFolder::defaultPath());
+    if (!app.startUp(IDOperatingSystem))
+        return 0;
+    CommandLine cli(out, err);
+    const int status = cli.run(app, QCoreApplication::arguments());
+    app.shutDown();
+    return status;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return argc <= 1 ? runWindow(argc, argv) : runCommandLine(argc, argv);
+}

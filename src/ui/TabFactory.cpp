@@ -1,9 +1,12 @@
 #include "ui/TabFactory.h"
 
+#include "cli/PageFactory.h"
+
 namespace {
+// The tab's page logic with an empty widget, until the tab has widgets of its own.
 TabFactory::Tab makePlainTab(AppContext& app, int tabIndex)
 {
-    return {std::make_unique<PageBase>(app, tabIndex), std::make_unique<PageWidget>()};
+    return {PageFactory::create(app, tabIndex), std::make_unique<PageWidget>()};
 }
 } // namespace
 

@@ -19,7 +19,7 @@ public:
     };
     using Maker = std::function<Tab(AppContext& app, int tabIndex)>;
 
-    // Every tab starts as a plain page with an empty widget.
+    // Every tab starts as its page logic with an empty widget.
     explicit TabFactory(AppContext& app);
 
     // Replaces how tab `tabIndex` is made (a tab's real classes, or a test's).

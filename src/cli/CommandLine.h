@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+class LanternaApp;
+
+// The command-line front end: `lanterna [--set SECTION/KEY=VALUE ...] TOOL [ARGS]`
+// runs one tab's main command headless, prints the tab's results text to standard
+// output and status texts to standard error.
+class CommandLine {
+public:
+    enum ExitStatus { Success = 0, EndedWithError = 1, UsageError = 2 };
+
+    CommandLine(QTextStream& out, QTextStream& err) : out_(out), err_(err) {}
+
+    // True when the arguments ask for the window (no arguments at all).
+    static bool wantsWindow(const QStringList& args) { return args.size() <= 1; }
+
+    // Runs the command that `args` (argv without the program name) names, on the
+    // running event loop's thread; returns the exit status once it has ended.
+    // Needs a QCoreApplication.
+    int run(LanternaApp& app, const QStringList& args);
+
+    static QString usage();
+
+private:
+    // Applies "--set" options and strips them; false on a malformed one.
+    bool takeOverrides(LanternaApp& app, QStringList& args);
+    int runTool(LanternaApp& app, int tabIndex, const QStringList& toolArgs);
+
+    QTextStream& out_;
+    QTextStream& err_;
+};

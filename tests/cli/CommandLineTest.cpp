@@ -1,0 +1,67 @@
+// The command-line front end, run as the real program.
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+struct ProgramRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+ProgramRun runLanterna(const QStringList& args, const QString& home)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/data");
+    process.setProcessEnvironment(env);
+    process.start(QCoreApplication::applicationDirPath() + "/lanterna", args);
+    if (!process.waitForFinished(30000))
+        return {-1, {}, "did not finish"};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+} // namespace
+
+TEST(CommandLine, HelpAndVersion)
+{
+    QTemporaryDir home;
+    const ProgramRun help = runLanterna({"--help"}, home.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: lanterna")) << help.out.toStdString();
+    const ProgramRun version = runLanterna({"--version"}, home.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Lanterna " LANTERNA_VERSION "\n");
+}
+
+TEST(CommandLine, UsageErrorsExitWithTwo)
+{
+    QTemporaryDir home;
+    const QList<QStringList> cases = {
+        {"nosuchtool"},
+        {"--set"},
+        {"--set", "NoSlash=1", "ping"},
+        {"--set", "Section/Key", "ping"},
+        {"--set", "Preferences/Banner=0"},
+    };
+    for (const QStringList& args : cases) {
+        const ProgramRun run = runLanterna(args, home.path());
+        EXPECT_EQ(run.status, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(run.err.isEmpty()) << args.join(' ').toStdString();
+    }
+}
+
+TEST(CommandLine, SetOverridesAreNeverWritten)
+{
+    QTemporaryDir home;
+    runLanterna({"--set", "PingSetup/Timeout=1234", "nosuchtool"}, home.path());
+    QFile conf(home.path() + "/config/Corvane/Lanterna 3.00.conf");
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly)) << "start-up records the data folder";
+    const QByteArray text = conf.readAll();
+    EXPECT_TRUE(text.contains("path=")) << text.constData();
+    EXPECT_FALSE(text.contains("1234")) << text.constData();
+}
