@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The narrow interface through which a page's logic reaches its controls.
 // Controls are named by their dialog control ids. The widget front end, the
@@ -18,6 +19,7 @@ public:
     virtual void beep() = 0;
     virtual void messageBox(const QString& text, const QString& caption, Icon icon) = 0;
     virtual void copyToClipboard(const QString& text) = 0;
-    // Asks for a file to save into; empty when the user cancels.
-    virtual QString askSaveFileName(const QString& caption) = 0;
+    // Asks for a file to save into and returns at once; `done` gets the chosen
+    // file later (empty when the user cancels), and never once the view has gone.
+    virtual void askSaveFileName(const QString& caption, std::function<void(QString)> done) = 0;
 };

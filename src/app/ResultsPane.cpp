@@ -23,6 +23,15 @@ ResultsPane::ResultsPane(AppContext& app) : app_(app)
 {
 }
 
+template <class Answer, class Handler> std::function<void(Answer)> ResultsPane::whileAttached(Handler handle)
+{
+    return [this, alive = std::weak_ptr<int>(lifetime_), shown = view_,
+            handle = std::move(handle)](Answer answer) mutable {
+        if (!alive.expired() && view_ == shown)
+            handle(std::move(answer));
+    };
+}
+
 void ResultsPane::attachView(ResultsPaneView* view)
 {
     view_ = view;
@@ -70,13 +79,15 @@ void ResultsPane::find(PageView& page)
     app_.findText.clear();
     HostHistory history(app_.dataFilePath(QString::fromLatin1(kFindHistoryFile)));
     history.load(&page, QStringLiteral("Find"));
-    const std::optional<QString> answer = view_->runFindDialog(history.entries());
-    if (!answer)
-        return;
-    const QString text = answer->trimmed();
-    history.add(text, app_.historyEnabled);
-    app_.findText = text;
-    search(page);
+    const auto searchAnswer = [this, &page, history](std::optional<QString> answer) mutable {
+        if (!answer)
+            return;
+        const QString text = answer->trimmed();
+        history.add(text, app_.historyEnabled);
+        app_.findText = text;
+        search(page);
+    };
+    view_->runFindDialog(history.entries(), whileAttached<std::optional<QString>>(searchAnswer));
 }
 
 void ResultsPane::findNext(PageView& page)
@@ -119,9 +130,11 @@ void ResultsPane::print(const QFont& font, const QDateTime& now)
 {
     if (!view_)
         return;
-    if (QPagedPaintDevice* device =
-            view_->choosePrintTarget(QString::fromLatin1(ResultsPrinter::kDocumentName)))
-        ResultsPrinter(font, now).print(*device, text_);
+    view_->choosePrintTarget(QString::fromLatin1(ResultsPrinter::kDocumentName),
+                             whileAttached<QPagedPaintDevice*>([this, font, now](QPagedPaintDevice* device) {
+                                 if (device)
+                                     ResultsPrinter(font, now).print(*device, text_);
+                             }));
 }
 
 void ResultsPane::autoPaste(const QString& hostText)
@@ -129,21 +142,25 @@ void ResultsPane::autoPaste(const QString& hostText)
     if (!view_)
         return;
     const QString upper = selectedText();
-    switch (view_->runAutoPasteDialog(upper, hostText)) {
-    case ResultsPaneView::AutoPasteChoice::Upper:
-        app_.autoPasteHost = upper.trimmed();
-        break;
-    case ResultsPaneView::AutoPasteChoice::Lower:
-        app_.autoPasteHost = hostText.trimmed();
-        break;
-    case ResultsPaneView::AutoPasteChoice::Clear:
-        app_.autoPasteHost.clear();
-        break;
-    case ResultsPaneView::AutoPasteChoice::Cancel:
-        break;
-    }
-    if (!upper.isEmpty())
-        view_->focusPane();
+    using Choice = ResultsPaneView::AutoPasteChoice;
+    const auto apply = [this, upper, hostText](Choice choice) {
+        switch (choice) {
+        case Choice::Upper:
+            app_.autoPasteHost = upper.trimmed();
+            break;
+        case Choice::Lower:
+            app_.autoPasteHost = hostText.trimmed();
+            break;
+        case Choice::Clear:
+            app_.autoPasteHost.clear();
+            break;
+        case Choice::Cancel:
+            break;
+        }
+        if (!upper.isEmpty())
+            view_->focusPane();
+    };
+    view_->runAutoPasteDialog(upper, hostText, whileAttached<Choice>(apply));
 }
 
 QString ResultsPane::selectedText() const

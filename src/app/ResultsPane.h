@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <memory>
 
 class AppContext;
 class PageView;
@@ -13,6 +15,8 @@ class ResultsPaneView;
 class ResultsPane {
 public:
     explicit ResultsPane(AppContext& app);
+    ResultsPane(const ResultsPane&) = delete;
+    ResultsPane& operator=(const ResultsPane&) = delete;
 
     // Shows the current text in `view` (null detaches). The view must outlive its use.
     void attachView(ResultsPaneView* view);
@@ -28,7 +32,10 @@ public:
     int findPosition() const { return findPosition_; }
 
     // The commands. Each needs the attached view; `page` shows message boxes,
-    // the clipboard and the save dialog.
+    // the clipboard and the save dialog, and must outlive the dialogs of the
+    // attached view (it holds that view). A command with a dialog returns while
+    // the dialog is open and goes on with the answer; an answer that comes after
+    // the pane has gone or its view was detached is dropped.
     void copy(PageView& page);
     void find(PageView& page);
     void findNext(PageView& page);
@@ -49,10 +56,14 @@ public:
 private:
     void search(PageView& page);
     QString selectedText() const;
+    // `handle` wrapped to run only if the pane and its current view still exist.
+    template <class Answer, class Handler> std::function<void(Answer)> whileAttached(Handler handle);
 
     AppContext& app_;
     ResultsPaneView* view_ = nullptr;
     QString text_;
     int paneLength_ = 0;
     int findPosition_ = 0;
+    // Expires with the pane: dialog answers check it before touching the pane.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>();
 };

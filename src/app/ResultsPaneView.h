@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QFont;
@@ -33,10 +34,16 @@ public:
     virtual void setSelection(int start, int end) = 0;
     virtual void focusPane() = 0;
 
+    // The dialogs return at once, while they are still open; `done` gets the
+    // user's answer later, and never once the view has gone.
+
     // The Find dialog over the earlier search texts; nullopt when cancelled.
-    virtual std::optional<QString> runFindDialog(const QStringList& history) = 0;
-    virtual AutoPasteChoice runAutoPasteDialog(const QString& upper, const QString& lower) = 0;
+    virtual void runFindDialog(const QStringList& history,
+                               std::function<void(std::optional<QString>)> done) = 0;
+    virtual void runAutoPasteDialog(const QString& upper, const QString& lower,
+                                    std::function<void(AutoPasteChoice)> done) = 0;
     // The print dialog; the device to print on, or null when cancelled. The
     // device stays valid until the next call.
-    virtual QPagedPaintDevice* choosePrintTarget(const QString& documentName) = 0;
+    virtual void choosePrintTarget(const QString& documentName,
+                                   std::function<void(QPagedPaintDevice*)> done) = 0;
 };

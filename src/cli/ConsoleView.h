@@ -18,7 +18,7 @@ public:
     void beep() override {}
     void messageBox(const QString& text, const QString& caption, Icon icon) override;
     void copyToClipboard(const QString&) override {}
-    QString askSaveFileName(const QString&) override { return {}; }
+    void askSaveFileName(const QString&, std::function<void(QString)> done) override { done({}); }
 
 private:
     QTextStream& errors_;

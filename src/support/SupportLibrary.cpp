@@ -45,6 +45,20 @@ QByteArray keepLastLines(const QByteArray& text, int maxLines)
     return text.mid(start);
 }
 
+// Writes `text` into the file the user chose (empty: cancelled); a failed write
+// shows its cause in a stop box.
+bool writeChosenFile(PageView& view, const QString& caption, const QString& text, const QString& filePath)
+{
+    if (filePath.isEmpty())
+        return false;
+    QString error;
+    if (writeAtomically(filePath, text.toUtf8(), &error))
+        return true;
+    view.messageBox(QStringLiteral("Error: Cannot write file %1:\n%2").arg(filePath, error), caption,
+                    PageView::Icon::Stop);
+    return false;
+}
+
 } // namespace
 
 std::uint16_t in_cksum(const std::uint16_t* words, int lengthBytes)
@@ -120,17 +134,15 @@ bool LogToFile(const QString& filePath, const QString& text)
            writeAll(file, text.toUtf8());
 }
 
-bool SaveToDisk(PageView& view, const QString& caption, const QString& text)
+void SaveToDisk(PageView& view, const QString& caption, const QString& text,
+                std::function<void(bool saved)> done)
 {
-    const QString filePath = view.askSaveFileName(caption);
-    if (filePath.isEmpty())
-        return false;
-    QString error;
-    if (writeAtomically(filePath, text.toUtf8(), &error))
-        return true;
-    view.messageBox(QStringLiteral("Error: Cannot write file %1:\n%2").arg(filePath, error), caption,
-                    PageView::Icon::Stop);
-    return false;
+    // The view answers only while it exists, so it is still there for the error box.
+    view.askSaveFileName(caption, [&view, caption, text, done = std::move(done)](const QString& filePath) {
+        const bool saved = writeChosenFile(view, caption, text, filePath);
+        if (done)
+            done(saved);
+    });
 }
 
 void CopyTextToClipboard(PageView& view, const QString& text)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class PageView;
 
@@ -25,10 +26,12 @@ bool AddToDiskMRUList(const QString& filePath, const QString& entry, bool histor
 // Appends `text` to the log at `filePath`, creating it. Returns false on failure.
 bool LogToFile(const QString& filePath, const QString& text);
 
-// Asks the view for a file name and writes `text` into it exactly, atomically.
-// Returns false when the user cancelled or the write failed; a failed write has
-// been reported through the view's message box.
-bool SaveToDisk(PageView& view, const QString& caption, const QString& text);
+// Asks the view for a file name and, once the user has chosen one, writes `text`
+// into it exactly, atomically. Returns at once; `done` (if any) then learns
+// whether the text was saved: false when the user cancelled or the write failed,
+// and a failed write has been reported through the view's message box.
+void SaveToDisk(PageView& view, const QString& caption, const QString& text,
+                std::function<void(bool saved)> done = {});
 
 // Puts `text` on the clipboard as plain text.
 void CopyTextToClipboard(PageView& view, const QString& text);

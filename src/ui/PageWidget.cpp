@@ -89,8 +89,13 @@ void PageWidget::copyToClipboard(const QString& text)
     QGuiApplication::clipboard()->setText(text);
 }
 
-QString PageWidget::askSaveFileName(const QString& caption)
+void PageWidget::askSaveFileName(const QString& caption, std::function<void(QString)> done)
 {
-    return QFileDialog::getSaveFileName(window(), caption, QString(),
-                                        tr("Text files (*.txt);;All files (*)"));
+    auto* dialog = new QFileDialog(this, caption, QString(), tr("Text files (*.txt);;All files (*)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [dialog, done = std::move(done)](int result) {
+        done(result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString());
+    });
+    dialog->open();
 }

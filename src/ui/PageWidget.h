@@ -30,7 +30,8 @@ public:
     // Shown window-modal without waiting, so the page's code never re-enters.
     void messageBox(const QString& text, const QString& caption, Icon icon) override;
     void copyToClipboard(const QString& text) override;
-    QString askSaveFileName(const QString& caption) override;
+    // A save dialog over this page, window-modal; it goes with the page.
+    void askSaveFileName(const QString& caption, std::function<void(QString)> done) override;
 
 private:
     QHash<int, QWidget*> controls_;

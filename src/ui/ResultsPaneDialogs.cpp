@@ -10,35 +10,51 @@ ResultsPaneDialogs::ResultsPaneDialogs(QWidget* parent) : parent_(parent)
 {
 }
 
-ResultsPaneDialogs::~ResultsPaneDialogs() = default;
-
-std::optional<QString> ResultsPaneDialogs::runFind(const QStringList& history)
+ResultsPaneDialogs::~ResultsPaneDialogs()
 {
-    CFindDialog dialog(history, parent_);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.text();
+    // An open print dialog edits the printer, so it goes before the printer.
+    delete printDialog_;
 }
 
-ResultsPaneView::AutoPasteChoice ResultsPaneDialogs::runAutoPaste(const QString& upper, const QString& lower)
+void ResultsPaneDialogs::open(QDialog* dialog, std::function<void(int result)> finished)
 {
-    CAutoPasteDialog dialog(upper, lower, parent_);
-    dialog.exec();
-    return dialog.choice();
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, std::move(finished));
+    dialog->open();
 }
 
-QPagedPaintDevice* ResultsPaneDialogs::choosePrintTarget(const QString& documentName)
+void ResultsPaneDialogs::runFind(const QStringList& history, std::function<void(std::optional<QString>)> done)
+{
+    auto* dialog = new CFindDialog(history, parent_);
+    open(dialog, [dialog, done = std::move(done)](int result) {
+        done(result == QDialog::Accepted ? std::optional(dialog->text()) : std::nullopt);
+    });
+}
+
+void ResultsPaneDialogs::runAutoPaste(const QString& upper, const QString& lower,
+                                      std::function<void(ResultsPaneView::AutoPasteChoice)> done)
+{
+    auto* dialog = new CAutoPasteDialog(upper, lower, parent_);
+    open(dialog, [dialog, done = std::move(done)](int) { done(dialog->choice()); });
+}
+
+void ResultsPaneDialogs::choosePrintTarget(const QString& documentName,
+                                           std::function<void(QPagedPaintDevice*)> done)
 {
     if (!printer_)
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setDocName(documentName);
     printer_->setPrintRange(QPrinter::AllPages);
-    QPrintDialog dialog(printer_.get(), parent_);
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    if (dialog.exec() != QDialog::Accepted)
-        return nullptr;
-    // Printing to a file writes a PDF document into the file the dialog asked for.
-    if (!printer_->outputFileName().isEmpty())
-        printer_->setOutputFormat(QPrinter::PdfFormat);
-    return printer_.get();
+    printDialog_ = new QPrintDialog(printer_.get(), parent_);
+    printDialog_->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    open(printDialog_, [this, done = std::move(done)](int result) {
+        if (result != QDialog::Accepted) {
+            done(nullptr);
+            return;
+        }
+        // Printing to a file writes a PDF document into the file the dialog asked for.
+        if (!printer_->outputFileName().isEmpty())
+            printer_->setOutputFormat(QPrinter::PdfFormat);
+        done(printer_.get());
+    });
 }

@@ -56,17 +56,18 @@ public:
 
     void focusPane() override { Edit::setFocus(Qt::OtherFocusReason); }
 
-    std::optional<QString> runFindDialog(const QStringList& history) override
+    void runFindDialog(const QStringList& history, std::function<void(std::optional<QString>)> done) override
     {
-        return dialogs_.runFind(history);
+        dialogs_.runFind(history, std::move(done));
     }
-    AutoPasteChoice runAutoPasteDialog(const QString& upper, const QString& lower) override
+    void runAutoPasteDialog(const QString& upper, const QString& lower,
+                            std::function<void(AutoPasteChoice)> done) override
     {
-        return dialogs_.runAutoPaste(upper, lower);
+        dialogs_.runAutoPaste(upper, lower, std::move(done));
     }
-    QPagedPaintDevice* choosePrintTarget(const QString& documentName) override
+    void choosePrintTarget(const QString& documentName, std::function<void(QPagedPaintDevice*)> done) override
     {
-        return dialogs_.choosePrintTarget(documentName);
+        dialogs_.choosePrintTarget(documentName, std::move(done));
     }
 
 private:

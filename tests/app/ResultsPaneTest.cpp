@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -209,6 +210,60 @@ TEST_F(ResultsPaneTest, AutoPasteChoices)
         EXPECT_EQ(paneView.autoPasteLower, " typed.example.com ");
         EXPECT_EQ(app.autoPasteHost, c.host);
         EXPECT_EQ(paneView.calls.contains("focus"), c.focused);
+    }
+}
+
+TEST_F(ResultsPaneTest, FindSearchesOnlyOnceTheDialogAnswers)
+{
+    pane.setText("alpha\r\nbeta");
+    paneView.answerLater = true;
+    find("beta");
+    EXPECT_EQ(paneView.calls.last(), "find");
+    EXPECT_EQ(app.findText, "");
+
+    paneView.pendingAnswer();
+    EXPECT_EQ(app.findText, "beta");
+    EXPECT_EQ(paneView.selectedPaneText(), "beta");
+    EXPECT_EQ(readAll(dir.filePath("find.dat")), "beta\r\n");
+}
+
+TEST_F(ResultsPaneTest, AnswersAfterThePaneOrItsViewHaveGoneAreDropped)
+{
+    const struct {
+        const char* name;
+        bool autoPaste;
+        bool destroyPane;
+    } cases[] = {
+        {"find, pane destroyed", false, true},
+        {"find, view detached", false, false},
+        {"AutoPaste, pane destroyed", true, true},
+        {"AutoPaste, view detached", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ownPane = std::make_unique<ResultsPane>(app);
+        ownPane->attachView(&paneView);
+        ownPane->setText("alpha beta");
+        paneView.setSelection(0, 5);
+        paneView.answerLater = true;
+        paneView.findAnswer = "beta";
+        paneView.autoPasteAnswer = ResultsPaneView::AutoPasteChoice::Upper;
+        app.autoPasteHost = "before";
+        if (c.autoPaste)
+            ownPane->autoPaste("typed");
+        else
+            ownPane->find(page);
+        if (c.destroyPane)
+            ownPane.reset();
+        else
+            ownPane->attachView(nullptr);
+
+        paneView.calls.clear();
+        paneView.pendingAnswer();
+        EXPECT_TRUE(paneView.calls.isEmpty());
+        EXPECT_EQ(app.autoPasteHost, "before");
+        EXPECT_EQ(app.findText, "");
+        EXPECT_FALSE(QFile::exists(dir.filePath("find.dat")));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -135,6 +136,13 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(contents);
     }
+    // What SaveToDisk() told its continuation; nullopt while it has not answered.
+    static std::optional<bool> save(PageView& view, const QString& caption, const QString& text)
+    {
+        std::optional<bool> saved;
+        SaveToDisk(view, caption, text, [&saved](bool ok) { saved = ok; });
+        return saved;
+    }
     // A path that cannot be created: its parent folder is a regular file.
     QString unwritablePath()
     {
@@ -214,7 +222,7 @@ TEST_F(SupportFiles, SaveWritesTextExactlyOverOldFile)
     write(view.saveFileName, QByteArray(1000, 'x'));
     const QString text = QString::fromUtf8("Reply from 127.0.0.1\r\n\xc3\x84nde\r\n\r\nlast");
 
-    EXPECT_TRUE(SaveToDisk(view, "Ping", text));
+    EXPECT_EQ(save(view, "Ping", text), true);
     EXPECT_EQ(read(view.saveFileName), text.toUtf8());
     EXPECT_EQ(view.saveCaptions, QStringList({"Ping"}));
     EXPECT_TRUE(view.messageBoxes.isEmpty());
@@ -223,7 +231,7 @@ TEST_F(SupportFiles, SaveWritesTextExactlyOverOldFile)
 TEST_F(SupportFiles, SaveCancelledIsSilent)
 {
     RecordingView view;
-    EXPECT_FALSE(SaveToDisk(view, "Whois", "text"));
+    EXPECT_EQ(save(view, "Whois", "text"), false);
     EXPECT_EQ(view.calls, QStringList({"askSaveFileName [Whois]"}));
 }
 
@@ -245,7 +253,7 @@ TEST_F(SupportFiles, SaveFailureIsReportedAndKeepsOldFile)
         view.saveFileName = c.file;
         {
             FileSizeLimit limit(c.sizeLimit);
-            EXPECT_FALSE(SaveToDisk(view, "TraceRoute", QString(100, u'y')));
+            EXPECT_EQ(save(view, "TraceRoute", QString(100, u'y')), false);
         }
         ASSERT_EQ(view.messageBoxes.size(), 1);
         const auto& box = view.messageBoxes.front();

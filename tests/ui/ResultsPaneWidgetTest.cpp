@@ -3,12 +3,17 @@
 #include "app/ResultsPane.h"
 #include "app/SettingsStore.h"
 #include "fixtures/RecordingView.h"
+#include "ui/CFindDialog.h"
 #include "ui/RichResultsPaneWidget.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -68,6 +73,35 @@ TYPED_TEST(PaneWidgetTest, FindSelectsTheFoundTextInThePane)
     EXPECT_EQ(this->widget.textCursor().selectionStart(), 21);
 }
 
+TYPED_TEST(PaneWidgetTest, FindReturnsWhileItsDialogIsOpenAndSearchesWhenAccepted)
+{
+    RecordingView page;
+    this->widget.show();
+    this->results.setText("Reply: ttl=64\r\nReply: TTL=128\r\n");
+    this->results.find(page);
+
+    QPointer<CFindDialog> dialog = this->widget.template findChild<CFindDialog*>();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(this->widget.textCursor().hasSelection());
+
+    dialog->comboBox()->setEditText(" ttl=128 ");
+    QPushButton* findFirst = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == "Find First")
+            findFirst = button;
+    }
+    ASSERT_NE(findFirst, nullptr);
+    findFirst->click();
+    EXPECT_EQ(this->app.findText, "ttl=128");
+    EXPECT_EQ(this->widget.textCursor().selectedText(), "TTL=128");
+    EXPECT_EQ(this->widget.textCursor().selectionStart(), 21);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+}
+
 TYPED_TEST(PaneWidgetTest, CopyWithoutSelectionSelectsEverything)
 {
     RecordingView page;
@@ -76,6 +110,25 @@ TYPED_TEST(PaneWidgetTest, CopyWithoutSelectionSelectsEverything)
     EXPECT_EQ(page.clipboardHistory, QStringList({"one\r\ntwo"}));
     EXPECT_EQ(this->widget.textCursor().selectionStart(), 0);
     EXPECT_EQ(this->widget.textCursor().selectionEnd(), 7);
+}
+
+TEST(ResultsPaneWidgetTest, OpenDialogsGoWithThePaneWithoutAnswering)
+{
+    auto pane = std::make_unique<ResultsPaneWidget>();
+    pane->show();
+    int answers = 0;
+    pane->runFindDialog({"older"}, [&answers](const std::optional<QString>&) { ++answers; });
+    pane->choosePrintTarget("LNT Print", [&answers](QPagedPaintDevice*) { ++answers; });
+    QPointer<CFindDialog> find = pane->findChild<CFindDialog*>();
+    QPointer<QPrintDialog> print = pane->findChild<QPrintDialog*>();
+    ASSERT_FALSE(find.isNull());
+    ASSERT_FALSE(print.isNull());
+    EXPECT_TRUE(print->isVisible());
+
+    pane.reset();
+    EXPECT_TRUE(find.isNull());
+    EXPECT_TRUE(print.isNull());
+    EXPECT_EQ(answers, 0);
 }
 
 TEST(RichResultsPaneWidgetTest, RightClickMenuCopiesAndSelectsAll)
