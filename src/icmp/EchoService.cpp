@@ -1,0 +1,250 @@
+#include "icmp/EchoService.h"
+
+#include "icmp/EchoRequest.h"
+#include "icmp/MillisecondClock.h"
+#include "icmp/PingSocketMessage.h"
+#include "support/SocketsError.h"
+
+#include <QSocketNotifier>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <linux/errqueue.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBufferSize = 4096;
+// Reads per readiness report; the rest waits for the next one.
+constexpr int kMaxReadsPerWakeup = 64;
+
+int openPingSocket()
+{
+    return ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+}
+
+bool setIntOption(int fd, int level, int name, int value)
+{
+    return ::setsockopt(fd, level, name, &value, sizeof value) == 0;
+}
+
+// One message from the socket with its control data: the received TTL and,
+// from the error queue, the extended error with the offender's address.
+struct Message {
+    ssize_t length = -1;
+    int readErrno = 0;
+    QByteArray bytes = QByteArray(kBufferSize, '\0');
+    std::uint32_t from = 0;
+    int ttl = 0;
+    bool hasError = false;
+    PingSocketMessage::QueuedError error;
+};
+
+Message receive(int fd, int flags)
+{
+    Message message;
+    sockaddr_in from{};
+    iovec io{message.bytes.data(), size_t(message.bytes.size())};
+    alignas(cmsghdr) char control[512];
+    msghdr header{};
+    header.msg_name = &from;
+    header.msg_namelen = sizeof from;
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    message.length = ::recvmsg(fd, &header, flags | MSG_DONTWAIT);
+    if (message.length < 0) {
+        message.readErrno = errno;
+        return message;
+    }
+    message.bytes.truncate(message.length);
+    message.from = ntohl(from.sin_addr.s_addr);
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level != IPPROTO_IP)
+            continue;
+        if (c->cmsg_type == IP_TTL) {
+            std::memcpy(&message.ttl, CMSG_DATA(c), sizeof message.ttl);
+        } else if (c->cmsg_type == IP_RECVERR) {
+            sock_extended_err extended;
+            std::memcpy(&extended, CMSG_DATA(c), sizeof extended);
+            sockaddr_in offender;
+            std::memcpy(&offender, SO_EE_OFFENDER(reinterpret_cast<sock_extended_err*>(CMSG_DATA(c))),
+                        sizeof offender);
+            message.hasError = true;
+            message.error.fromIcmp = extended.ee_origin == SO_EE_ORIGIN_ICMP;
+            message.error.type = extended.ee_type;
+            message.error.code = extended.ee_code;
+            message.error.offender = offender.sin_family == AF_INET ? ntohl(offender.sin_addr.s_addr) : 0;
+        }
+    }
+    return message;
+}
+
+} // namespace
+
+EchoService::EchoService(MillisecondClock& clock, QObject* parent) : QObject(parent), clock_(clock)
+{
+    waitTimer_.setSingleShot(true);
+    waitTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&waitTimer_, &QTimer::timeout, this, &EchoService::onTimeout);
+}
+
+EchoService::~EchoService()
+{
+    close();
+}
+
+bool EchoService::available()
+{
+    const int fd = openPingSocket();
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+int EchoService::open()
+{
+    close();
+    const int fd = openPingSocket();
+    if (fd < 0) {
+        const int error = socketsErrorFromErrno(errno);
+        setLastSocketsError(error);
+        return error;
+    }
+    // Binding to port 0 picks the port that the kernel puts into every
+    // request's identifier field.
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    socklen_t length = sizeof local;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        !setIntOption(fd, IPPROTO_IP, IP_RECVERR, 1) || !setIntOption(fd, IPPROTO_IP, IP_RECVTTL, 1) ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+        const int error = socketsErrorFromErrno(errno);
+        ::close(fd);
+        setLastSocketsError(error);
+        return error;
+    }
+    fd_ = fd;
+    localPort_ = ntohs(local.sin_port);
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    notifier_->setEnabled(false);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &EchoService::onReadable);
+    return 0;
+}
+
+void EchoService::close()
+{
+    waitTimer_.stop();
+    notifier_.reset(); // before its descriptor goes
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool EchoService::applyOptions(const EchoOptions& options)
+{
+    return setIntOption(fd_, IPPROTO_IP, IP_TTL, options.ttl) &&
+           setIntOption(fd_, IPPROTO_IP, IP_TOS, options.typeOfService) &&
+           setIntOption(fd_, IPPROTO_IP, IP_MTU_DISCOVER,
+                        options.dontFragment ? IP_PMTUDISC_DO : IP_PMTUDISC_DONT);
+}
+
+bool EchoService::sendEcho(std::uint32_t destination, QByteArrayView data, const EchoOptions& options,
+                           int timeoutMs)
+{
+    if (!isOpen())
+        return false;
+    cancel();
+    // Whatever is still queued answers earlier requests.
+    readErrorQueue();
+    readReplies();
+
+    ++sequence_;
+    unansweredReply_ = EchoReply{};
+    const QByteArray message = EchoRequest{0, sequence_, data.toByteArray()}.toBytes();
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_addr.s_addr = htonl(destination);
+    sendTime_ = clock_.now();
+    const bool sent = applyOptions(options) &&
+                      ::sendto(fd_, message.constData(), size_t(message.size()), 0,
+                               reinterpret_cast<sockaddr*>(&remote), sizeof remote) == message.size();
+    if (!sent) {
+        // Reported from the event loop like any other outcome.
+        unansweredReply_.status = EchoStatus::fromLocalError(errno);
+        waitTimer_.start(0);
+        return true;
+    }
+    notifier_->setEnabled(true);
+    waitTimer_.start(timeoutMs);
+    return true;
+}
+
+void EchoService::cancel()
+{
+    waitTimer_.stop();
+    if (notifier_)
+        notifier_->setEnabled(false);
+}
+
+void EchoService::finish(const EchoReply& reply)
+{
+    cancel();
+    emit finished(reply);
+}
+
+void EchoService::onReadable()
+{
+    // The error queue first: while it holds an entry, a plain read reports
+    // that error instead of data.
+    if (!readErrorQueue())
+        readReplies();
+}
+
+bool EchoService::readErrorQueue()
+{
+    for (int i = 0; i < kMaxReadsPerWakeup; ++i) {
+        const Message message = receive(fd_, MSG_ERRQUEUE);
+        if (message.length < 0)
+            return false;
+        if (!message.hasError || !isPending())
+            continue;
+        if (auto reply = PingSocketMessage::fromError(message.error, message.bytes, localPort_, sequence_)) {
+            reply->roundTrip = clock_.now() - sendTime_;
+            reply->ttl = message.ttl;
+            finish(*reply);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EchoService::readReplies()
+{
+    for (int i = 0; i < kMaxReadsPerWakeup; ++i) {
+        const Message message = receive(fd_, 0);
+        if (message.length < 0) {
+            if (message.readErrno == EAGAIN)
+                return false;
+            continue; // a pending socket error, reported by the error queue
+        }
+        if (!isPending())
+            continue;
+        if (auto reply = PingSocketMessage::fromReply(message.bytes, localPort_, sequence_, message.from)) {
+            reply->roundTrip = clock_.now() - sendTime_;
+            reply->ttl = message.ttl;
+            finish(*reply);
+            return true;
+        }
+    }
+    return false;
+}
+
+void EchoService::onTimeout()
+{
+    finish(unansweredReply_);
+}

@@ -1,0 +1,23 @@
+#include "icmp/MillisecondClock.h"
+
+#include <chrono>
+
+namespace {
+
+// Taken during static initialisation, that is, when the program starts. A
+// monotonic clock, so that setting the time of day leaves round trips intact.
+const auto gProgramStart = std::chrono::steady_clock::now();
+
+} // namespace
+
+std::uint32_t MillisecondClock::now() const
+{
+    const auto elapsed = std::chrono::steady_clock::now() - gProgramStart;
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+MillisecondClock& MillisecondClock::program()
+{
+    static MillisecondClock clock;
+    return clock;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "icmp/EchoReply.h"
+
+#include <QByteArrayView>
+#include <cstdint>
+#include <optional>
+
+// Decodes what an ICMP datagram socket hands back for a request. The kernel
+// replaces the request's identifier with the socket's local port and gives
+// each socket only the replies that carry it; the sequence tells this
+// request's answer from a late one to an earlier request.
+namespace PingSocketMessage {
+
+// One entry of the socket's error queue.
+struct QueuedError {
+    bool fromIcmp = false; // an ICMP message from the network, not a local error
+    int type = 0;
+    int code = 0;
+    std::uint32_t offender = 0; // the host that sent it, host byte order
+};
+
+// The reply for an echo reply message `icmp` (ICMP header and data) from
+// `from`, or nullopt when it answers another request.
+std::optional<EchoReply> fromReply(QByteArrayView icmp, std::uint16_t localPort, std::uint16_t sequence,
+                                   std::uint32_t from);
+
+// The reply for an error queue entry whose payload `quoted` starts with the
+// request's ICMP header, or nullopt when it is about another request.
+std::optional<EchoReply> fromError(const QueuedError& error, QByteArrayView quoted, std::uint16_t localPort,
+                                   std::uint16_t sequence);
+
+} // namespace PingSocketMessage

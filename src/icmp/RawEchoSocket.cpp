@@ -1,0 +1,141 @@
+#include "icmp/RawEchoSocket.h"
+
+#include "icmp/EchoRequest.h"
+#include "icmp/MillisecondClock.h"
+#include "support/AsyncSocket.h"
+#include "support/SocketOptions.h"
+#include "support/SocketsError.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace {
+
+// ICMP_FILTER of <linux/icmp.h>, whose header clashes with the C library's:
+// a bit set for each ICMP type (below 32) that the raw socket drops.
+constexpr int kIcmpFilterOption = 1;
+constexpr std::uint32_t kDropEchoRequests = 1u << 8;
+
+constexpr int kReceiveBufferSize = 4096;
+
+} // namespace
+
+RawEchoSocket::RawEchoSocket(MillisecondClock& clock, QObject* parent)
+    : QObject(parent), clock_(clock), socket_(new AsyncSocket(this)), ttlOption_{kWsIpProtoIp, kWsIpTtl}
+{
+    waitTimer_.setSingleShot(true);
+    waitTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&waitTimer_, &QTimer::timeout, this, &RawEchoSocket::onTimeout);
+    connect(socket_, &AsyncSocket::socketEvent, this, &RawEchoSocket::onSocketEvent);
+}
+
+RawEchoSocket::~RawEchoSocket() = default;
+
+int RawEchoSocket::open()
+{
+    waitTimer_.stop();
+    const int error = socket_->create(AsyncSocket::Type::Raw, IPPROTO_ICMP);
+    if (error != 0)
+        return error;
+    const std::uint32_t filter = kDropEchoRequests;
+    if (::setsockopt(socket_->nativeDescriptor(), SOL_RAW, kIcmpFilterOption, &filter, sizeof filter) != 0) {
+        const int filterError = socketsErrorFromErrno(errno);
+        socket_->close();
+        setLastSocketsError(filterError);
+        return filterError;
+    }
+    return 0;
+}
+
+bool RawEchoSocket::isOpen() const
+{
+    return socket_->isValid();
+}
+
+void RawEchoSocket::chooseTtlOption(int ttlOption, const QString& socketsDescription)
+{
+    ttlOption_ = TtlSocketOption::choose(ttlOption, socketsDescription);
+}
+
+int RawEchoSocket::setTtl(int ttl)
+{
+    return socket_->setOption(ttlOption_.level, ttlOption_.name, ttl);
+}
+
+int RawEchoSocket::setDontFragment()
+{
+    return socket_->setOption(kWsIpProtoIp, kWsIpDontFragment, 1);
+}
+
+qint64 RawEchoSocket::sendEcho(std::uint16_t identifier, std::uint16_t sequence, int dataLength,
+                               std::uint32_t destination, QByteArrayView base)
+{
+    lastSendTime_ = clock_.now();
+    const EchoRequest request{identifier, sequence, EchoRequest::timedData(lastSendTime_, dataLength, base)};
+    const QByteArray message = request.toBytes();
+    lastRequestLength_ = int(message.size());
+    return socket_->sendTo(message.constData(), message.size(), destination, 0);
+}
+
+void RawEchoSocket::wait(int timeoutMs)
+{
+    if (socket_->asyncSelect(FD_READ) != 0) {
+        // No socket: nothing can come, so the wait ends as a time-out would.
+        waitTimer_.start(0);
+        return;
+    }
+    waitTimer_.start(timeoutMs);
+}
+
+void RawEchoSocket::cancelWait()
+{
+    waitTimer_.stop();
+    if (socket_->isValid())
+        socket_->asyncSelect(0);
+}
+
+bool RawEchoSocket::isWaiting() const
+{
+    return waitTimer_.isActive();
+}
+
+int RawEchoSocket::close(bool cutShort)
+{
+    waitTimer_.stop();
+    if (!socket_->isValid())
+        return 0;
+    if (cutShort)
+        socket_->shutdown(2);
+    return socket_->close();
+}
+
+void RawEchoSocket::onSocketEvent(qintptr handle, int event, int error)
+{
+    if (handle != socket_->handle() || event != FD_READ || !waitTimer_.isActive())
+        return;
+    waitTimer_.stop();
+    socket_->asyncSelect(0);
+    if (error != 0) {
+        emit receiveFailed(error);
+        return;
+    }
+    QByteArray buffer(kReceiveBufferSize, '\0');
+    quint32 sender = 0;
+    const qint64 received = socket_->recvFrom(buffer.data(), buffer.size(), &sender);
+    const std::uint32_t receivedAt = clock_.now();
+    if (received < 0) {
+        emit receiveFailed(lastSocketsError());
+        return;
+    }
+    buffer.truncate(received);
+    emit datagramReceived(ReceivedDatagram::parse(buffer, sender), receivedAt);
+}
+
+void RawEchoSocket::onTimeout()
+{
+    if (socket_->isValid())
+        socket_->asyncSelect(0);
+    emit waitTimedOut();
+}

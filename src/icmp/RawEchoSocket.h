@@ -1,0 +1,75 @@
+#pragma once
+
+#include "icmp/ReceivedDatagram.h"
+#include "icmp/TtlSocketOption.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+
+class AsyncSocket;
+class MillisecondClock;
+
+// The raw-socket echo path: one raw ICMP socket (needs CAP_NET_RAW), echo
+// requests sent on it, and waits for one datagram at a time on the event loop.
+// The socket never delivers echo requests, so the host's own outgoing
+// requests (on loopback all of them) are not taken for answers.
+class RawEchoSocket : public QObject {
+    Q_OBJECT
+public:
+    explicit RawEchoSocket(MillisecondClock& clock, QObject* parent = nullptr);
+    ~RawEchoSocket() override;
+
+    // Opens the socket, closing an earlier one. Returns 0 or the sockets error
+    // (WSAEACCES without the capability).
+    int open();
+    bool isOpen() const;
+
+    // The TTL option number for this command; setTtl() uses it until changed.
+    void chooseTtlOption(int ttlOption, const QString& socketsDescription);
+    TtlSocketOption ttlOption() const { return ttlOption_; }
+    // 0 or the sockets error.
+    int setTtl(int ttl);
+    int setDontFragment();
+
+    // Builds an echo request with the clock value of now and `dataLength`
+    // data bytes (see EchoRequest::timedData for `base`) and sends it to
+    // `destination` (IPv4, host byte order). Returns the bytes sent, or -1
+    // with the last sockets error set.
+    qint64 sendEcho(std::uint16_t identifier, std::uint16_t sequence, int dataLength,
+                    std::uint32_t destination, QByteArrayView base = {});
+    // Clock value carried by the last request sent.
+    std::uint32_t lastSendTime() const { return lastSendTime_; }
+    // Message length of the last request built, sent or not.
+    int lastRequestLength() const { return lastRequestLength_; }
+
+    // Waits up to `timeoutMs` for one datagram: reports it with
+    // datagramReceived(), a failed read with receiveFailed(), or waitTimedOut().
+    // Exactly one of them follows each wait unless it is cancelled; without a
+    // socket the wait times out at once.
+    void wait(int timeoutMs);
+    void cancelWait();
+    bool isWaiting() const;
+
+    // Closes the socket, shutting it down first when the command was cut
+    // short. Returns 0 or the sockets error; the socket is gone either way.
+    int close(bool cutShort = false);
+
+signals:
+    // `receivedAt` is the clock value when the datagram was taken.
+    void datagramReceived(const ReceivedDatagram& datagram, std::uint32_t receivedAt);
+    void receiveFailed(int error);
+    void waitTimedOut();
+
+private:
+    void onSocketEvent(qintptr handle, int event, int error);
+    void onTimeout();
+
+    MillisecondClock& clock_;
+    AsyncSocket* socket_;
+    QTimer waitTimer_;
+    TtlSocketOption ttlOption_;
+    std::uint32_t lastSendTime_ = 0;
+    int lastRequestLength_ = 0;
+};

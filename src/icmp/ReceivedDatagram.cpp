@@ -1,0 +1,82 @@
+#include "icmp/ReceivedDatagram.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kIcmpHeaderLength = 8;
+constexpr int kTypeEchoReply = 0;
+
+// Length of the IPv4 header at the start of `bytes`, or 0 when they start with
+// the ICMP message itself: only version 4 with 5 or 6 header words counts.
+int ipHeaderLength(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return 0;
+    const auto first = static_cast<std::uint8_t>(bytes[0]);
+    return first == 0x45 || first == 0x46 ? (first & 0x0F) * 4 : 0;
+}
+
+template <typename T> T readAt(QByteArrayView bytes, int offset)
+{
+    T value;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+// Error messages quote the IP header and the first 8 bytes of the request.
+bool quotesRequest(int type)
+{
+    return type == 3 || type == 4 || type == 5 || type == 11 || type == 12;
+}
+
+} // namespace
+
+ReceivedDatagram ReceivedDatagram::parse(QByteArrayView bytes, std::uint32_t sender)
+{
+    ReceivedDatagram datagram;
+    datagram.size = int(bytes.size());
+    datagram.sender = sender;
+    datagram.headerLength = ipHeaderLength(bytes);
+    const int h = datagram.headerLength;
+    if (h > 0 && datagram.size > 8)
+        datagram.ttl = static_cast<std::uint8_t>(bytes[8]);
+    if (datagram.size < h + kIcmpHeaderLength)
+        return datagram;
+
+    datagram.type = static_cast<std::uint8_t>(bytes[h]);
+    datagram.code = static_cast<std::uint8_t>(bytes[h + 1]);
+    datagram.identifier = readAt<std::uint16_t>(bytes, h + 4);
+    datagram.sequence = readAt<std::uint16_t>(bytes, h + 6);
+    datagram.kind = datagram.type == kTypeEchoReply ? Kind::EchoReply : Kind::OtherType;
+    if (datagram.kind == Kind::EchoReply && datagram.size >= h + kIcmpHeaderLength + 4)
+        datagram.sendTime = readAt<std::uint32_t>(bytes, h + kIcmpHeaderLength);
+
+    if (quotesRequest(datagram.type)) {
+        const QByteArrayView inner = bytes.sliced(h + kIcmpHeaderLength);
+        const int innerHeader = ipHeaderLength(inner);
+        if (inner.size() >= innerHeader + kIcmpHeaderLength)
+            datagram.quoted = QuotedEcho{readAt<std::uint16_t>(inner, innerHeader + 4),
+                                         readAt<std::uint16_t>(inner, innerHeader + 6)};
+    }
+    return datagram;
+}
+
+QString ReceivedDatagram::ttlText() const
+{
+    return ttl ? QString::number(*ttl) : QStringLiteral("*");
+}
+
+ReceivedDatagram::Match ReceivedDatagram::match(std::uint16_t echoIdentifier) const
+{
+    switch (kind) {
+    case Kind::Short:
+        return Match::Short;
+    case Kind::OtherType:
+        return Match::OtherType;
+    case Kind::EchoReply:
+        break;
+    }
+    return identifier == echoIdentifier || sequence == echoIdentifier ? Match::OurEchoReply
+                                                                      : Match::NotOurPacket;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// One datagram read from a raw ICMP socket, taken apart. The stack may hand
+// over the IP header with it or the bare ICMP message.
+struct ReceivedDatagram {
+    enum class Kind {
+        Short,     // too short for an ICMP header
+        EchoReply, // type 0
+        OtherType, // any other ICMP type
+    };
+
+    // Where a reply stands for a page whose requests carry `echoIdentifier`.
+    enum class Match {
+        Short,
+        OurEchoReply,
+        NotOurPacket, // an echo reply to somebody else's request
+        OtherType,
+    };
+
+    // Identifier and sequence of the request quoted by an error message
+    // (for example time exceeded), when the datagram holds that much.
+    struct QuotedEcho {
+        std::uint16_t identifier = 0;
+        std::uint16_t sequence = 0;
+    };
+
+    int size = 0;         // S, bytes received
+    int headerLength = 0; // H, 0 when there is no IP header
+    std::optional<int> ttl;
+    Kind kind = Kind::Short;
+    int type = 0;
+    int code = 0;
+    std::uint16_t identifier = 0; // host byte order, as the request was written
+    std::uint16_t sequence = 0;
+    std::uint32_t sendTime = 0; // the clock value an echo reply carries back
+    std::optional<QuotedEcho> quoted;
+    std::uint32_t sender = 0; // IPv4, host byte order
+
+    static ReceivedDatagram parse(QByteArrayView bytes, std::uint32_t sender);
+
+    // S - H - 8: the data bytes after the ICMP header.
+    int dataBytes() const { return size - headerLength - 8; }
+    // The TTL as a reply line shows it: the number, or "*" without an IP header.
+    QString ttlText() const;
+    // Round-trip time of an echo reply read at clock value `now`.
+    std::uint32_t roundTrip(std::uint32_t now) const { return now - sendTime; }
+    // An echo reply belongs to the page when its identifier or its sequence
+    // equals the page's echo identifier.
+    Match match(std::uint16_t echoIdentifier) const;
+};

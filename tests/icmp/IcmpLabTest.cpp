@@ -1,0 +1,263 @@
+// The echo paths against real routers and hosts: network namespaces made for
+// the test, with packets only inside them.
+//
+//   client 10.200.1.1 -- 10.200.1.2 router 10.200.2.1 -- 10.200.2.2 dest
+//                                                         10.200.2.3 (drops echo requests)
+//
+// The router has no route to 10.200.9.0/24 and rejects what it forwards to
+// 10.200.8.0/24 as host unreachable. The kernel sends its no-route errors in
+// a burst of five per source, then one a second: the suite asks for two.
+// Only the client admits ICMP datagram sockets.
+
+#include "IcmpTestSupport.h"
+#include "fixtures/NetnsLab.h"
+#include "icmp/EchoTransportChoice.h"
+#include "support/SocketsError.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+namespace {
+
+constexpr std::uint32_t kRouter = 0x0AC80102;      // 10.200.1.2
+constexpr std::uint32_t kDest = 0x0AC80202;        // 10.200.2.2
+constexpr std::uint32_t kDropping = 0x0AC80203;    // 10.200.2.3
+constexpr std::uint32_t kNoRoute = 0x0AC80909;     // 10.200.9.9
+constexpr std::uint32_t kUnreachable = 0x0AC80808; // 10.200.8.8
+constexpr std::uint16_t kOurs = 0x2B2B;
+
+class IcmpLabTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!NetnsLab::unavailableReason().isEmpty())
+            return;
+        lab = new NetnsLab;
+        const bool built =
+            lab->add("client") && lab->add("router") && lab->add("dest") &&
+            lab->link("client", "10.200.1.1/24", "router", "10.200.1.2/24") &&
+            lab->link("router", "10.200.2.1/24", "dest", "10.200.2.2/24") &&
+            lab->exec("dest", {"ip", "address", "add", "10.200.2.3/24", "dev", "to-router"}) &&
+            lab->exec("client", {"ip", "route", "add", "default", "via", "10.200.1.2"}) &&
+            lab->exec("dest", {"ip", "route", "add", "default", "via", "10.200.2.1"}) &&
+            lab->exec("router", {"ip", "route", "add", "10.200.8.0/24", "via", "10.200.2.2"}) &&
+            lab->nft(
+                "router",
+                "add table ip lab; add chain ip lab forward { type filter hook forward priority 0; }; "
+                "add rule ip lab forward ip daddr 10.200.8.0/24 reject with icmp type host-unreachable") &&
+            lab->enableForwarding("router") && lab->enablePingSockets("client") &&
+            lab->dropEchoRequests("dest", "10.200.2.3");
+        if (!built)
+            setupError = new QString(lab->error());
+    }
+    static void TearDownTestSuite()
+    {
+        delete lab;
+        lab = nullptr;
+        delete setupError;
+        setupError = nullptr;
+    }
+    void SetUp() override
+    {
+        const QString reason = NetnsLab::unavailableReason();
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        ASSERT_EQ(setupError, nullptr) << setupError->toStdString();
+    }
+
+    // Opens `socket` inside the namespace of `role`.
+    template <typename Socket> int openIn(const QString& role, Socket& socket)
+    {
+        const auto inside = lab->enter(role);
+        if (!inside->ok())
+            return -1;
+        return socket.open();
+    }
+
+    static NetnsLab* lab;
+    static QString* setupError;
+    SetClock clock;
+};
+
+NetnsLab* IcmpLabTest::lab = nullptr;
+QString* IcmpLabTest::setupError = nullptr;
+
+TEST_F(IcmpLabTest, EchoServiceIsAvailableWhereThePingGroupRangeAdmitsUs)
+{
+    {
+        const auto inside = lab->enter("client");
+        ASSERT_TRUE(inside->ok());
+        EXPECT_TRUE(EchoService::available());
+        EXPECT_EQ(EchoTransportChoice::probe(0).path(), EchoTransportChoice::Path::EchoService);
+        EXPECT_EQ(EchoTransportChoice::probe(1).path(), EchoTransportChoice::Path::RawSocket);
+    }
+    {
+        const auto inside = lab->enter("router");
+        ASSERT_TRUE(inside->ok());
+        EXPECT_FALSE(EchoService::available());
+        EXPECT_EQ(EchoTransportChoice::probe(0).path(), EchoTransportChoice::Path::RawSocket);
+        EchoService service(clock);
+        EXPECT_EQ(service.open(), WSAEACCES);
+        EXPECT_FALSE(service.isOpen());
+    }
+}
+
+TEST_F(IcmpLabTest, EchoServiceReportsAnswersAndRouterErrorsWithTheirStatus)
+{
+    EchoService service(clock);
+    ASSERT_EQ(openIn("client", service), 0);
+    struct Case {
+        const char* name;
+        std::uint32_t destination;
+        int ttl;
+        bool answered;
+        std::uint32_t address;
+        std::uint32_t status;
+        int replyTtl;
+    };
+    const Case cases[] = {
+        {"loopback", kLoopback, 64, true, kLoopback, 0, 64},
+        {"beyond the router", kDest, 64, true, kDest, 0, 63},
+        {"TTL runs out at the router", kDest, 1, true, kRouter, 11013, 64},
+        {"router has no route", kNoRoute, 64, true, kRouter, 11002, 64},
+        {"router rejects as host unreachable", kUnreachable, 64, true, kRouter, 11003, 64},
+        {"dropped", kDropping, 64, false, 0, 11010, 0},
+        {"again beyond the router", kDest, 64, true, kDest, 0, 63},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reply = echoOnce(service, c.destination, 48, {c.ttl, 0, false}, 700);
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(reply->answered, c.answered);
+        EXPECT_EQ(reply->address, c.address);
+        EXPECT_EQ(reply->status, c.status) << EchoStatus::text(reply->status).toStdString();
+        EXPECT_EQ(reply->ttl, c.replyTtl);
+        if (c.status == 0) {
+            EXPECT_EQ(reply->dataSize, 48);
+        }
+    }
+}
+
+TEST_F(IcmpLabTest, EchoServiceTimesOutAfterTheTimeout)
+{
+    EchoService service(clock);
+    ASSERT_EQ(openIn("client", service), 0);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto reply = echoOnce(service, kDropping, 48, {}, 400);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->status, EchoStatus::kTimedOut);
+    EXPECT_GE(elapsed.elapsed(), 390);
+    EXPECT_EQ(EchoStatus::text(reply->status), "Request timed out.");
+}
+
+TEST_F(IcmpLabTest, EchoServiceDontFragmentKeepsLargeRequestsHome)
+{
+    EchoService service(clock);
+    ASSERT_EQ(openIn("client", service), 0);
+    const auto fragmented = echoOnce(service, kDest, 2000, {64, 0, false}, 2000);
+    ASSERT_TRUE(fragmented.has_value());
+    EXPECT_EQ(fragmented->status, 0u);
+    EXPECT_EQ(fragmented->dataSize, 2000);
+
+    const auto whole = echoOnce(service, kDest, 2000, {64, 0, true}, 2000);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_FALSE(whole->answered);
+    EXPECT_EQ(whole->status, EchoStatus::kPacketTooBig);
+}
+
+TEST_F(IcmpLabTest, EchoServiceCancelReportsNothing)
+{
+    EchoService service(clock);
+    ASSERT_EQ(openIn("client", service), 0);
+    int reports = 0;
+    QObject::connect(&service, &EchoService::finished, [&](const EchoReply&) { ++reports; });
+    ASSERT_TRUE(service.sendEcho(kDest, QByteArray(48, '\0'), {}, 200));
+    service.cancel();
+    EXPECT_FALSE(service.isPending());
+    waitUntil([] { return false; }, 400);
+    EXPECT_EQ(reports, 0);
+    // The cancelled request's reply is not taken for the next one's.
+    const auto reply = echoOnce(service, kDropping, 48, {}, 300);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->status, EchoStatus::kTimedOut);
+}
+
+TEST_F(IcmpLabTest, RawSocketSeesRouterErrorsQuotingOurRequest)
+{
+    struct Case {
+        const char* name;
+        int ttlOption;
+        std::uint32_t destination;
+        int ttl;
+        int type;
+        int code;
+    };
+    const Case cases[] = {
+        {"time exceeded, IP-level TTL option", 1, kDest, 1, 11, 0},
+        {"time exceeded, socket-level TTL option", 2, kDest, 1, 11, 0},
+        {"host unreachable", 1, kUnreachable, 64, 3, 1},
+        {"net unreachable", 1, kNoRoute, 64, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawEchoSocket socket(clock);
+        WaitLog log(socket);
+        const int error = openIn("client", socket);
+        if (error == WSAEACCES)
+            GTEST_SKIP() << "raw ICMP sockets need CAP_NET_RAW";
+        ASSERT_EQ(error, 0);
+        socket.chooseTtlOption(c.ttlOption, QString());
+        ASSERT_EQ(socket.setTtl(c.ttl), 0);
+        ASSERT_EQ(socket.sendEcho(kOurs, 5, 48, c.destination), 56);
+        socket.wait(2000);
+        ASSERT_TRUE(log.next());
+        ASSERT_TRUE(log.last.has_value());
+        EXPECT_EQ(log.last->type, c.type);
+        EXPECT_EQ(log.last->code, c.code);
+        EXPECT_EQ(log.last->sender, kRouter);
+        EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::OtherType);
+        ASSERT_TRUE(log.last->quoted.has_value());
+        EXPECT_EQ(log.last->quoted->identifier, kOurs);
+        EXPECT_EQ(log.last->quoted->sequence, 5);
+    }
+}
+
+TEST_F(IcmpLabTest, RawSocketReplyBeyondTheRouterAndTimeOutWhereDropped)
+{
+    RawEchoSocket socket(clock);
+    WaitLog log(socket);
+    const int error = openIn("client", socket);
+    if (error == WSAEACCES)
+        GTEST_SKIP() << "raw ICMP sockets need CAP_NET_RAW";
+    ASSERT_EQ(error, 0);
+
+    ASSERT_EQ(socket.sendEcho(kOurs, kOurs, 48, kDest), 56);
+    socket.wait(2000);
+    ASSERT_TRUE(log.next());
+    ASSERT_TRUE(log.last.has_value());
+    EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::OurEchoReply);
+    EXPECT_EQ(log.last->ttlText(), "63");
+    EXPECT_EQ(log.last->sender, kDest);
+
+    ASSERT_EQ(socket.sendEcho(kOurs, kOurs, 48, kDropping), 56);
+    socket.wait(300);
+    ASSERT_TRUE(log.next());
+    EXPECT_EQ(log.timeouts, 1);
+}
+
+TEST_F(IcmpLabTest, RawSocketDontFragmentRefusesOversizedRequests)
+{
+    RawEchoSocket socket(clock);
+    const int error = openIn("client", socket);
+    if (error == WSAEACCES)
+        GTEST_SKIP() << "raw ICMP sockets need CAP_NET_RAW";
+    ASSERT_EQ(error, 0);
+    ASSERT_EQ(socket.setDontFragment(), 0);
+    EXPECT_EQ(socket.sendEcho(kOurs, kOurs, 2000, kDest), -1);
+    EXPECT_EQ(lastSocketsError(), WSAEMSGSIZE);
+    EXPECT_EQ(socket.sendEcho(kOurs, kOurs, 1000, kDest), 1008);
+}
+
+} // namespace

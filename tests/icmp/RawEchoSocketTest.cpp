@@ -1,0 +1,128 @@
+#include "icmp/RawEchoSocket.h"
+
+#include "IcmpTestSupport.h"
+#include "fixtures/NetnsLab.h"
+#include "support/SocketOptions.h"
+#include "support/SocketsError.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr std::uint16_t kOurs = 0x4C7A;
+
+// Each test has a network namespace of its own: a raw socket sees every ICMP
+// message of its namespace, and tests may run side by side.
+class RawEchoSocketTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString reason = NetnsLab::unavailableReason();
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        ASSERT_TRUE(lab.add("solo")) << lab.error().toStdString();
+        const auto inside = lab.enter("solo");
+        ASSERT_TRUE(inside->ok());
+        const int error = socket.open();
+        if (error == WSAEACCES)
+            GTEST_SKIP() << "raw ICMP sockets need CAP_NET_RAW";
+        ASSERT_EQ(error, 0) << socketsErrorText(error).toStdString();
+    }
+
+    NetnsLab lab;
+    SetClock clock;
+    RawEchoSocket socket{clock};
+    WaitLog log{socket};
+};
+
+TEST_F(RawEchoSocketTest, LoopbackAnswerIsTheReplyNeverTheOutgoingRequest)
+{
+    // On loopback the raw socket would see each request before its reply.
+    for (std::uint32_t round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        clock.value = round * 1000;
+        ASSERT_EQ(socket.sendEcho(kOurs, kOurs, 48, kLoopback), 56);
+        EXPECT_EQ(socket.lastSendTime(), round * 1000);
+        clock.value = round * 1000 + 37;
+        socket.wait(3000);
+        ASSERT_TRUE(log.next());
+        ASSERT_TRUE(log.last.has_value());
+        const ReceivedDatagram& datagram = *log.last;
+        EXPECT_EQ(datagram.type, 0);
+        EXPECT_EQ(datagram.match(kOurs), ReceivedDatagram::Match::OurEchoReply);
+        EXPECT_EQ(datagram.headerLength, 20);
+        EXPECT_EQ(datagram.dataBytes(), 48);
+        EXPECT_EQ(datagram.ttlText(), "64");
+        EXPECT_EQ(datagram.sender, kLoopback);
+        EXPECT_EQ(datagram.roundTrip(log.receivedAt), 37u);
+    }
+    socket.wait(200);
+    ASSERT_TRUE(log.next());
+    EXPECT_EQ(log.timeouts, 1);
+    EXPECT_EQ(socket.close(), 0);
+    EXPECT_FALSE(socket.isOpen());
+}
+
+TEST_F(RawEchoSocketTest, WaitWithoutAnswerTimesOut)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    socket.wait(150);
+    ASSERT_TRUE(log.next());
+    EXPECT_EQ(log.timeouts, 1);
+    EXPECT_FALSE(log.last.has_value());
+    EXPECT_GE(elapsed.elapsed(), 140);
+    EXPECT_FALSE(socket.isWaiting());
+}
+
+TEST_F(RawEchoSocketTest, CancelledWaitReportsNothingAndTheAnswerIsReadByTheNextWait)
+{
+    ASSERT_EQ(socket.sendEcho(kOurs, kOurs, 48, kLoopback), 56);
+    socket.wait(3000);
+    socket.cancelWait();
+    EXPECT_FALSE(socket.isWaiting());
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(log.reports, 0);
+
+    socket.wait(3000);
+    ASSERT_TRUE(log.next());
+    ASSERT_TRUE(log.last.has_value());
+    EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::OurEchoReply);
+}
+
+TEST_F(RawEchoSocketTest, TtlGoesThroughTheChosenOptionNumber)
+{
+    const std::pair<int, TtlSocketOption> cases[] = {
+        {0, {kWsSolSocket, kWsSoIpTtl}}, // the description of this sockets layer names neither stack
+        {1, {kWsIpProtoIp, kWsIpTtl}},
+        {2, {kWsSolSocket, kWsSoIpTtl}},
+    };
+    for (const auto& [option, expected] : cases) {
+        SCOPED_TRACE(option);
+        socket.chooseTtlOption(option, "Lanterna sockets layer on Linux (POSIX sockets)");
+        EXPECT_EQ(socket.ttlOption(), expected);
+        EXPECT_EQ(socket.setTtl(1), 0);
+        EXPECT_EQ(socket.setTtl(255), 0);
+        EXPECT_EQ(socket.setTtl(256), WSAEINVAL);
+    }
+    EXPECT_EQ(socket.setDontFragment(), 0);
+}
+
+TEST_F(RawEchoSocketTest, AnotherPingersReplyIsNotOurPacket)
+{
+    if (QStandardPaths::findExecutable("ping").isEmpty())
+        GTEST_SKIP() << "ping is not installed (Debian package iputils-ping)";
+    socket.wait(5000);
+    ASSERT_TRUE(lab.exec("solo", {"ping", "-n", "-c", "1", "-W", "3", "127.0.0.1"}))
+        << lab.error().toStdString();
+    ASSERT_TRUE(log.next());
+    ASSERT_TRUE(log.last.has_value()) << "timeouts: " << log.timeouts;
+    EXPECT_EQ(log.last->type, 0);
+    EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::NotOurPacket);
+    EXPECT_EQ(log.last->size, 84); // iputils sends 56 data bytes; the whole datagram is reported
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#include "icmp/ReceivedDatagram.h"
+
+#include "icmp/IcmpTypeNames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t kOurs = 0x5A17;
+constexpr std::uint32_t kSender = 0x0AC80102;
+
+// An IPv4 header of `words` 32-bit words with `ttl`, or nothing for words 0.
+QByteArray ipHeader(int words, int ttl)
+{
+    if (words == 0)
+        return {};
+    QByteArray header(words * 4, '\0');
+    header[0] = char(0x40 | words);
+    header[8] = char(ttl);
+    header[9] = 1; // ICMP
+    return header;
+}
+
+QByteArray icmpMessage(int type, int code, std::uint16_t identifier, std::uint16_t sequence, int dataBytes,
+                       std::uint32_t sendTime = 0)
+{
+    QByteArray message(8 + dataBytes, '\0');
+    message[0] = char(type);
+    message[1] = char(code);
+    std::memcpy(message.data() + 4, &identifier, 2);
+    std::memcpy(message.data() + 6, &sequence, 2);
+    if (dataBytes >= 4)
+        std::memcpy(message.data() + 8, &sendTime, 4);
+    return message;
+}
+
+struct Case {
+    const char* name;
+    QByteArray bytes;
+    ReceivedDatagram::Match match;
+    int headerLength;
+    const char* ttl;
+    int dataBytes;
+};
+
+TEST(ReceivedDatagramTest, ClassifiesByTheTable)
+{
+    const Case cases[] = {
+        {"reply with IP header", ipHeader(5, 57) + icmpMessage(0, 0, kOurs, kOurs, 48),
+         ReceivedDatagram::Match::OurEchoReply, 20, "57", 48},
+        {"reply with options word", ipHeader(6, 3) + icmpMessage(0, 0, kOurs, kOurs, 48),
+         ReceivedDatagram::Match::OurEchoReply, 24, "3", 48},
+        {"bare ICMP reply", icmpMessage(0, 0, kOurs, kOurs, 48), ReceivedDatagram::Match::OurEchoReply, 0,
+         "*", 48},
+        {"27 bytes is short", (ipHeader(5, 64) + icmpMessage(0, 0, kOurs, kOurs, 0)).left(27),
+         ReceivedDatagram::Match::Short, 20, "64", -1},
+        {"28 bytes is a reply without data", ipHeader(5, 64) + icmpMessage(0, 0, kOurs, kOurs, 0),
+         ReceivedDatagram::Match::OurEchoReply, 20, "64", 0},
+        {"bare short", icmpMessage(0, 0, kOurs, kOurs, 0).left(7), ReceivedDatagram::Match::Short, 0, "*",
+         -1},
+        {"other identifier, our sequence", ipHeader(5, 64) + icmpMessage(0, 0, 0x0001, kOurs, 48),
+         ReceivedDatagram::Match::OurEchoReply, 20, "64", 48},
+        {"our identifier, other sequence", ipHeader(5, 64) + icmpMessage(0, 0, kOurs, 0x0002, 48),
+         ReceivedDatagram::Match::OurEchoReply, 20, "64", 48},
+        {"somebody else's reply", ipHeader(5, 64) + icmpMessage(0, 0, 0x0001, 0x0002, 48),
+         ReceivedDatagram::Match::NotOurPacket, 20, "64", 48},
+        {"type 17", ipHeader(5, 64) + icmpMessage(17, 0, 0, 0, 4), ReceivedDatagram::Match::OtherType, 20,
+         "64", 4},
+        // Version 4 with 7 header words is not taken for an IP header.
+        {"first byte 0x47", QByteArray(1, '\x47') + icmpMessage(0, 0, kOurs, kOurs, 8).mid(1),
+         ReceivedDatagram::Match::OtherType, 0, "*", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReceivedDatagram datagram = ReceivedDatagram::parse(c.bytes, kSender);
+        EXPECT_EQ(datagram.match(kOurs), c.match);
+        EXPECT_EQ(datagram.size, c.bytes.size());
+        EXPECT_EQ(datagram.headerLength, c.headerLength);
+        EXPECT_EQ(datagram.ttlText(), QString(c.ttl));
+        EXPECT_EQ(datagram.sender, kSender);
+        if (c.match != ReceivedDatagram::Match::Short) {
+            EXPECT_EQ(datagram.dataBytes(), c.dataBytes);
+        }
+    }
+}
+
+TEST(ReceivedDatagramTest, EchoReplyCarriesTheSendTimeForAnUnsignedRoundTrip)
+{
+    const ReceivedDatagram datagram =
+        ReceivedDatagram::parse(ipHeader(5, 64) + icmpMessage(0, 0, kOurs, kOurs, 48, 0xFFFFFFF0u), kSender);
+    EXPECT_EQ(datagram.sendTime, 0xFFFFFFF0u);
+    EXPECT_EQ(datagram.roundTrip(0x10), 0x20u); // across the wrap of the 32-bit clock
+}
+
+TEST(ReceivedDatagramTest, ErrorMessageQuotesTheRequestsIdentifierAndSequence)
+{
+    const QByteArray quotedRequest = ipHeader(5, 1) + icmpMessage(8, 0, kOurs, 0x0003, 0);
+    const QByteArray timeExceeded = ipHeader(5, 63) + icmpMessage(11, 0, 0, 0, 0) + quotedRequest;
+
+    const ReceivedDatagram datagram = ReceivedDatagram::parse(timeExceeded, kSender);
+
+    EXPECT_EQ(datagram.type, 11);
+    EXPECT_EQ(datagram.code, 0);
+    ASSERT_TRUE(datagram.quoted.has_value());
+    EXPECT_EQ(datagram.quoted->identifier, kOurs);
+    EXPECT_EQ(datagram.quoted->sequence, 0x0003);
+
+    // Cut inside the quoted ICMP header: nothing to compare.
+    EXPECT_FALSE(ReceivedDatagram::parse(timeExceeded.left(timeExceeded.size() - 1), kSender).quoted);
+}
+
+TEST(IcmpTypeNamesTest, NamesTypesAndMarksTheRestOutOfRange)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "Echo Reply"},
+        {1, "ICMP 1"},
+        {3, "Dest unreachable"},
+        {4, "Source Quench"},
+        {6, "6"},
+        {8, "Echo"},
+        {11, "Time Exceed"},
+        {12, "Param Problem"},
+        {14, "Timestamp reply"},
+        {16, "InfoRply"},
+        {17, "Out-of-range"},
+        {255, "Out-of-range"},
+        {-1, "Out-of-range"},
+    };
+    for (const auto& [type, name] : cases)
+        EXPECT_EQ(icmpTypeName(type), QString(name)) << type;
+}
+
+} // namespace
