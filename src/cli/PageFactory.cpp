@@ -1,8 +1,18 @@
 #include "cli/PageFactory.h"
 
 #include "app/PageBase.h"
+#include "app/TabCatalog.h"
+#include "services/CDaytime.h"
+#include "services/CQuote.h"
 
 std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
 {
-    return std::make_unique<PageBase>(app, tabIndex);
+    switch (tabIndex) {
+    case TabCatalog::Daytime:
+        return std::make_unique<CDaytime>(app);
+    case TabCatalog::Quote:
+        return std::make_unique<CQuote>(app);
+    default:
+        return std::make_unique<PageBase>(app, tabIndex);
+    }
 }

@@ -1,6 +1,9 @@
 #include "ui/TabFactory.h"
 
 #include "cli/PageFactory.h"
+#include "services/CDaytime.h"
+#include "services/CQuote.h"
+#include "ui/services/ServiceTabWidget.h"
 
 namespace {
 // The tab's page logic with an empty widget, until the tab has widgets of its own.
@@ -13,6 +16,10 @@ TabFactory::Tab makePlainTab(AppContext& app, int tabIndex)
 TabFactory::TabFactory(AppContext& app) : app_(app)
 {
     makers_.fill(makePlainTab);
+    setMaker(TabCatalog::Daytime,
+             [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CDaytime>(app)); });
+    setMaker(TabCatalog::Quote,
+             [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CQuote>(app)); });
 }
 
 void TabFactory::setMaker(int tabIndex, Maker maker)

@@ -1,0 +1,382 @@
+#include "services/ServiceSession.h"
+
+#include "app/AppContext.h"
+#include "app/PageView.h"
+#include "app/SettingsStore.h"
+#include "support/SocketsError.h"
+#include "support/SupportLibrary.h"
+
+namespace {
+const QString kLastQueryKey = QStringLiteral("lastQuery");
+constexpr quint32 kAddressNone = 0xFFFFFFFF; // what inet_addr() gives for a name
+} // namespace
+
+ServiceSession::ServiceSession(AppContext& app, const TabData& data, QObject* parent)
+    : ToolPage(app, data.tabIndex, data.hostControlId, QString::fromLatin1(data.historyFile), parent),
+      data_(data), port_(data.port)
+{
+    connect(&socket_, &AsyncSocket::socketEvent, this, &ServiceSession::onSocketEvent);
+    connect(&lookup_, &HostLookup::finished, this, &ServiceSession::onLookupFinished);
+    connect(&timers_, &PageTimers::timeout, this, &ServiceSession::onTimer);
+}
+
+void ServiceSession::onCreate()
+{
+    ToolPage::onCreate();
+    results().setText(data_.description.toString());
+    setHostText(app().settings().readText(QString::fromLatin1(data_.settingsSection), kLastQueryKey,
+                                          QString::fromLatin1(data_.defaultHost)));
+    setStatusText(ServiceTexts::kReady);
+}
+
+void ServiceSession::onCommand()
+{
+    if (isBusy()) {
+        if (view())
+            view()->beep();
+        return;
+    }
+    if (!takeEntry()) {
+        emit commandFinished(false);
+        return;
+    }
+    errorShown_ = false;
+    results().setText(QString());
+    setHostText(hostText().trimmed());
+    QString targetHost;
+    if (!checkEntry(&targetHost)) {
+        emit commandFinished(false);
+        return;
+    }
+    recordHostText();
+    app().settings().writeText(QString::fromLatin1(data_.settingsSection), kLastQueryKey, hostText());
+
+    ++serial_;
+    setActive(true);
+    dropSocket();
+    remoteAddress_ = 0;
+    decoder_ = QStringDecoder(QStringDecoder::Utf8);
+    startResolving(targetHost);
+}
+
+bool ServiceSession::takeEntry()
+{
+    if (view()) {
+        const QString typed = view()->controlText(hostControlId());
+        if (typed.size() > kMaxEntryLength) {
+            view()->messageBox(ServiceTexts::kEntryTooLong.toString().arg(kMaxEntryLength), caption(),
+                               PageView::Icon::Exclamation);
+            view()->setFocus(hostControlId());
+            return false;
+        }
+    }
+    takeHostEntry();
+    return true;
+}
+
+bool ServiceSession::checkEntry(QString* targetHost)
+{
+    if (hostText().isEmpty()) {
+        rejectEntry(data_.missingEntry.toString());
+        return false;
+    }
+    *targetHost = hostText();
+    return true;
+}
+
+void ServiceSession::rejectEntry(const QString& message)
+{
+    if (view())
+        view()->beep();
+    showError(message);
+}
+
+void ServiceSession::startResolving(const QString& targetHost)
+{
+    const std::optional<quint32> dotted = HostLookup::parseDottedAddress(targetHost);
+    if (!dotted || *dotted == kAddressNone) {
+        setStatusText(ServiceTexts::kGettingHostByName);
+        lookupId_ = lookup_.lookupByName(targetHost);
+        if (lookupId_ == 0) {
+            showError(ParseSocketsError());
+            returnToIdle();
+        }
+        return;
+    }
+    // A dotted address takes the same road as a looked-up name, one event later.
+    remoteAddress_ = *dotted;
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial = serial_] {
+            if (serial == serial_ && state_ == State::Resolving)
+                onHostResolved(0, HostEntry());
+        },
+        Qt::QueuedConnection);
+}
+
+void ServiceSession::onLookupFinished(std::uint64_t id, int error, const HostEntry& entry)
+{
+    if (id == 0 || id != lookupId_)
+        return;
+    lookupId_ = 0;
+    onHostResolved(error, entry);
+}
+
+void ServiceSession::onHostResolved(int error, const HostEntry& entry)
+{
+    if (error != 0) {
+        showError(ServiceTexts::kLookupError, error);
+        returnToIdle();
+        return;
+    }
+    if (!entry.addresses.isEmpty())
+        remoteAddress_ = entry.addresses.first();
+    if (remoteAddress_ == 0) {
+        returnToIdle();
+        return;
+    }
+    if (const int created = socket_.create(AsyncSocket::Type::Stream); created != 0) {
+        showError(ServiceTexts::kSocketError, created);
+        failConnecting();
+        return;
+    }
+    if (const int bound = socket_.bind(); bound != 0) {
+        showError(ServiceTexts::kBindError, bound);
+        failConnecting();
+        return;
+    }
+    setStatusText(ServiceTexts::kConnecting);
+    state_ = State::Connecting;
+    const int connected = socket_.connect(remoteAddress_, port_);
+    if (connected == 0) {
+        QMetaObject::invokeMethod(
+            this, [this, handle = socket_.handle()] { onConnected(handle, 0); }, Qt::QueuedConnection);
+    } else if (connected == WSAEWOULDBLOCK) {
+        socket_.asyncSelect(FD_CONNECT);
+    } else {
+        showError(ParseSocketsError());
+        failConnecting();
+    }
+}
+
+void ServiceSession::onSocketEvent(qintptr handle, int event, int error)
+{
+    switch (event) {
+    case FD_CONNECT:
+    case FD_WRITE:
+        onConnected(handle, error);
+        break;
+    case FD_READ:
+    case FD_CLOSE:
+        onData(handle, event, error);
+        break;
+    default:
+        break;
+    }
+}
+
+void ServiceSession::onConnected(qintptr handle, int error)
+{
+    if (!socket_.isValid() || handle != socket_.handle())
+        return;
+    if (error != 0) {
+        showError(ServiceTexts::kConnectError, error);
+        timers_.killTimer(kReceiveTimerId);
+        dropSocket();
+        returnToIdle();
+        return;
+    }
+    const QByteArray request = buildRequest();
+    if (!request.isEmpty())
+        state_ = State::Sending;
+    results().setText(headerLine());
+    if (!request.isEmpty() && socket_.send(request.constData(), request.size()) < 0) {
+        // A send that would block is tried again, from the start, once the socket is writable.
+        if (lastSocketsError() == WSAEWOULDBLOCK) {
+            socket_.asyncSelect(FD_WRITE);
+            return;
+        }
+        showError(ParseSocketsError());
+        dropSocket();
+        returnToIdle();
+        return;
+    }
+    socket_.asyncSelect(FD_READ | FD_CLOSE);
+    state_ = State::Waiting;
+    setStatusText(ServiceTexts::kWaitingForReply);
+}
+
+void ServiceSession::onData(qintptr handle, int event, int error)
+{
+    if (!socket_.isValid() || handle != socket_.handle())
+        return;
+    if (error != 0) {
+        showError(ServiceTexts::kReceiveError, error);
+        timers_.killTimer(kReceiveTimerId);
+        dropSocket();
+        returnToIdle();
+        return;
+    }
+    if (event == FD_READ)
+        readChunk();
+    else if (event == FD_CLOSE)
+        closePath();
+}
+
+void ServiceSession::readChunk()
+{
+    // No second event may be handled while this chunk is; they are asked for again after it.
+    socket_.asyncSelect(0);
+    setStatusText(ServiceTexts::kReceiving);
+    QByteArray buffer(kReceiveBufferSize, '\0');
+    const qint64 received = socket_.recv(buffer.data(), buffer.size());
+    if (received > 0) {
+        buffer.truncate(received);
+        state_ = State::Receiving;
+        onReceived(buffer);
+        timers_.killTimer(kReceiveTimerId);
+        timers_.setTimer(kReceiveTimerId, receiveTimeoutMs_);
+        socket_.asyncSelect(FD_READ | FD_CLOSE);
+        return;
+    }
+    if (received < 0) {
+        if (lastSocketsError() == WSAEWOULDBLOCK) {
+            socket_.asyncSelect(FD_READ | FD_CLOSE);
+            return;
+        }
+        showError(ParseSocketsError());
+    }
+    closePath();
+}
+
+void ServiceSession::closePath()
+{
+    timers_.killTimer(kReceiveTimerId);
+    QByteArray rest;
+    if (CloseTCP(socket_, rest, kReceiveBufferSize) > 0)
+        onReceived(rest);
+    onServerClosed();
+    returnToIdle();
+}
+
+void ServiceSession::onTimer(int id)
+{
+    if (id == kReceiveTimerId)
+        onStop();
+}
+
+void ServiceSession::onStop()
+{
+    const bool wasActive = isBusy();
+    if (socket_.isValid())
+        socket_.asyncSelect(0);
+    timers_.killTimer(kReceiveTimerId);
+    setActive(false);
+    setStatusText(ServiceTexts::kCancelling);
+    // Nothing here ever blocks, so there is no blocking call to cancel; a
+    // cancelled lookup never reports.
+    if (lookupId_ != 0) {
+        lookup_.cancel(lookupId_);
+        lookupId_ = 0;
+    }
+    if (socket_.isValid() && socket_.close() != 0)
+        showError(ParseSocketsError() + ServiceTexts::kCloseError.toString());
+    setStatusText(ServiceTexts::kReady);
+    if (view())
+        view()->setFocus(hostControlId());
+    if (wasActive)
+        emit commandFinished(!errorShown_);
+}
+
+void ServiceSession::onReset()
+{
+    if (isBusy())
+        onStop();
+}
+
+bool ServiceSession::startCommandLine(const QStringList& args, QString* error)
+{
+    if (args.size() > 1) {
+        if (error)
+            *error = QStringLiteral("usage: lanterna %1 [HOST]").arg(QString::fromLatin1(tab().cliTool));
+        return false;
+    }
+    if (!args.isEmpty())
+        setHostText(args.first());
+    onCommand();
+    return true;
+}
+
+QString ServiceSession::headerLine() const
+{
+    return QLatin1Char('[') + hostText() + QStringLiteral("]\r\n\r\n");
+}
+
+void ServiceSession::onReceived(const QByteArray& bytes)
+{
+    if (results().text().size() <= kMaxShownLength)
+        results().append(convertReceived(bytes));
+}
+
+void ServiceSession::onServerClosed()
+{
+    results().append(QString::fromLatin1(data_.endMarker));
+}
+
+QString ServiceSession::convertReceived(const QByteArray& bytes)
+{
+    return decoder_.decode(CleanupUNIXText(bytes));
+}
+
+void ServiceSession::setStatusText(const QString& text)
+{
+    const bool changed = text != statusText_;
+    statusText_ = text;
+    if (view())
+        view()->setControlText(data_.statusControlId, text);
+    if (changed)
+        emit statusTextChanged(text);
+}
+
+void ServiceSession::setActive(bool active)
+{
+    if (!active)
+        state_ = State::Idle;
+    else if (state_ == State::Idle)
+        state_ = State::Resolving;
+    setBusy(active);
+    emit animationRunning(active);
+}
+
+void ServiceSession::showError(const QString& text)
+{
+    results().setText(text);
+    errorShown_ = true;
+}
+
+void ServiceSession::showError(const NumberedText& text, int error)
+{
+    setLastSocketsError(error);
+    showError(text.toString().replace(QLatin1String("%s"), ParseSocketsError()));
+}
+
+void ServiceSession::returnToIdle()
+{
+    setActive(false);
+    setStatusText(ServiceTexts::kReady);
+    emit commandFinished(!errorShown_);
+}
+
+void ServiceSession::failConnecting()
+{
+    // The status line keeps the step that failed.
+    setActive(false);
+    dropSocket();
+    emit commandFinished(false);
+}
+
+void ServiceSession::dropSocket()
+{
+    if (socket_.isValid())
+        socket_.close();
+}

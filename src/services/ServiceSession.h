@@ -1,0 +1,135 @@
+#pragma once
+
+#include "app/ToolPage.h"
+#include "services/ServiceTexts.h"
+#include "support/AsyncSocket.h"
+#include "support/HostLookup.h"
+#include "support/PageTimers.h"
+
+#include <QStringDecoder>
+#include <cstdint>
+
+// A client tab that fetches one reply from a TCP service: it takes the host
+// entry, records it, resolves the name off the UI thread, connects without
+// blocking, optionally sends one request and copies the reply into the results
+// pane chunk by chunk until the server closes. Every step runs on a socket or
+// lookup event and returns, so Stop can always be pressed.
+//
+// A tab supplies its values as TabData and overrides the hooks below where its
+// protocol differs (entry check, request, header, how replies are shown).
+class ServiceSession : public ToolPage {
+    Q_OBJECT
+public:
+    struct TabData {
+        int tabIndex;                // caption, help page and command-line tool
+        quint16 port;                // the protocol's well-known port
+        const char* settingsSection; // holds "lastQuery"
+        const char* defaultHost;     // "lastQuery" when absent
+        const char* historyFile;     // history of the host entry
+        NumberedText description;    // results text before the first command
+        NumberedText commandToolTip; // tool tip of the command button
+        const char* commandLabel;    // text of the command button
+        int commandButtonId;
+        int helpLinkId;
+        const char* endMarker; // appended when the server closes
+        NumberedText missingEntry = ServiceTexts::kHostMissing;
+        int hostControlId = 1060;
+        int statusControlId = 1011;
+    };
+
+    enum class State { Idle, Resolving, Connecting, Sending, Waiting, Receiving };
+
+    static constexpr int kStopControlId = 1020;
+    static constexpr int kAnimationControlId = 1050;
+    static constexpr int kResultsControlId = 1001;
+    static constexpr int kMaxEntryLength = 255;
+    static constexpr int kReceiveBufferSize = 4096;
+    static constexpr int kReceiveTimerId = 1;
+    static constexpr int kReceiveTimeoutMs = 60000;
+    // The pane stops growing past this many characters: the rest of an endless
+    // reply is still read, a chunk per event, and dropped. A pane with one huge
+    // line slows down with every append, and a real reply is far shorter.
+    static constexpr int kMaxShownLength = 64 * 1024;
+
+    ServiceSession(AppContext& app, const TabData& data, QObject* parent = nullptr);
+
+    const TabData& tabData() const { return data_; }
+    State state() const { return state_; }
+    const QString& statusText() const { return statusText_; }
+
+    // The tab's command button.
+    void onCommand();
+    // The Stop button; also ends the session on the receive timer and on reset.
+    void onStop();
+
+    void onCreate() override;
+    void onDefaultAction() override { onCommand(); }
+    void onReset() override;
+    // Arguments: [HOST]; without one the host entry keeps its last query.
+    bool startCommandLine(const QStringList& args, QString* error) override;
+
+    // The port to connect to; the protocol's port unless changed (tests use a free one).
+    quint16 servicePort() const { return port_; }
+    void setServicePort(quint16 port) { port_ = port; }
+    // How long the session waits for more data after a chunk.
+    void setReceiveTimeout(int ms) { receiveTimeoutMs_ = ms; }
+
+signals:
+    // The activity animation runs exactly while a session is active.
+    void animationRunning(bool running);
+
+protected:
+    // Checks the trimmed host text and works out the host to connect to. On
+    // failure it calls rejectEntry() and returns false. The default accepts any
+    // text that is not empty and connects to the entry itself.
+    virtual bool checkEntry(QString* targetHost);
+    // Beeps and shows `message` instead of starting a session.
+    void rejectEntry(const QString& message);
+    // The request sent once connected (may set a status text); empty: none.
+    virtual QByteArray buildRequest() { return {}; }
+    // Written into the results when connected.
+    virtual QString headerLine() const;
+    // One received chunk; by default converted and appended to the results
+    // while they hold at most kMaxShownLength characters.
+    virtual void onReceived(const QByteArray& bytes);
+    // The server closed the connection; by default appends the end marker.
+    virtual void onServerClosed();
+
+    // Received bytes as text with CR LF line ends (UTF-8, decoded across chunks).
+    QString convertReceived(const QByteArray& bytes);
+    void setStatusText(const NumberedText& text) { setStatusText(text.toString()); }
+    void setStatusText(const QString& text);
+
+private:
+    bool takeEntry();
+    void startResolving(const QString& targetHost);
+    void onLookupFinished(std::uint64_t id, int error, const HostEntry& entry);
+    void onHostResolved(int error, const HostEntry& entry);
+    void onSocketEvent(qintptr handle, int event, int error);
+    void onConnected(qintptr handle, int error);
+    void onData(qintptr handle, int event, int error);
+    void readChunk();
+    void closePath();
+    void onTimer(int id);
+
+    void setActive(bool active);
+    void showError(const QString& text);
+    void showError(const NumberedText& text, int error);
+    void returnToIdle();
+    void failConnecting();
+    void dropSocket();
+
+    TabData data_;
+    quint16 port_;
+    int receiveTimeoutMs_ = kReceiveTimeoutMs;
+    State state_ = State::Idle;
+    QString statusText_;
+    bool errorShown_ = false;
+    std::uint64_t serial_ = 0;   // counts commands, so a stale self-posted step is dropped
+    std::uint64_t lookupId_ = 0; // 0: no lookup pending
+    quint32 remoteAddress_ = 0;
+    AsyncSocket socket_;
+    HostLookup lookup_;
+    PageTimers timers_;
+    QStringDecoder decoder_{QStringDecoder::Utf8};
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/PageWidget.h"
+#include "ui/TabFactory.h"
+
+#include <memory>
+
+class QComboBox;
+class QProgressBar;
+class ResultsPaneWidget;
+class ServiceSession;
+
+// The widget of a plain service-client tab (Daytime, Quote): host entry,
+// command and Stop buttons, activity indicator, help link, status line and
+// results pane. It shows what the page sets and hands the buttons to the page.
+class ServiceTabWidget : public PageWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kExampleHost = "For example: localhost or 127.0.0.1";
+
+    explicit ServiceTabWidget(ServiceSession& page, QWidget* parent = nullptr);
+
+    // The tab made of `page` and a widget of this class.
+    static TabFactory::Tab makeTab(std::unique_ptr<ServiceSession> page);
+
+    QComboBox* hostEntry() const { return hostEntry_; }
+    ResultsPaneWidget* resultsPane() const { return resultsPane_; }
+    QProgressBar* activityIndicator() const { return activity_; }
+
+private:
+    void showHistory(const QStringList& entries);
+    void showActivity(bool running);
+
+    QComboBox* hostEntry_;
+    QProgressBar* activity_;
+    ResultsPaneWidget* resultsPane_;
+};

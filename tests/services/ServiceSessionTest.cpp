@@ -1,0 +1,347 @@
+// The service session driven through the Quote tab against scripted servers on
+// loopback, and through a tab of its own that sends a request.
+#include "services/CQuote.h"
+#include "services/ServicePageHarness.h"
+
+#include "fixtures/ScriptedTcpServer.h"
+#include "fixtures/XinetdServer.h"
+#include "support/SocketsError.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Server = ScriptedTcpServer;
+using State = ServiceSession::State;
+
+const QString kHeader = "[127.0.0.1]\r\n\r\n";
+const QString kEndMarker = "\r\n[End of quote message]";
+
+class QuoteSessionTest : public ::testing::Test {
+protected:
+    // Starts `server` with `script` and points the page at it.
+    void serve(Server& server, std::vector<Server::Step> script)
+    {
+        QString error;
+        ASSERT_TRUE(server.start(std::move(script), &error)) << error.toStdString();
+        tab.page->setServicePort(server.port());
+    }
+    QStringList appendedPieces() const
+    {
+        QStringList pieces;
+        for (const QString& call : tab.pane.calls) {
+            if (call.startsWith("append: "))
+                pieces << call.mid(8);
+        }
+        return pieces;
+    }
+
+    ServicePageHarness<CQuote> tab;
+};
+
+QByteArray longQuote()
+{
+    QByteArray text;
+    for (int line = 0; text.size() < 10000; ++line)
+        text += "Line " + QByteArray::number(line) + " of a quote that goes on and on.\n";
+    return text;
+}
+
+} // namespace
+
+TEST_F(QuoteSessionTest, RepliesAreConvertedAndEndWithTheEndMarker)
+{
+    const QByteArray quote = longQuote();
+    QString longShown = QString::fromLatin1(quote);
+    longShown.replace("\n", "\r\n");
+    struct Case {
+        const char* name;
+        std::vector<Server::Step> script;
+        QString expected; // between the header and the end marker
+    };
+    const Case cases[] = {
+        {"short quote", {Server::send("Carpe diem.\n")}, "Carpe diem.\r\n"},
+        {"closes without sending", {}, ""},
+        {"several writes, more than one chunk",
+         {Server::send(quote.left(3000)), Server::pause(50), Server::send(quote.mid(3000, 5000)),
+          Server::pause(50), Server::send(quote.mid(8000))},
+         longShown},
+        {"NUL bytes, bare CR and binary",
+         {Server::send(QByteArray("a\0b\rc\r\nd\n\xff\x01", 11))},
+         QString("ab\r\nc\r\nd\r\n") + QChar(0xFFFD) + QChar(0x01)},
+        {"a character split between writes",
+         {Server::send("caf\xc3"), Server::pause(50), Server::send("\xa9\n")},
+         QString("caf") + QChar(0xE9) + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server server;
+        serve(server, c.script);
+        tab.pane.calls.clear();
+        ASSERT_TRUE(tab.run("127.0.0.1"));
+        EXPECT_EQ(tab.page->results().text(), kHeader + c.expected + kEndMarker);
+        EXPECT_EQ(tab.pane.paneText, ResultsPane::paneText(tab.page->results().text(), false));
+        EXPECT_EQ(tab.finished.last(), true);
+        EXPECT_EQ(tab.page->state(), State::Idle);
+        EXPECT_FALSE(tab.page->isBusy());
+        EXPECT_EQ(tab.page->statusText(), "Ready.");
+        EXPECT_EQ(tab.animation.last(), false);
+    }
+}
+
+TEST_F(QuoteSessionTest, ALongQuoteIsAppendedChunkByChunkInOrder)
+{
+    const QByteArray quote = longQuote();
+    Server server;
+    serve(server, {Server::send(quote.left(5000)), Server::pause(100), Server::send(quote.mid(5000))});
+    tab.pane.calls.clear();
+    ASSERT_TRUE(tab.run("127.0.0.1"));
+    const QStringList pieces = appendedPieces();
+    ASSERT_GE(pieces.size(), 4); // at least three chunks of at most 4096 bytes, then the end marker
+    EXPECT_EQ(pieces.last(), ResultsPane::paneText(kEndMarker, false));
+    QString joined;
+    for (const QString& piece : pieces.mid(0, pieces.size() - 1)) {
+        EXPECT_LE(piece.size(), ServiceSession::kReceiveBufferSize);
+        joined += piece;
+    }
+    EXPECT_EQ(joined, QString::fromLatin1(quote));
+    // The header was set once; everything after it was appended.
+    EXPECT_EQ(tab.pane.calls.count("setText"), 2); // emptied, then the header
+}
+
+TEST_F(QuoteSessionTest, ADottedAddressConnectsWithoutALookup)
+{
+    Server server;
+    serve(server, {Server::send("Quote.\n")});
+    ASSERT_TRUE(tab.run("127.0.0.1"));
+    EXPECT_EQ(tab.statuses(),
+              (QStringList{"Ready.", "Connecting to remote host.", "Host contacted. Waiting for reply...",
+                           "Receiving data...", "Ready."}));
+    EXPECT_EQ(tab.animation, (QList<bool>{true, false}));
+}
+
+TEST_F(QuoteSessionTest, ANameIsLookedUpFirst)
+{
+    Server server;
+    serve(server, {Server::send("Quote.\n")});
+    ASSERT_TRUE(tab.run("  localhost  "));
+    EXPECT_EQ(tab.page->hostText(), "localhost");
+    EXPECT_EQ(tab.page->results().text(), "[localhost]\r\n\r\nQuote.\r\n" + kEndMarker);
+    EXPECT_EQ(tab.statuses().mid(0, 3),
+              (QStringList{"Ready.", "Getting host by name.", "Connecting to remote host."}));
+}
+
+TEST_F(QuoteSessionTest, FailuresShowTheirTextAndReturnToIdle)
+{
+    struct Case {
+        const char* host;
+        QString text;             // with "%s" for the sockets error
+        QList<int> allowedErrors; // the resolver may answer either way
+    };
+    const Case cases[] = {
+        {"127.0.0.1", "Error connecting to host:\r\n%s", {WSAECONNREFUSED}},
+        {"no-such-host.invalid",
+         "Error getting host address:\r\n%s",
+         {WSAHOST_NOT_FOUND, WSATRY_AGAIN, WSANO_DATA}},
+    };
+    tab.page->setServicePort(unusedLoopbackPort());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        ASSERT_TRUE(tab.run(c.host, 15000));
+        QStringList allowed;
+        for (int error : c.allowedErrors)
+            allowed << QString(c.text).replace("%s", socketsErrorText(error));
+        EXPECT_TRUE(allowed.contains(tab.page->results().text())) << tab.page->results().text().toStdString();
+        EXPECT_EQ(tab.finished.last(), false);
+        EXPECT_EQ(tab.page->state(), State::Idle);
+        EXPECT_EQ(tab.page->statusText(), "Ready.");
+        EXPECT_EQ(tab.animation.last(), false);
+    }
+}
+
+TEST_F(QuoteSessionTest, AddressZeroEndsAtOnceWithAnEmptyPane)
+{
+    ASSERT_TRUE(tab.run("0.0.0.0"));
+    EXPECT_EQ(tab.page->results().text(), "");
+    EXPECT_EQ(tab.pane.paneText, "");
+    EXPECT_EQ(tab.statuses(), (QStringList{"Ready.", "Ready."}));
+    EXPECT_EQ(tab.finished, (QList<bool>{true}));
+}
+
+TEST_F(QuoteSessionTest, AnEmptyEntryIsRefusedAndNothingIsRecorded)
+{
+    for (const QString& entry : {QString(), QString("   \t ")}) {
+        tab.view.beeps = 0;
+        tab.command(entry);
+        EXPECT_EQ(tab.view.beeps, 1);
+        EXPECT_EQ(tab.page->results().text(), "Host Computer Name is missing.");
+        EXPECT_FALSE(tab.page->isBusy());
+        EXPECT_EQ(tab.finished.last(), false);
+    }
+    EXPECT_TRUE(tab.animation.isEmpty());
+    EXPECT_FALSE(QFile::exists(tab.app.dataFilePath("quote.dat")));
+    EXPECT_EQ(tab.settings.readText("QuoteSetup", "lastQuery", "absent"), "absent");
+}
+
+TEST_F(QuoteSessionTest, AnEntryLongerThanTheFieldIsRefusedBeforeAnythingElse)
+{
+    const QString description = tab.page->results().text();
+    tab.command(QString(256, 'a'));
+    EXPECT_EQ(tab.view.messageBoxes,
+              (QList<RecordingView::MessageBox>{
+                  {"Please enter no more than 255 characters.", "Quote", PageView::Icon::Exclamation}}));
+    EXPECT_EQ(tab.view.focusHistory.last(), tab.hostId());
+    EXPECT_EQ(tab.page->results().text(), description);
+    EXPECT_EQ(tab.view.beeps, 0);
+    EXPECT_FALSE(tab.page->isBusy());
+    EXPECT_FALSE(QFile::exists(tab.app.dataFilePath("quote.dat")));
+
+    // 255 characters are taken; trimmed, this one is the address 0, which ends at once.
+    const QString longest = "0.0.0.0" + QString(248, ' ');
+    ASSERT_EQ(longest.size(), 255);
+    ASSERT_TRUE(tab.run(longest));
+    EXPECT_EQ(tab.view.messageBoxes.size(), 1);
+    EXPECT_EQ(tab.settings.readText("QuoteSetup", "lastQuery", ""), "0.0.0.0");
+}
+
+TEST_F(QuoteSessionTest, HistoryGetsNewEntriesOnceAndLastQueryEveryTime)
+{
+    ASSERT_TRUE(tab.run("0.0.0.0"));
+    tab.page->setServicePort(unusedLoopbackPort());
+    ASSERT_TRUE(tab.run("127.0.0.2"));
+    ASSERT_TRUE(tab.run(" 0.0.0.0"));
+    EXPECT_EQ(tab.page->hostHistory().entries(), (QStringList{"127.0.0.2", "0.0.0.0"}));
+    QFile file(tab.app.dataFilePath("quote.dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "0.0.0.0\r\n127.0.0.2\r\n");
+    EXPECT_EQ(tab.settings.readText("QuoteSetup", "lastQuery", ""), "0.0.0.0");
+
+    // Letter case does not make a new entry.
+    ASSERT_TRUE(tab.run("LocalHost"));
+    ASSERT_TRUE(tab.run("localhost"));
+    EXPECT_EQ(tab.page->hostHistory().entries(), (QStringList{"LocalHost", "127.0.0.2", "0.0.0.0"}));
+    EXPECT_EQ(tab.settings.readText("QuoteSetup", "lastQuery", ""), "localhost");
+}
+
+TEST_F(QuoteSessionTest, AServerThatNeverSendsKeepsThePageBusyUntilStop)
+{
+    Server server;
+    serve(server, {Server::hold()});
+    // No time limit applies before the first chunk.
+    tab.page->setReceiveTimeout(50);
+    tab.command("127.0.0.1");
+    ASSERT_TRUE(waitUntil([&] { return tab.page->state() == State::Waiting; }));
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(tab.page->state(), State::Waiting);
+    EXPECT_EQ(tab.page->statusText(), "Host contacted. Waiting for reply...");
+
+    // A second command while busy beeps and changes nothing.
+    const QStringList paneCalls = tab.pane.calls;
+    tab.command("0.0.0.0");
+    EXPECT_EQ(tab.view.beeps, 1);
+    EXPECT_EQ(tab.pane.calls, paneCalls);
+    EXPECT_EQ(tab.page->state(), State::Waiting);
+    EXPECT_EQ(tab.page->hostHistory().entries(), QStringList{"127.0.0.1"});
+
+    tab.page->onStop();
+    EXPECT_EQ(tab.statuses().mid(tab.statuses().size() - 2),
+              (QStringList{"Attempting cancellation...", "Ready."}));
+    EXPECT_EQ(tab.page->results().text(), kHeader);
+    EXPECT_EQ(tab.finished, (QList<bool>{true}));
+    EXPECT_EQ(tab.view.focusHistory.last(), tab.hostId());
+    EXPECT_TRUE(waitUntil([&] { return server.clientWentAway(); })) << "Stop closes the connection";
+}
+
+TEST_F(QuoteSessionTest, SilenceAfterAChunkEndsLikeStopWithTheDataKept)
+{
+    Server server;
+    serve(server, {Server::send("First part."), Server::hold()});
+    tab.page->setReceiveTimeout(200);
+    ASSERT_TRUE(tab.run("127.0.0.1"));
+    EXPECT_EQ(tab.page->results().text(), kHeader + "First part.");
+    EXPECT_EQ(tab.statuses().mid(tab.statuses().size() - 3),
+              (QStringList{"Receiving data...", "Attempting cancellation...", "Ready."}));
+    EXPECT_EQ(tab.finished, (QList<bool>{true}));
+    EXPECT_TRUE(waitUntil([&] { return server.clientWentAway(); }));
+}
+
+TEST_F(QuoteSessionTest, StopEndsEveryStateAndDropsWhatWasUnderWay)
+{
+    // Stop while idle only shows its two texts.
+    const QString description = tab.page->results().text();
+    tab.page->onStop();
+    EXPECT_EQ(tab.statuses(), (QStringList{"Ready.", "Attempting cancellation...", "Ready."}));
+    EXPECT_EQ(tab.page->results().text(), description);
+    EXPECT_TRUE(tab.finished.isEmpty());
+
+    // Stopped while resolving, a dotted address is never connected to; nor is
+    // a name whose lookup was under way.
+    Server server;
+    serve(server, {Server::send("Never shown.\n")});
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        SCOPED_TRACE(host);
+        tab.command(host);
+        EXPECT_EQ(tab.page->state(), State::Resolving);
+        tab.page->onStop();
+        EXPECT_EQ(tab.page->state(), State::Idle);
+        waitUntil([] { return false; }, 200);
+        EXPECT_EQ(server.acceptedCount(), 0);
+        EXPECT_EQ(tab.page->statusText(), "Ready.");
+    }
+
+    // Closing the main window stops a running session; when idle it does nothing.
+    Server holding;
+    serve(holding, {Server::hold()});
+    tab.command("127.0.0.1");
+    ASSERT_TRUE(waitUntil([&] { return tab.page->state() == State::Waiting; }));
+    tab.page->onReset();
+    EXPECT_EQ(tab.page->state(), State::Idle);
+    EXPECT_TRUE(waitUntil([&] { return holding.clientWentAway(); }));
+    const QStringList statuses = tab.statuses();
+    tab.page->onReset();
+    EXPECT_EQ(tab.statuses(), statuses);
+}
+
+namespace {
+// A tab that sends one line once connected, as the later clients do.
+class RequestPage : public ServiceSession {
+public:
+    static constexpr ServiceSession::TabData kData{
+        .tabIndex = TabCatalog::Finger,
+        .port = 79,
+        .settingsSection = "RequestTest",
+        .defaultHost = "localhost",
+        .historyFile = "request.dat",
+        .description = {0, "Sends a request."},
+        .commandToolTip = {0, "Send."},
+        .commandLabel = "Send",
+        .commandButtonId = 1009,
+        .helpLinkId = 1285,
+        .endMarker = "\r\n[End]",
+    };
+    explicit RequestPage(AppContext& app) : ServiceSession(app, kData) {}
+
+protected:
+    QByteArray buildRequest() override
+    {
+        setStatusText(QStringLiteral("Sending request."));
+        return "who\r\n";
+    }
+    QString headerLine() const override { return QStringLiteral("[who@") + hostText() + "]\r\n\r\n"; }
+};
+} // namespace
+
+TEST(ServiceSessionRequestTest, TheRequestIsSentOnceConnected)
+{
+    ServicePageHarness<RequestPage> tab;
+    Server server;
+    QString error;
+    ASSERT_TRUE(server.start({Server::readLine(), Server::send("who is here\n")}, &error));
+    tab.page->setServicePort(server.port());
+    ASSERT_TRUE(tab.run("127.0.0.1"));
+    EXPECT_EQ(server.received(), "who\r\n");
+    EXPECT_EQ(tab.page->results().text(), "[who@127.0.0.1]\r\n\r\nwho is here\r\n\r\n[End]");
+    EXPECT_EQ(tab.statuses().mid(1, 3), (QStringList{"Connecting to remote host.", "Sending request.",
+                                                     "Host contacted. Waiting for reply..."}));
+}
