@@ -36,14 +36,14 @@ int runWindow(int argc, char** argv)
     if (!app.startUp(IDOperatingSystem))
         return 0;
 
+    // The first tab starts the sockets layer while the window opens.
+    app.context().startSockets = [&app](PageView& firstTab) { return app.startSockets(firstTab); };
     int status = 0;
     {
         TabFactory tabs(app.context());
         CMainSheet sheet(app.context(), tabs);
         QObject::connect(&sheet, &CMainSheet::closed, &qapp, &QCoreApplication::quit);
         sheet.show();
-        // The first tab starts the sockets layer while the window opens.
-        app.startSockets(*sheet.page(0)->view());
         status = QApplication::exec();
     }
     app.shutDown();

@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+class PageView;
 class SettingsStore;
 class SheetView;
 
@@ -30,6 +32,14 @@ public:
     bool diagnosticsLog = false;      // Ctrl+L toggles "dx.log"
     QString findText;                 // last Find text, shared by all tabs
     QString autoPasteHost;            // AutoPaste host text; empty when none
+    bool showBanner = true;           // Preferences/Banner, taken 2.5 s after the first tab opens
+    QString localNameLine;            // "Local name: ..." for the About tab
+    QString localAddressLine;         // "IP Address: ..." for the About tab
+
+    // Starts the sockets layer on behalf of the whole program; returns "" or the
+    // failure text. The window sets it and its first tab calls it when created.
+    // Null on the command line, which starts the layer itself before every tool.
+    std::function<QString(PageView& firstTab)> startSockets;
 
     // The main window's shared buttons; null on the command line.
     SheetView* sheet = nullptr;

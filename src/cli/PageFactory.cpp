@@ -2,12 +2,15 @@
 
 #include "app/PageBase.h"
 #include "app/TabCatalog.h"
+#include "lookup/CGetHostName.h"
 #include "services/CDaytime.h"
 #include "services/CQuote.h"
 
 std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
 {
     switch (tabIndex) {
+    case TabCatalog::NameServerLookup:
+        return std::make_unique<CGetHostName>(app);
     case TabCatalog::Daytime:
         return std::make_unique<CDaytime>(app);
     case TabCatalog::Quote:

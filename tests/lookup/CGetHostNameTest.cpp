@@ -1,0 +1,247 @@
+// The Name Server Lookup page without a name server: only names that the
+// resolver answers by itself (a dotted text, the hosts file's localhost) are
+// looked up here. Answers from a real name server: ResolverLabTest.
+#include "lookup/LookupPageFixture.h"
+
+#include "support/SocketsError.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+using Text = CGetHostName::Text;
+constexpr const char* kBroadcast = "255.255.255.255";
+} // namespace
+
+class CGetHostNameTest : public LookupPageFixture {};
+
+TEST_F(CGetHostNameTest, SimpleQueryLooksUpByNameOrByAddress)
+{
+    struct Case {
+        const char* typed;
+        const char* host;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"  255.255.255.255 ", kBroadcast, Text::kGettingHostByName}, // inet_addr rejects it: a name
+        {"localhost", "localhost", Text::kGettingHostByName},
+        {"127.0.0.1", "127.0.0.1", Text::kGettingHostByAddress},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        view.textHistory.clear();
+        type(c.typed);
+        page.simpleQuery();
+        EXPECT_EQ(status(), c.status);
+        EXPECT_EQ(page.hostText(), c.host);
+        EXPECT_TRUE(page.isBusy());
+        EXPECT_TRUE(page.isAnimating());
+        EXPECT_EQ(lastQuery(), c.host);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(view.textHistory.value(CGetHostName::Status),
+                  QStringList({c.status, Text::kParsingResults, Text::kReady}));
+        EXPECT_FALSE(page.isAnimating());
+        EXPECT_TRUE(page.results().text().startsWith(QString("[%1]\r\nTranslated Name: ").arg(c.host)))
+            << page.results().text().toStdString();
+    }
+    // The broadcast address comes back from the resolver as a name of its own.
+    type(kBroadcast);
+    page.simpleQuery();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(page.results().text(),
+              "[255.255.255.255]\r\nTranslated Name: 255.255.255.255\r\nIP Address: 255.255.255.255");
+    EXPECT_EQ(pane.paneText,
+              "[255.255.255.255]\nTranslated Name: 255.255.255.255\nIP Address: 255.255.255.255");
+}
+
+TEST_F(CGetHostNameTest, QueryWhileOneRunsOnlyBeeps)
+{
+    type(kBroadcast);
+    page.simpleQuery();
+    const QStringList calls = view.calls;
+    type("localhost");
+    page.simpleQuery();
+    EXPECT_EQ(view.calls, calls + QStringList{"beep"});
+    EXPECT_EQ(page.hostText(), kBroadcast);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(page.results().text().startsWith("[255.255.255.255]"));
+}
+
+TEST_F(CGetHostNameTest, StopCancelsTheLookupAndItNeverReports)
+{
+    QSignalSpy finished(&page, &PageBase::commandFinished);
+    type(kBroadcast);
+    page.simpleQuery();
+    view.textHistory.clear();
+    page.stop();
+    EXPECT_EQ(view.textHistory.value(CGetHostName::Status),
+              QStringList({Text::kAttemptingCancellation, Text::kReady}));
+    EXPECT_EQ(view.focusHistory.last(), CGetHostName::HostCombo);
+    EXPECT_FALSE(page.isBusy());
+    EXPECT_FALSE(page.isAnimating());
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_FALSE(finished.first().first().toBool());
+
+    // The resolver answers this name at once; its answer is dropped.
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(page.results().text(), "");
+    EXPECT_EQ(finished.size(), 1);
+
+    // Stop when nothing runs only says so.
+    view.textHistory.clear();
+    page.stop();
+    EXPECT_EQ(view.textHistory.value(CGetHostName::Status), QStringList({Text::kReady}));
+    EXPECT_EQ(finished.size(), 1);
+}
+
+TEST_F(CGetHostNameTest, EmptyHostBeepsAndSaysItIsMissing)
+{
+    QSignalSpy finished(&page, &PageBase::commandFinished);
+    type(" \t ");
+    page.simpleQuery();
+    EXPECT_EQ(view.beeps, 1);
+    EXPECT_EQ(page.results().text(), Text::kHostMissing);
+    EXPECT_FALSE(page.isBusy());
+    EXPECT_EQ(lastQuery(), "<unset>");
+    EXPECT_FALSE(QFile::exists(page.hostHistory().filePath()));
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_FALSE(finished.first().first().toBool());
+}
+
+TEST_F(CGetHostNameTest, EntryLongerThanTheFieldIsRefusedUnlookedUp)
+{
+    page.results().setText("earlier results");
+    type(QString(256, 'a'));
+    page.simpleQuery();
+    ASSERT_EQ(view.messageBoxes.size(), 1);
+    EXPECT_EQ(view.messageBoxes.first(),
+              (RecordingView::MessageBox{"Please enter no more than 255 characters.", "Name Server Lookup",
+                                         PageView::Icon::Exclamation}));
+    EXPECT_EQ(page.results().text(), "earlier results");
+    EXPECT_FALSE(page.isBusy());
+    EXPECT_EQ(lastQuery(), "<unset>");
+    EXPECT_TRUE(page.hostHistory().entries().isEmpty());
+}
+
+TEST_F(CGetHostNameTest, QueriedHostsGoToTheHistoryOnce)
+{
+    for (const char* typed : {kBroadcast, kBroadcast, "LocalHost", "localhost"}) {
+        type(typed);
+        page.simpleQuery();
+        ASSERT_TRUE(waitIdle());
+    }
+    EXPECT_EQ(page.hostHistory().entries(), QStringList({"LocalHost", kBroadcast}));
+    QFile file(app.dataFilePath("nslookup.dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "255.255.255.255\r\nLocalHost\r\n");
+    EXPECT_EQ(lastQuery(), "localhost");
+}
+
+TEST_F(CGetHostNameTest, SocketsStartUpFailureIsShownAndSkipsTheLocalQuery)
+{
+    struct Case {
+        int error;
+        std::uint16_t granted;
+        const char* message;
+    };
+    const Case cases[] = {
+        {WSASYSNOTREADY, 0x0101, "Windows Sockets DLL not found."},
+        {0, 0x0002, "Windows Sockets DLL version 1.1 or newer not found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        RecordingView tabView;
+        RecordingResultsPaneView tabPane;
+        CGetHostName tab(app);
+        tab.attachView(&tabView);
+        tab.attachResultsView(&tabPane);
+        inWindow();
+        lanterna.sockets().setInjectedStartupResult(c.error, c.granted);
+        tab.onCreate();
+        EXPECT_EQ(tabView.beeps, 1);
+        EXPECT_EQ(tabView.messageBoxes, QList<RecordingView::MessageBox>(
+                                            {{c.message, "Name Server Lookup", PageView::Icon::Stop}}));
+        EXPECT_EQ(tab.statusText(), c.message);
+        EXPECT_EQ(tabView.texts.value(CGetHostName::Status), c.message);
+        EXPECT_FALSE(tab.isLocalHostMode());
+        EXPECT_FALSE(tab.isBusy());
+        EXPECT_EQ(tab.results().text(), "");
+        EXPECT_EQ(tabView.texts.value(CGetHostName::HostCombo), "localhost");
+        EXPECT_EQ(app.localNameLine, "");
+        tab.onReset();
+    }
+}
+
+TEST_F(CGetHostNameTest, CreationOnTheCommandLineFillsTheControlsOnly)
+{
+    settings.writeText(CGetHostName::kSettingsSection, "lastQuery", "earlier.example");
+    page.onCreate();
+    EXPECT_EQ(status(), Text::kReady);
+    EXPECT_FALSE(page.isBusy());
+    EXPECT_EQ(page.results().text(), "");
+    EXPECT_EQ(view.texts.value(CGetHostName::HostCombo), "earlier.example");
+    EXPECT_EQ(view.focusHistory, QList<int>({CGetHostName::HostCombo}));
+    for (int id : {CGetHostName::AdvQuerySetup, CGetHostName::AdvQuery, CGetHostName::ListDomain})
+        EXPECT_FALSE(view.isEnabled(id)) << id;
+    EXPECT_TRUE(view.isEnabled(CGetHostName::SimpleQuery));
+
+    QString error;
+    EXPECT_FALSE(page.startCommandLine({}, &error));
+    EXPECT_TRUE(error.startsWith("usage: lanterna lookup HOST")) << error.toStdString();
+    EXPECT_FALSE(page.startCommandLine({"a", "b"}, &error));
+
+    QSignalSpy finished(&page, &PageBase::commandFinished);
+    ASSERT_TRUE(page.startCommandLine({kBroadcast}, &error));
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
+    EXPECT_TRUE(finished.first().first().toBool());
+    EXPECT_TRUE(page.resultsText().startsWith("[255.255.255.255]\r\n"));
+    page.onReset();
+}
+
+TEST_F(CGetHostNameTest, BannerFollowsTheSettingTwoAndAHalfSecondsAfterCreation)
+{
+    settings.writeInt("Preferences", "Banner", 0);
+    QSignalSpy banner(&page, &CGetHostName::bannerChanged);
+    page.onCreate();
+    page.onActivate();
+    EXPECT_TRUE(page.isBannerShown());
+    EXPECT_FALSE(waitUntil([&] { return !page.isBannerShown(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !page.isBannerShown(); }, 2000));
+    EXPECT_FALSE(app.showBanner);
+    EXPECT_FALSE(banner.last().first().toBool());
+
+    // Read once: later changes come through the program-wide choice.
+    settings.writeInt("Preferences", "Banner", 1);
+    waitUntil([] { return false; }, 2600);
+    EXPECT_FALSE(page.isBannerShown());
+    app.showBanner = true;
+    page.onActivate();
+    EXPECT_TRUE(page.isBannerShown());
+}
+
+TEST_F(CGetHostNameTest, ResultsCommandsWaitForTheQuery)
+{
+    type(kBroadcast);
+    page.simpleQuery();
+    page.onSheetCommand(SheetCommand::Copy);
+    page.onSheetCommand(SheetCommand::SaveToFile);
+    EXPECT_EQ(view.beeps, 0);
+    page.onSheetCommand(SheetCommand::Print);
+    EXPECT_EQ(view.beeps, 1);
+    EXPECT_TRUE(view.clipboardHistory.isEmpty());
+    EXPECT_TRUE(view.messageBoxes.isEmpty());
+    page.stop();
+
+    page.onSheetCommand(SheetCommand::SaveToFile);
+    EXPECT_EQ(view.messageBoxes, QList<RecordingView::MessageBox>({{"Nothing to save. Command cancelled.",
+                                                                    "NSLOOKUP", PageView::Icon::Stop}}));
+}
+
+TEST_F(CGetHostNameTest, EnterRunsSimpleQuery)
+{
+    type(kBroadcast);
+    page.onDefaultAction();
+    EXPECT_EQ(status(), Text::kGettingHostByName);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(page.results().text().startsWith("[255.255.255.255]"));
+}
