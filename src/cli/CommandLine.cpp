@@ -21,7 +21,14 @@ QString toolList()
     return tools.join(QLatin1String(", "));
 }
 
-QString unixLineEnds(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+// The results text as a terminal shows it: LF line ends, and a final one.
+QString terminalText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    return text;
+}
 } // namespace
 
 QString CommandLine::usage()
@@ -109,7 +116,7 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QStringList& tool
     // the program's only event loop: run() is called before any other runs.
     if (page->isBusy())
         QCoreApplication::exec();
-    out_ << unixLineEnds(page->resultsText());
+    out_ << terminalText(page->resultsText());
     out_.flush();
     page->onReset();
     return status;

@@ -94,12 +94,12 @@ TEST_F(ServicesCommandLineTest, PrintsTheResultsWithUnixLineEnds)
     ASSERT_NE(daytime.status, 97) << "no network namespace: " << daytime.err.toStdString();
     EXPECT_EQ(daytime.status, 0) << daytime.err.toStdString();
     static const QRegularExpression daytimeOutput(
-        R"(^\[127\.0\.0\.1\]\n\n\d{1,2} [A-Z]{3} \d{4} \d\d:\d\d:\d\d \S+\n\n\[End of daytime message\]$)");
+        R"(^\[127\.0\.0\.1\]\n\n\d{1,2} [A-Z]{3} \d{4} \d\d:\d\d:\d\d \S+\n\n\[End of daytime message\]\n$)");
     EXPECT_TRUE(daytimeOutput.match(daytime.out).hasMatch()) << daytime.out.toStdString();
 
     const ProgramRun quote = run({"quote", "localhost"});
     EXPECT_EQ(quote.status, 0) << quote.err.toStdString();
-    EXPECT_EQ(quote.out, QString("[localhost]\n\n") + kQuote + "\n[End of quote message]");
+    EXPECT_EQ(quote.out, QString("[localhost]\n\n") + kQuote + "\n[End of quote message]\n");
     EXPECT_TRUE(quote.err.contains("Getting host by name.\n")) << quote.err.toStdString();
     EXPECT_TRUE(quote.err.endsWith("Ready.\n")) << quote.err.toStdString();
 }
@@ -113,12 +113,12 @@ TEST_F(ServicesCommandLineTest, ErrorTextsExitWithOneAndUsageErrorsWithTwo)
         QString errorOutput = {}; // standard error contains this
     };
     const Case cases[] = {
-        {{"quote", "127.0.0.1"}, 1, "Error connecting to host:\n" + socketsErrorText(WSAECONNREFUSED)},
-        {{"daytime", " "}, 1, "Host Computer Name is missing."},
+        {{"quote", "127.0.0.1"}, 1, "Error connecting to host:\n" + socketsErrorText(WSAECONNREFUSED) + "\n"},
+        {{"daytime", " "}, 1, "Host Computer Name is missing.\n"},
         // Refused before the results are emptied, so they still hold the description.
         {{"daytime", QString(256, 'x')},
          1,
-         "Retrieves the daytime at a host per RFC 867.",
+         "Retrieves the daytime at a host per RFC 867.\n",
          "Please enter no more than 255 characters."},
         {{"daytime", "0.0.0.0"}, 0, ""},
         {{"daytime", "one", "two"}, 2, ""},
