@@ -64,10 +64,12 @@ TEST(ResolverLabTest, LookupPrintsTheResolversAnswer)
         if (!run.labReady)
             GTEST_SKIP() << "no resolver lab here: " << run.labError.toStdString();
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        // The terminal's final line end is not part of the results.
+        const QString out = run.out.endsWith('\n') ? run.out.chopped(1) : run.out;
         if (c.out.isEmpty())
-            EXPECT_TRUE(run.out.startsWith("Error getting host address:\n")) << run.out.toStdString();
+            EXPECT_TRUE(out.startsWith("Error getting host address:\n")) << out.toStdString();
         else
-            EXPECT_EQ(run.out, c.out);
+            EXPECT_EQ(out, c.out);
     }
 }
 
