@@ -1,23 +1,11 @@
 #include "app/HistoryEditor.h"
+#include "fixtures/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
 
 QByteArray numberedLines(int first, int last)
 {
@@ -37,7 +25,7 @@ protected:
 
 TEST_F(HistoryEditorTest, SixtyLinesRoundTripUnchanged)
 {
-    writeAll(path, numberedLines(1, 60));
+    ASSERT_TRUE(writeAll(path, numberedLines(1, 60)));
     HistoryEditor editor(path);
     ASSERT_EQ(editor.entries().size(), 60);
     EXPECT_EQ(editor.entries().first(), "host60");
@@ -48,7 +36,7 @@ TEST_F(HistoryEditorTest, SixtyLinesRoundTripUnchanged)
 
 TEST_F(HistoryEditorTest, MovingTheTopEntryDownMakesItSecondNewest)
 {
-    writeAll(path, "a\r\nb\r\nc\r\n");
+    ASSERT_TRUE(writeAll(path, "a\r\nb\r\nc\r\n"));
     HistoryEditor editor(path);
     editor.select(0);
     editor.moveDown();
@@ -59,7 +47,7 @@ TEST_F(HistoryEditorTest, MovingTheTopEntryDownMakesItSecondNewest)
 
 TEST_F(HistoryEditorTest, UpDownDeleteFollowTheSelection)
 {
-    writeAll(path, "a\r\nb\r\nc\r\n"); // shown: c b a
+    ASSERT_TRUE(writeAll(path, "a\r\nb\r\nc\r\n")); // shown: c b a
     using Edit = void (HistoryEditor::*)();
     const struct {
         int select;
@@ -88,7 +76,7 @@ TEST_F(HistoryEditorTest, UpDownDeleteFollowTheSelection)
 
 TEST_F(HistoryEditorTest, LongFileKeepsEveryEntry)
 {
-    writeAll(path, numberedLines(1, 300));
+    ASSERT_TRUE(writeAll(path, numberedLines(1, 300)));
     {
         HistoryEditor editor(path);
         EXPECT_EQ(editor.entries().size(), HistoryEditor::kMaxShown);
@@ -113,7 +101,7 @@ TEST_F(HistoryEditorTest, EmptyPathEditsNothing)
 
 TEST_F(HistoryEditorTest, EmptyListEmptiesTheFile)
 {
-    writeAll(path, "only\r\n");
+    ASSERT_TRUE(writeAll(path, "only\r\n"));
     HistoryEditor editor(path);
     editor.select(0);
     editor.remove();
@@ -124,7 +112,7 @@ TEST_F(HistoryEditorTest, EmptyListEmptiesTheFile)
 
 TEST_F(HistoryEditorTest, UnwritableFileIsReportedAndLeftAlone)
 {
-    writeAll(path, "kept\r\n");
+    ASSERT_TRUE(writeAll(path, "kept\r\n"));
     const QString blocked = path + "/inside.dat"; // a regular file cannot hold one
     HistoryEditor editor(blocked);
     EXPECT_EQ(editor.save(), QStringLiteral("Error: Cannot access file %1.").arg(blocked));

@@ -1,5 +1,6 @@
 #include "app/HostHistory.h"
 #include "fixtures/RecordingView.h"
+#include "fixtures/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,19 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
 
 QByteArray numberedLines(int count)
 {
@@ -57,7 +45,7 @@ TEST(HostHistoryTest, LoadKeepsTheNewestHundredLinesNewestFirst)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("ping.dat");
-    writeAll(path, numberedLines(150));
+    ASSERT_TRUE(writeAll(path, numberedLines(150)));
     HostHistory history(path);
     RecordingView view;
     EXPECT_TRUE(history.load(&view, "Ping"));
@@ -110,7 +98,7 @@ TEST(HostHistoryTest, AddSkipsEmptyAndCaseInsensitiveDuplicates)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("daytime.dat");
-    writeAll(path, "localhost\r\n");
+    ASSERT_TRUE(writeAll(path, "localhost\r\n"));
     HostHistory history(path);
     history.load(nullptr, "Daytime");
 

@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "fixtures/RecordingResultsPaneView.h"
 #include "fixtures/RecordingView.h"
+#include "fixtures/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,12 +30,6 @@ protected:
     RecordingResultsPaneView paneView;
     RecordingView page;
 };
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

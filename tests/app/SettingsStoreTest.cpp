@@ -1,6 +1,7 @@
 #include "app/SettingsStore.h"
 
 #include "fixtures/EventLoopWait.h"
+#include "fixtures/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,20 +15,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -68,14 +55,14 @@ TEST_F(SettingsStoreTest, FreshStoreYieldsDefaultsAndFirstWriteCreatesTheFolder)
 
 TEST_F(SettingsStoreTest, RewriteKeepsSpellingOrderCommentsAndUnknownEntries)
 {
-    writeAll(path, "; written by hand\n"
-                   "[PingSetup]\n"
-                   "Timeout=1000\n"
-                   "Future=\"kept\"\n"
-                   "\n"
-                   "# unknown section\n"
-                   "[Unknown]\n"
-                   "Odd = 12abc\n");
+    ASSERT_TRUE(writeAll(path, "; written by hand\n"
+                               "[PingSetup]\n"
+                               "Timeout=1000\n"
+                               "Future=\"kept\"\n"
+                               "\n"
+                               "# unknown section\n"
+                               "[Unknown]\n"
+                               "Odd = 12abc\n"));
     SettingsStore store(path);
     store.writeInt("pingsetup", "TIMEOUT", 2000);
     store.writeText("PINGSETUP", "lastQuery", "example.org");
@@ -99,20 +86,20 @@ TEST_F(SettingsStoreTest, RewriteKeepsSpellingOrderCommentsAndUnknownEntries)
 
 TEST_F(SettingsStoreTest, ReadsAreTyped)
 {
-    writeAll(path, "[S]\n"
-                   "Int=42\n"
-                   "Min=-2147483648\n"
-                   "TooBig=2147483648\n"
-                   "Junk=12abc\n"
-                   "Plus=+5\n"
-                   "Spaced = 7 \n"
-                   "Number=\"42\"\n"
-                   "Empty=\n"
-                   "EmptyText=\"\"\n"
-                   "Unclosed=\"abc\n"
-                   "InnerQuote=\"a\"b\"\n"
-                   "BadEscape=\"a\\qb\"\n"
-                   "ShortHex=\"\\x4\"\n");
+    ASSERT_TRUE(writeAll(path, "[S]\n"
+                               "Int=42\n"
+                               "Min=-2147483648\n"
+                               "TooBig=2147483648\n"
+                               "Junk=12abc\n"
+                               "Plus=+5\n"
+                               "Spaced = 7 \n"
+                               "Number=\"42\"\n"
+                               "Empty=\n"
+                               "EmptyText=\"\"\n"
+                               "Unclosed=\"abc\n"
+                               "InnerQuote=\"a\"b\"\n"
+                               "BadEscape=\"a\\qb\"\n"
+                               "ShortHex=\"\\x4\"\n"));
     struct Case {
         const char* key;
         int expectedInt;
@@ -275,7 +262,7 @@ TEST_F(SettingsStoreTest, DamagedFileReadsAsEmptyAndIsKeptAside)
 TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFileIntact)
 {
     const QByteArray old = "[PingSetup]\nTimeout=1000\n";
-    writeAll(path, old);
+    ASSERT_TRUE(writeAll(path, old));
     SettingsStore store(path);
 
     // A file size limit fails the write the way a full disk does, also for root.
@@ -298,7 +285,7 @@ TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFileIntact)
 TEST_F(SettingsStoreTest, WriteBelowARegularFileIsIgnored)
 {
     const QString plainFile = dir.path() + "/plain";
-    writeAll(plainFile, "not a folder");
+    ASSERT_TRUE(writeAll(plainFile, "not a folder"));
     SettingsStore store(plainFile + "/Corvane/Lanterna 3.00.conf");
     store.writeInt("PingSetup", "Timeout", 2000);
     EXPECT_EQ(store.readInt("PingSetup", "Timeout", 5000), 5000);
@@ -307,7 +294,7 @@ TEST_F(SettingsStoreTest, WriteBelowARegularFileIsIgnored)
 
 TEST_F(SettingsStoreTest, OverridesHoldForTheRunAndYieldToALaterWrite)
 {
-    writeAll(path, "[PingSetup]\nTimeout=1000\n");
+    ASSERT_TRUE(writeAll(path, "[PingSetup]\nTimeout=1000\n"));
     SettingsStore store(path);
     store.setOverride("PingSetup", "Timeout", "15");
     store.setOverride("PingSetup", "lastQuery", "override.example");

@@ -1,4 +1,5 @@
 #include "ui/CHistoryEditorDialog.h"
+#include "fixtures/TestFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -9,12 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void press(QWidget& dialog, const QString& caption)
 {
