@@ -1,6 +1,7 @@
 // The widget of the Daytime and Quote tabs, offscreen, over a real page.
 #include "ui/services/ServiceTabWidget.h"
 #include "services/CQuote.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/ResultsPaneWidget.h"
 
 #include "app/AppContext.h"
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -33,7 +33,7 @@ protected:
     }
     QPushButton* button(int id) const { return qobject_cast<QPushButton*>(widget->control(id)); }
     QString status() const { return widget->controlText(page->tabData().statusControlId); }
-    bool indicatorRunning() const { return widget->activityIndicator()->maximum() == 0; }
+    bool indicatorRunning() const { return widget->activityIndicator()->isRunning(); }
 
     QTemporaryDir dir;
     SettingsStore settings{dir.filePath("settings.conf")};

@@ -3,7 +3,7 @@
 #include "lookup/CGetHostName.h"
 #include "ui/CStaticLink.h"
 #include "ui/RichResultsPaneWidget.h"
-#include "ui/lookup/ActivityIndicator.h"
+#include "ui/ActivityIndicator.h"
 
 #include <QComboBox>
 #include <QGridLayout>

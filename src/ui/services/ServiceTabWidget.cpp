@@ -1,13 +1,13 @@
 #include "ui/services/ServiceTabWidget.h"
 
 #include "services/ServiceSession.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/CStaticLink.h"
 #include "ui/ResultsPaneWidget.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -30,10 +30,7 @@ ServiceTabWidget::ServiceTabWidget(ServiceSession& page, QWidget* parent) : Page
     auto* stop = new QPushButton(tr("Stop"), this);
     stop->setToolTip(ServiceTexts::kStopToolTip.toString());
 
-    // A small looping indicator stands in for the activity animation.
-    activity_ = new QProgressBar(this);
-    activity_->setTextVisible(false);
-    activity_->setFixedWidth(48);
+    activity_ = new ActivityIndicator(this);
     showActivity(false);
 
     auto* help = new CStaticLink(this);
@@ -89,7 +86,5 @@ void ServiceTabWidget::showHistory(const QStringList& entries)
 
 void ServiceTabWidget::showActivity(bool running)
 {
-    // A busy bar while running; an empty bar is the first frame, at rest.
-    activity_->setRange(0, running ? 0 : 1);
-    activity_->setValue(0);
+    activity_->setRunning(running);
 }

@@ -6,7 +6,7 @@
 #include <memory>
 
 class QComboBox;
-class QProgressBar;
+class ActivityIndicator;
 class ResultsPaneWidget;
 class ServiceSession;
 
@@ -25,13 +25,13 @@ public:
 
     QComboBox* hostEntry() const { return hostEntry_; }
     ResultsPaneWidget* resultsPane() const { return resultsPane_; }
-    QProgressBar* activityIndicator() const { return activity_; }
+    ActivityIndicator* activityIndicator() const { return activity_; }
 
 private:
     void showHistory(const QStringList& entries);
     void showActivity(bool running);
 
     QComboBox* hostEntry_;
-    QProgressBar* activity_;
+    ActivityIndicator* activity_;
     ResultsPaneWidget* resultsPane_;
 };

@@ -1,4 +1,4 @@
-#include "ui/lookup/ActivityIndicator.h"
+#include "ui/ActivityIndicator.h"
 
 #include <QPainter>
 #include <QtMath>
