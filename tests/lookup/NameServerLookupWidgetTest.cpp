@@ -8,7 +8,7 @@
 #include "ui/CStaticLink.h"
 #include "ui/RichResultsPaneWidget.h"
 #include "ui/TabFactory.h"
-#include "ui/lookup/ActivityIndicator.h"
+#include "ui/ActivityIndicator.h"
 
 #include <QComboBox>
 #include <QLabel>
