@@ -2,6 +2,7 @@
 
 #include "app/PageBase.h"
 #include "app/TabCatalog.h"
+#include "icmp/CPing.h"
 #include "lookup/CGetHostName.h"
 #include "services/CDaytime.h"
 #include "services/CQuote.h"
@@ -11,6 +12,8 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
     switch (tabIndex) {
     case TabCatalog::NameServerLookup:
         return std::make_unique<CGetHostName>(app);
+    case TabCatalog::Ping:
+        return std::make_unique<CPing>(app);
     case TabCatalog::Daytime:
         return std::make_unique<CDaytime>(app);
     case TabCatalog::Quote:

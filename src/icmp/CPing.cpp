@@ -1,0 +1,511 @@
+#include "icmp/CPing.h"
+
+#include "app/AppContext.h"
+#include "app/FontDescription.h"
+#include "app/PageView.h"
+#include "app/SettingsStore.h"
+#include "app/SheetView.h"
+#include "icmp/EchoTransportChoice.h"
+#include "icmp/PingOutcome.h"
+#include "icmp/PingPageView.h"
+#include "icmp/PingTexts.h"
+#include "support/SocketsError.h"
+
+#include <unistd.h>
+
+namespace {
+const QString kSection = QString::fromLatin1(PingSetup::kSection);
+constexpr quint32 kAddressNone = 0xFFFFFFFF; // what inet_addr() gives for a name
+
+QString text(const char* latin1)
+{
+    return QString::fromLatin1(latin1);
+}
+
+QList<ResultTable::Column> pingColumns()
+{
+    return {{"IP", 118}, {"Bytes", 50}, {"msec", 44}, {"TTL", 40}, {"Type", 64}, {"Status", 400}};
+}
+} // namespace
+
+CPing::CPing(AppContext& app, MillisecondClock& clock, QObject* parent)
+    : ToolPage(app, TabCatalog::Ping, kHostId, QStringLiteral("ping.dat"), parent), clock_(clock),
+      echoIdentifier_(static_cast<std::uint16_t>(::getpid())), table_(pingColumns()),
+      autoPingLog_(app.dataFilePath(QString::fromLatin1(AutoPingLog::kFileName))), raw_(clock),
+      service_(clock)
+{
+    SettingsStore& settings = app.settings();
+    setup_ = PingSetup::read(settings);
+    resolveNames_ = settings.readInt(kSection, QStringLiteral("ResolveIPtoName"), 1) != 0;
+    viewType_ =
+        settings.readInt(kSection, QStringLiteral("ViewType"), 0) == 1 ? ViewType::Classic : ViewType::List;
+    table_.readWidths(settings, kSection);
+
+    connect(&lookup_, &HostLookup::finished, this, &CPing::onLookupFinished);
+    connect(&timers_, &PageTimers::timeout, this, &CPing::onTimer);
+    connect(&raw_, &RawEchoSocket::datagramReceived, this, &CPing::onDatagram);
+    connect(&raw_, &RawEchoSocket::receiveFailed, this, &CPing::onReceiveFailed);
+    connect(&raw_, &RawEchoSocket::waitTimedOut, this, &CPing::onRawTimeout);
+    connect(&service_, &EchoService::finished, this, &CPing::onEchoFinished);
+}
+
+CPing::~CPing() = default;
+
+void CPing::setLogTime(std::function<QDateTime()> now)
+{
+    autoPingLog_ = AutoPingLog(autoPingLog_.filePath(), std::move(now));
+}
+
+void CPing::onCreate()
+{
+    ToolPage::onCreate();
+    setHostText(
+        app().settings().readText(kSection, QStringLiteral("lastQuery"), QStringLiteral("localhost")));
+    setStatusText(text(PingTexts::kReady));
+    if (pingView_) {
+        pingView_->setChecked(kResolveId, resolveNames_);
+        pingView_->setChecked(kAutoPingId, autoPing_);
+        pingView_->setListFont(FontDescription::readOrRepair(app().settings()).toQFont());
+    }
+    showView();
+}
+
+void CPing::onActivate()
+{
+    ToolPage::onActivate();
+    if (pingView_)
+        pingView_->setListFont(FontDescription::readOrRepair(app().settings()).toQFont());
+    showButtons();
+}
+
+void CPing::onPing()
+{
+    if (isBusy())
+        return;
+    // A stopped set still waiting for its last tick ends before the next begins.
+    if (phase_ == Phase::Rounds)
+        endRounds();
+    takeHostEntry();
+    setHostText(hostText().left(kMaxHostLength).trimmed());
+    results().setText(QString());
+    setSummaryText(QString());
+    destinationName_.clear();
+    table_.clear();
+    recordHostText();
+    if (hostText().isEmpty()) {
+        if (view())
+            view()->beep();
+        showError(text(PingTexts::kNoHost));
+        emit commandFinished(false);
+        return;
+    }
+
+    app().settings().writeText(kSection, QStringLiteral("lastQuery"), hostText());
+    emit animationRunning(true);
+    setBusy(true);
+    ++serial_;
+    statistics_ = PingStatistics();
+    destination_ = 0;
+    // inet_addr() cannot tell 255.255.255.255 from a name, so it is looked up as one.
+    std::optional<quint32> dotted = HostLookup::parseDottedAddress(hostText());
+    if (dotted == kAddressNone)
+        dotted.reset();
+    startLookup(dotted);
+}
+
+void CPing::startLookup(std::optional<quint32> dotted)
+{
+    phase_ = Phase::LookingUp;
+    reverseLookup_ = dotted && resolveNames_;
+    if (dotted)
+        destination_ = *dotted;
+    if (dotted && !resolveNames_) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial = serial_] {
+                if (serial == serial_ && phase_ == Phase::LookingUp && isBusy())
+                    onHostResolved(0, HostEntry());
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    setStatusText(text(reverseLookup_ ? PingTexts::kGettingHostByAddress : PingTexts::kGettingHostByName));
+    lookupId_ = dotted ? lookup_.lookupByAddress(*dotted) : lookup_.lookupByName(hostText());
+    if (lookupId_ == 0) {
+        showError(ParseSocketsError());
+        returnToIdle(false);
+    }
+}
+
+void CPing::onLookupFinished(std::uint64_t id, int error, const HostEntry& entry)
+{
+    if (id == 0 || id != lookupId_)
+        return;
+    lookupId_ = 0;
+    onHostResolved(error, entry);
+}
+
+void CPing::onHostResolved(int error, const HostEntry& entry)
+{
+    if (error != 0 && !reverseLookup_) {
+        setLastSocketsError(error);
+        showError(text(PingTexts::kLookupError).replace(QLatin1String("%s"), ParseSocketsError()));
+        returnToIdle(false);
+        return;
+    }
+    if (!entry.addresses.isEmpty()) {
+        destination_ = entry.addresses.first();
+        destinationName_ = entry.officialName;
+    }
+    if (destination_ == 0) {
+        returnToIdle(false);
+        return;
+    }
+    phase_ = Phase::Rounds;
+    if (EchoTransportChoice::probe(app().ttlOption).path() == EchoTransportChoice::Path::EchoService) {
+        writeHeader();
+        setStatusText(text(PingTexts::kPinging));
+        roundTimer_ = kEchoServiceTimer;
+        timers_.setTimer(kEchoServiceTimer, setup_.frequency);
+        return;
+    }
+    startRawSocket();
+}
+
+void CPing::startRawSocket()
+{
+    if (const int error = raw_.open(); error != 0) {
+        const EchoTransportChoice choice(app().ttlOption, false);
+        showError(choice.failureText({QString(), QStringLiteral("PING"), QStringLiteral("PING")}, error));
+        returnToIdle(false);
+        return;
+    }
+    writeHeader();
+    raw_.chooseTtlOption(app().ttlOption, app().socketsData.description);
+    if (raw_.setTtl(setup_.ttl) != 0) {
+        setSummaryText(summaryText_ + ParseSocketsError() + text(PingTexts::kTtlWarning));
+        results().setText(summaryText_);
+    }
+    if (setup_.dontFragmentPackets && raw_.setDontFragment() != 0 && view())
+        view()->messageBox(text(PingTexts::kNoDontFragment), caption(), PageView::Icon::Information);
+    setStatusText(text(PingTexts::kPinging));
+    roundTimer_ = kRawSocketTimer;
+    timers_.setTimer(kRawSocketTimer, setup_.frequency);
+}
+
+void CPing::writeHeader()
+{
+    const QString name = destinationName_.isEmpty() ? text(PingTexts::kUnknownName) : destinationName_;
+    const QString header =
+        text(PingTexts::kHeader).arg(name, PingOutcome::dotted(destination_)).arg(setup_.packetLength + 8);
+    results().setText(header);
+    setSummaryText(header);
+}
+
+void CPing::onTimer(int id)
+{
+    switch (id) {
+    case kEchoServiceTimer:
+        echoServiceRound();
+        break;
+    case kRawSocketTimer:
+        rawSocketRound();
+        break;
+    case kAutoPingTimer:
+        // A set still running makes this do nothing: the tick is skipped.
+        onPing();
+        break;
+    default:
+        break;
+    }
+}
+
+void CPing::echoServiceRound()
+{
+    timers_.killTimer(kEchoServiceTimer);
+    if (statistics_.sent >= std::uint32_t(setup_.numberOfPackets) || !isBusy()) {
+        endRounds();
+        return;
+    }
+    // As with the system library it stands for, each round opens the service
+    // afresh; a round that cannot open it sends nothing.
+    if (service_.open() != 0) {
+        nextRound(kEchoServiceTimer);
+        return;
+    }
+    rowIndex_ = int(statistics_.sent);
+    const EchoOptions options{setup_.ttl, 0, setup_.dontFragmentPackets};
+    service_.sendEcho(destination_, QByteArray(setup_.packetLength + 8, '\0'), options, setup_.timeout);
+}
+
+void CPing::onEchoFinished(const EchoReply& reply)
+{
+    service_.close();
+    record(PingOutcome::fromEchoReply(reply, destination_));
+    ++statistics_.sent;
+    nextRound(kEchoServiceTimer);
+}
+
+void CPing::rawSocketRound()
+{
+    timers_.killTimer(kRawSocketTimer);
+    if (statistics_.sent >= std::uint32_t(setup_.numberOfPackets) || !isBusy()) {
+        endRounds();
+        return;
+    }
+    rowIndex_ = int(statistics_.sent);
+    const qint64 sent =
+        raw_.sendEcho(echoIdentifier_, echoIdentifier_, setup_.packetLength + 8, destination_);
+    if (sent < 0) {
+        const int error = lastSocketsError();
+        if (error != WSAEWOULDBLOCK && error != WSAEINPROGRESS)
+            ++statistics_.sent;
+        record(PingOutcome::sendError(destination_, setup_.packetLength, socketsErrorText(error)));
+        nextRound(kRawSocketTimer);
+        return;
+    }
+    ++statistics_.sent;
+    if (sent < raw_.lastRequestLength()) {
+        record(PingOutcome::shortSend(destination_, raw_.lastRequestLength(), sent));
+        nextRound(kRawSocketTimer);
+        return;
+    }
+    raw_.wait(setup_.timeout);
+}
+
+void CPing::onDatagram(const ReceivedDatagram& datagram, std::uint32_t receivedAt)
+{
+    record(PingOutcome::fromDatagram(datagram, echoIdentifier_, receivedAt));
+    nextRound(kRawSocketTimer);
+}
+
+void CPing::onReceiveFailed(int error)
+{
+    // A cancelled wait reports WSAEINTR, which writes nothing.
+    if (error != WSAEINTR)
+        record(PingOutcome::receiveError(socketsErrorText(error)));
+    nextRound(kRawSocketTimer);
+}
+
+void CPing::onRawTimeout()
+{
+    record(PingOutcome::timeout(destination_));
+    nextRound(kRawSocketTimer);
+}
+
+void CPing::nextRound(int timerId)
+{
+    timers_.setTimer(timerId, setup_.frequency);
+}
+
+void CPing::record(const PingOutcome& outcome)
+{
+    results().append(outcome.line);
+    if (outcome.alsoToSummary)
+        setSummaryText(summaryText_ + outcome.line);
+    if (!outcome.row.isEmpty())
+        table_.insertRow(rowIndex_, outcome.row);
+    if (outcome.received)
+        ++statistics_.received;
+    if (outcome.roundTrip)
+        statistics_.addRoundTrip(*outcome.roundTrip);
+    if (outcome.otherType)
+        statistics_.noteOtherType();
+}
+
+void CPing::endRounds()
+{
+    timers_.killTimer(roundTimer_);
+    service_.cancel();
+    service_.close();
+    const bool cutShort = statistics_.sent < std::uint32_t(setup_.numberOfPackets);
+    finish();
+    if (raw_.isOpen()) {
+        if (const int error = raw_.close(cutShort); error != 0)
+            results().append(QStringLiteral("\r\n") + socketsErrorText(error) + text(PingTexts::kCloseError));
+    }
+}
+
+void CPing::finish()
+{
+    setBusy(false);
+    phase_ = Phase::Idle;
+    results().append(text(PingTexts::kStatisticsFor).arg(hostText()));
+    setSummaryText(summaryText_ + text(PingTexts::kSummaryStatisticsFor).arg(hostText()));
+    const QString lossLine = statistics_.lossLine();
+    appendToBoth(lossLine);
+    if (!lossLine.isEmpty() && autoPing_ &&
+        autoPingLog_.checkLoss(statistics_, setup_.autoPingPercentThreshold) && view()) {
+        view()->beep();
+        view()->beep();
+    }
+    appendToBoth(statistics_.roundTripLine());
+    if (setup_.autoPingLogAllData && autoPing_)
+        autoPingLog_.logSet(results().text());
+    appendToBoth(text(PingTexts::kHelpLine));
+    setStatusText(text(PingTexts::kReady));
+    emit animationRunning(false);
+    emit commandFinished(true);
+}
+
+void CPing::onStop()
+{
+    emit animationRunning(false);
+    setStatusText(text(PingTexts::kCancelling));
+    setBusy(false);
+    timers_.killTimer(kAutoPingTimer);
+    if (autoPing_) {
+        autoPing_ = false;
+        if (pingView_)
+            pingView_->setChecked(kAutoPingId, false);
+        showButtons();
+    }
+    if (lookupId_ != 0) {
+        lookup_.cancel(lookupId_);
+        lookupId_ = 0;
+    }
+    if (phase_ == Phase::LookingUp) {
+        phase_ = Phase::Idle;
+        emit commandFinished(false);
+    }
+    // A wait cut short ends as one that got nothing; the next tick finishes the set.
+    if (raw_.isWaiting()) {
+        raw_.cancelWait();
+        onRawTimeout();
+    }
+    if (service_.isPending()) {
+        service_.cancel();
+        onEchoFinished(EchoReply());
+    }
+    setStatusText(text(PingTexts::kReady));
+    if (view())
+        view()->setFocus(kHostId);
+}
+
+void CPing::onSetup()
+{
+    if (isBusy() || !pingView_)
+        return;
+    pingView_->runSetupDialog(setup_, [this](std::optional<PingSetup> values) {
+        if (!values)
+            return;
+        setup_ = *values;
+        setup_.write(app().settings());
+    });
+}
+
+void CPing::onResolveToggled(bool checked)
+{
+    resolveNames_ = checked;
+    app().settings().writeInt(kSection, QStringLiteral("ResolveIPtoName"), checked ? 1 : 0);
+}
+
+void CPing::onAutoPingToggled(bool checked)
+{
+    autoPing_ = checked;
+    if (checked)
+        timers_.setTimer(kAutoPingTimer, setup_.autoPingFrequency * 1000);
+    else
+        timers_.killTimer(kAutoPingTimer);
+    showButtons();
+}
+
+void CPing::onViewType(ViewType type)
+{
+    viewType_ = type;
+    app().settings().writeInt(kSection, QStringLiteral("ViewType"), int(type));
+    showView();
+    showButtons();
+}
+
+void CPing::onEditAutoPingLog()
+{
+    if (pingView_)
+        pingView_->openTextEditor(autoPingLog_.filePath());
+}
+
+void CPing::onReset()
+{
+    if (isBusy())
+        onStop();
+    table_.writeWidths(app().settings(), kSection);
+}
+
+bool CPing::startCommandLine(const QStringList& args, QString* error)
+{
+    if (args.size() > 1) {
+        if (error)
+            *error = QStringLiteral("usage: lanterna ping [HOST]");
+        return false;
+    }
+    if (!args.isEmpty())
+        setHostText(args.first());
+    onPing();
+    return true;
+}
+
+void CPing::setStatusText(const QString& newText)
+{
+    const bool changed = newText != statusText_;
+    statusText_ = newText;
+    if (view())
+        view()->setControlText(kStatusId, newText);
+    if (changed)
+        emit statusTextChanged(newText);
+}
+
+void CPing::setSummaryText(const QString& newText)
+{
+    summaryText_ = newText;
+    if (view())
+        view()->setControlText(kSummaryId, summaryText_);
+}
+
+void CPing::appendToBoth(const QString& line)
+{
+    if (line.isEmpty())
+        return;
+    results().append(line);
+    setSummaryText(summaryText_ + line);
+}
+
+void CPing::showError(const QString& errorText)
+{
+    setSummaryText(errorText);
+    results().setText(errorText);
+}
+
+void CPing::returnToIdle(bool ok)
+{
+    phase_ = Phase::Idle;
+    setBusy(false);
+    emit animationRunning(false);
+    setStatusText(text(PingTexts::kReady));
+    emit commandFinished(ok);
+}
+
+void CPing::showButtons()
+{
+    // AutoPing runs the tab unattended: its command buttons and the shared
+    // results buttons stay off. Find and Copy work on the results pane only.
+    if (view()) {
+        view()->setControlEnabled(kPingId, !autoPing_);
+        view()->setControlEnabled(kSetupId, !autoPing_);
+    }
+    if (SheetView* sheet = app().sheet) {
+        for (SheetView::Button button : {SheetView::Print, SheetView::SaveToFile, SheetView::AutoPaste})
+            sheet->setButtonEnabled(button, !autoPing_);
+        const bool findAndCopy = !autoPing_ && viewType_ == ViewType::Classic;
+        sheet->setButtonEnabled(SheetView::Find, findAndCopy);
+        sheet->setButtonEnabled(SheetView::Copy, findAndCopy);
+    }
+}
+
+void CPing::showView()
+{
+    if (pingView_) {
+        pingView_->showListView(viewType_ == ViewType::List);
+        pingView_->setChecked(kListViewId, viewType_ == ViewType::List);
+        pingView_->setChecked(kClassicViewId, viewType_ == ViewType::Classic);
+    }
+}

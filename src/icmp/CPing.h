@@ -1,0 +1,149 @@
+#pragma once
+
+#include "app/ToolPage.h"
+#include "icmp/AutoPingLog.h"
+#include "icmp/EchoService.h"
+#include "icmp/MillisecondClock.h"
+#include "icmp/PingSetup.h"
+#include "icmp/PingStatistics.h"
+#include "icmp/RawEchoSocket.h"
+#include "icmp/ResultTable.h"
+#include "support/HostLookup.h"
+#include "support/PageTimers.h"
+
+#include <cstdint>
+
+class PingPageView;
+struct PingOutcome;
+
+// The Ping tab: sends "NumberOfPackets" echo requests to one host, one per
+// tick of a pacing timer, on the echo service or on a raw ICMP socket, writes a
+// line and a list row for each and ends with loss and round-trip statistics.
+// With AutoPing checked a timer starts a whole set at a fixed interval and the
+// end of each set logs losses to "autoping.log". Every wait is a state left by
+// a socket report, a timer or Stop.
+class CPing : public ToolPage {
+    Q_OBJECT
+public:
+    static constexpr int kHostId = 1000;
+    static constexpr int kResultsId = 1001;
+    static constexpr int kStatusId = 1004;
+    static constexpr int kStopId = 1020;
+    static constexpr int kSetupId = 1021;
+    static constexpr int kPingId = 1024;
+    static constexpr int kAnimationId = 1050;
+    static constexpr int kSummaryId = 1175;
+    static constexpr int kResolveId = 1206;
+    static constexpr int kAutoPingId = 1209;
+    static constexpr int kListViewId = 1272;
+    static constexpr int kClassicViewId = 1273;
+    static constexpr int kHelpLinkId = 1288;
+    static constexpr int kListId = 600;
+
+    static constexpr int kEchoServiceTimer = 20;
+    static constexpr int kRawSocketTimer = 30;
+    static constexpr int kAutoPingTimer = 50;
+    static constexpr int kMaxHostLength = 255;
+
+    enum class ViewType { List = 0, Classic = 1 };
+    enum class Phase { Idle, LookingUp, Rounds };
+
+    explicit CPing(AppContext& app, MillisecondClock& clock = MillisecondClock::program(),
+                   QObject* parent = nullptr);
+    ~CPing() override;
+
+    void attachPingView(PingPageView* view) { pingView_ = view; }
+    ResultTable& table() { return table_; }
+    const ResultTable& table() const { return table_; }
+
+    const PingSetup& setup() const { return setup_; }
+    const PingStatistics& statistics() const { return statistics_; }
+    const QString& summaryText() const { return summaryText_; }
+    const QString& statusText() const { return statusText_; }
+    Phase phase() const { return phase_; }
+    bool resolvesNames() const { return resolveNames_; }
+    bool autoPingChecked() const { return autoPing_; }
+    ViewType viewType() const { return viewType_; }
+
+    // Marks this tab's requests (identifier and sequence); the process id by default.
+    std::uint16_t echoIdentifier() const { return echoIdentifier_; }
+    void setEchoIdentifier(std::uint16_t identifier) { echoIdentifier_ = identifier; }
+    // The local time of the AutoPing log entries (tests set it).
+    void setLogTime(std::function<QDateTime()> now);
+    const AutoPingLog& autoPingLog() const { return autoPingLog_; }
+
+    // The tab's controls.
+    void onPing();
+    void onStop();
+    void onSetup();
+    void onResolveToggled(bool checked);
+    void onAutoPingToggled(bool checked);
+    void onViewType(ViewType type);
+    void onEditAutoPingLog();
+
+    void onCreate() override;
+    void onActivate() override;
+    void onDefaultAction() override { onPing(); }
+    // Stops a running command and keeps the list view's column widths.
+    void onReset() override;
+    // Arguments: [HOST]; without one the host entry keeps its last query.
+    bool startCommandLine(const QStringList& args, QString* error) override;
+
+signals:
+    // The activity animation runs exactly while a command is active.
+    void animationRunning(bool running);
+
+private:
+    void startLookup(std::optional<quint32> dotted);
+    void onLookupFinished(std::uint64_t id, int error, const HostEntry& entry);
+    void onHostResolved(int error, const HostEntry& entry);
+    void startRawSocket();
+    void writeHeader();
+
+    void onTimer(int id);
+    void echoServiceRound();
+    void onEchoFinished(const EchoReply& reply);
+    void rawSocketRound();
+    void onDatagram(const ReceivedDatagram& datagram, std::uint32_t receivedAt);
+    void onReceiveFailed(int error);
+    void onRawTimeout();
+    void nextRound(int timerId);
+    void record(const PingOutcome& outcome);
+    void endRounds();
+    void finish();
+
+    void setStatusText(const QString& text);
+    void setSummaryText(const QString& text);
+    void appendToBoth(const QString& text);
+    void showError(const QString& text);
+    void returnToIdle(bool ok);
+    void showButtons();
+    void showView();
+
+    MillisecondClock& clock_;
+    PingPageView* pingView_ = nullptr;
+    PingSetup setup_;
+    bool resolveNames_ = true;
+    bool autoPing_ = false;
+    ViewType viewType_ = ViewType::List;
+    std::uint16_t echoIdentifier_;
+
+    Phase phase_ = Phase::Idle;
+    std::uint64_t serial_ = 0;   // counts commands, so a stale self-posted step is dropped
+    std::uint64_t lookupId_ = 0; // 0: no lookup pending
+    bool reverseLookup_ = false;
+    quint32 destination_ = 0;
+    QString destinationName_;
+    int roundTimer_ = 0; // the running command's pacing timer
+    int rowIndex_ = 0;   // the row of the request under way
+    PingStatistics statistics_;
+    QString summaryText_;
+    QString statusText_;
+
+    ResultTable table_;
+    AutoPingLog autoPingLog_;
+    HostLookup lookup_;
+    PageTimers timers_;
+    RawEchoSocket raw_;
+    EchoService service_;
+};

@@ -1,0 +1,138 @@
+#include "icmp/PingOutcome.h"
+
+#include "icmp/EchoReply.h"
+#include "icmp/EchoStatus.h"
+#include "icmp/IcmpTypeNames.h"
+#include "icmp/ReceivedDatagram.h"
+
+namespace {
+const QString kStar = QStringLiteral("*");
+} // namespace
+
+QString PingOutcome::dotted(std::uint32_t address)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg(address & 0xFF);
+}
+
+PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uint16_t echoIdentifier,
+                                      std::uint32_t receivedAt)
+{
+    const QString sender = dotted(datagram.sender);
+    const QString ttl = datagram.ttlText();
+    PingOutcome outcome;
+    switch (datagram.match(echoIdentifier)) {
+    case ReceivedDatagram::Match::OurEchoReply: {
+        const std::uint32_t roundTrip = datagram.roundTrip(receivedAt);
+        const int bytes = datagram.dataBytes();
+        outcome.line = QStringLiteral("\r\nReply type 0 from %1: %2 bytes in %3 msec.")
+                           .arg(sender)
+                           .arg(bytes)
+                           .arg(roundTrip);
+        if (datagram.ttl)
+            outcome.line += QStringLiteral(" TTL: %1").arg(*datagram.ttl);
+        outcome.row = {sender, QString::number(bytes), QString::number(roundTrip), ttl, "0", ""};
+        outcome.received = true;
+        outcome.roundTrip = roundTrip;
+        break;
+    }
+    case ReceivedDatagram::Match::NotOurPacket:
+        outcome.line =
+            QStringLiteral("\r\nReceived %1 bytes from %2. Not our packet.").arg(datagram.size).arg(sender);
+        outcome.row = {sender, QString::number(datagram.size), kStar, ttl, "0", "Not our packet."};
+        break;
+    case ReceivedDatagram::Match::OtherType: {
+        const QString name = icmpTypeName(datagram.type);
+        outcome.line = QStringLiteral("\r\nRcvd pkt type %1 (%2) Code=%3: [%4]")
+                           .arg(datagram.type)
+                           .arg(name)
+                           .arg(datagram.code)
+                           .arg(sender);
+        outcome.row = {sender,
+                       QString::number(datagram.dataBytes()),
+                       kStar,
+                       ttl,
+                       QString::number(datagram.type),
+                       QStringLiteral("Type=%1, Code=%2").arg(name).arg(datagram.code)};
+        outcome.received = true;
+        outcome.otherType = true;
+        break;
+    }
+    case ReceivedDatagram::Match::Short:
+        outcome.line =
+            QStringLiteral("\r\nReceived short packet, (%1 bytes) from %2\n").arg(datagram.size).arg(sender);
+        outcome.row = {sender, QString::number(datagram.size), kStar, ttl, kStar, "Received short packet"};
+        outcome.received = true;
+        break;
+    }
+    return outcome;
+}
+
+PingOutcome PingOutcome::fromEchoReply(const EchoReply& reply, std::uint32_t destination)
+{
+    if (!reply.answered)
+        return timeout(destination);
+    const QString address = dotted(reply.address);
+    const QString status = EchoStatus::text(reply.status);
+    PingOutcome outcome;
+    outcome.line = QStringLiteral("\r\nReply %1 from %2: %3 bytes in %4 msec. TTL: %5")
+                       .arg(status)
+                       .arg(address)
+                       .arg(reply.dataSize)
+                       .arg(reply.roundTrip)
+                       .arg(reply.ttl);
+    outcome.row = {address,
+                   QString::number(reply.dataSize),
+                   QString::number(reply.roundTrip),
+                   QString::number(reply.ttl),
+                   status,
+                   ""};
+    outcome.received = true;
+    outcome.roundTrip = reply.roundTrip;
+    return outcome;
+}
+
+PingOutcome PingOutcome::timeout(std::uint32_t destination)
+{
+    PingOutcome outcome;
+    outcome.line = QStringLiteral("\r\n") + QString::fromLatin1(kTimeoutText);
+    outcome.row = {dotted(destination), kStar, kStar, kStar, kStar, QString::fromLatin1(kTimeoutText)};
+    return outcome;
+}
+
+PingOutcome PingOutcome::sendError(std::uint32_t destination, int packetLength, const QString& errorText)
+{
+    PingOutcome outcome;
+    outcome.line = QStringLiteral("\r\nsendto error: ") + errorText;
+    outcome.row = {dotted(destination),
+                   QString::number(packetLength + 16),
+                   kStar,
+                   kStar,
+                   kStar,
+                   QStringLiteral("Error: ") + errorText};
+    return outcome;
+}
+
+PingOutcome PingOutcome::shortSend(std::uint32_t destination, qint64 asked, qint64 sent)
+{
+    PingOutcome outcome;
+    outcome.line = QStringLiteral("\r\nerror: sendto wrote %1 bytes, return=%2").arg(asked).arg(sent);
+    outcome.row = {dotted(destination),
+                   kStar,
+                   kStar,
+                   kStar,
+                   kStar,
+                   QStringLiteral("Error: sendto wrote %1 bytes, return=%2").arg(asked).arg(sent)};
+    return outcome;
+}
+
+PingOutcome PingOutcome::receiveError(const QString& errorText)
+{
+    PingOutcome outcome;
+    outcome.line = QStringLiteral("\r\nrecvfrom error: ") + errorText;
+    outcome.alsoToSummary = true;
+    return outcome;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "icmp/PingSetup.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QFont;
+
+// What the Ping tab needs of its widget beyond the text controls of PageView:
+// check boxes and radio buttons, the two views, the setup dialog and the editor.
+class PingPageView {
+public:
+    virtual ~PingPageView() = default;
+
+    virtual void setChecked(int controlId, bool checked) = 0;
+    // The list view and the summary pane, or the results pane alone.
+    virtual void showListView(bool listView) = 0;
+    virtual void setListFont(const QFont& font) = 0;
+    // Opens the "Ping Setup" dialog and returns at once; `done` gets the values
+    // on OK, nullopt on Cancel, and never once the view has gone.
+    virtual void runSetupDialog(const PingSetup& values,
+                                std::function<void(std::optional<PingSetup>)> done) = 0;
+    // Opens `filePath` in the user's text editor, without waiting for it.
+    virtual void openTextEditor(const QString& filePath) = 0;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+
+class SettingsStore;
+
+// The Ping tab's settings of section "PingSetup", and the model of the "Ping
+// Setup" dialog, which edits the first nine of them.
+struct PingSetup {
+    static constexpr const char* kSection = "PingSetup";
+
+    int frequency = 200;
+    int timeout = 3000;
+    int ttl = 64;
+    int numberOfPackets = 5;
+    int packetLength = 40;
+    int autoPingPercentThreshold = 50;
+    int autoPingFrequency = 30;
+    bool autoPingLogAllData = false;
+    bool dontFragmentPackets = false;
+
+    // One number of the dialog: its label, settings key, control and range.
+    struct Field {
+        int controlId;
+        const char* label;
+        const char* key;
+        int minimum;
+        int maximum;
+        int PingSetup::*value;
+    };
+    static const std::array<Field, 7> kNumberFields;
+
+    // The two check boxes of the dialog.
+    struct Flag {
+        int controlId;
+        const char* label;
+        const char* key;
+        bool PingSetup::*value;
+    };
+    static const std::array<Flag, 2> kFlags;
+
+    static PingSetup read(const SettingsStore& settings);
+    // Writes all nine values.
+    void write(SettingsStore& settings) const;
+
+    // The value of an entry when it is an integer in the field's range;
+    // otherwise nullopt, and rangeMessage() is what the dialog shows.
+    static std::optional<int> parse(const Field& field, const QString& text);
+    static QString rangeMessage(const Field& field);
+
+    bool operator==(const PingSetup&) const = default;
+};

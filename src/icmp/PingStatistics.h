@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// The counts and round-trip times of one ping set, in unsigned 32-bit
+// arithmetic, and the statistics lines written at its end.
+class PingStatistics {
+public:
+    static constexpr std::uint32_t kMinimumStart = 99999999;
+
+    std::uint32_t sent = 0;
+    std::uint32_t received = 0;
+    std::uint32_t minimum = kMinimumStart;
+    std::uint32_t maximum = 0;
+    std::uint32_t total = 0;
+    std::uint32_t timed = 0; // echoes whose round trip is in the total
+
+    void addRoundTrip(std::uint32_t ms);
+    // An answer of another ICMP type: a minimum not yet set becomes 0.
+    void noteOtherType();
+
+    // (sent - received) * 100 / sent, rounded down; 0 when nothing was sent.
+    std::uint32_t lossPercent() const;
+
+    // "\r\nS packets transmitted, R packets received, L% packet loss"; empty
+    // when nothing was sent.
+    QString lossLine() const;
+    // "\r\nround-trip (ms) min/avg/max = ..."; empty unless a round trip was timed.
+    QString roundTripLine() const;
+};

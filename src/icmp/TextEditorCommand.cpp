@@ -1,0 +1,23 @@
+#include "icmp/TextEditorCommand.h"
+
+#include <QProcess>
+
+TextEditorCommand TextEditorCommand::forFile(const QString& filePath, const QString& visual,
+                                             const QString& editor)
+{
+    for (const QString& variable : {visual, editor}) {
+        QStringList words = QProcess::splitCommand(variable);
+        if (words.isEmpty())
+            continue;
+        TextEditorCommand command;
+        command.program = words.takeFirst();
+        command.arguments = words << filePath;
+        return command;
+    }
+    return {};
+}
+
+TextEditorCommand TextEditorCommand::forFile(const QString& filePath)
+{
+    return forFile(filePath, qEnvironmentVariable("VISUAL"), qEnvironmentVariable("EDITOR"));
+}
