@@ -2,8 +2,7 @@
 
 #include "app/HostHistory.h"
 
-#include <QSaveFile>
-#include <cerrno>
+#include "support/FileWriter.h"
 
 HistoryEditor::HistoryEditor(QString filePath) : filePath_(std::move(filePath))
 {
@@ -60,13 +59,10 @@ std::optional<QString> HistoryEditor::save() const
     for (auto it = shown_.crbegin(); it != shown_.crend(); ++it)
         contents += it->toUtf8() + "\r\n";
 
-    QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly))
+    const FileWriter::Result written = FileWriter::replace(filePath_, contents);
+    if (written)
+        return std::nullopt;
+    if (written.couldNotOpen)
         return QStringLiteral("Error: Cannot access file %1.").arg(filePath_);
-    errno = 0;
-    if (file.write(contents) != contents.size() || !file.commit()) {
-        // Qt marks a full disk as a resource error; otherwise errno tells the cause.
-        return HostHistory::errorText(file.error() == QFileDevice::ResourceError ? ENOSPC : errno);
-    }
-    return std::nullopt;
+    return HostHistory::errorText(written.osError);
 }

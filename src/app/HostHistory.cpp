@@ -101,6 +101,7 @@ QString HostHistory::errorText(int error)
         return QStringLiteral("There was a hardware error.");
     case ENOSPC:
     case EDQUOT:
+    case EFBIG: // over the file size limit: no room for it, as on a full disk
         return QStringLiteral("Disk is full.");
     default:
         return QStringLiteral("Unknown disk error.");

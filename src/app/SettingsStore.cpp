@@ -1,5 +1,7 @@
 #include "app/SettingsStore.h"
 
+#include "support/FileWriter.h"
+
 #include "app/SettingsDocument.h"
 
 #include <QDateTime>
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <chrono>
 #include <map>
@@ -129,15 +130,7 @@ void SettingsStore::Impl::write(const QString& section, const QString& key, cons
         return;
     if (!loaded.document.setRawValue(section, key, rawValue))
         return;
-    // Unbuffered, so that a short write (disk full) shows here: a buffered QSaveFile
-    // would commit the cut-off text.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return;
-    const QByteArray bytes = loaded.document.toBytes();
-    if (file.write(bytes) != bytes.size())
-        file.cancelWriting();
-    file.commit();
+    FileWriter::replace(path, loaded.document.toBytes());
 }
 
 SettingsStore::SettingsStore(QString filePath) : d(new Impl{std::move(filePath), {}, 0, {}})

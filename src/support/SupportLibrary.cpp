@@ -1,39 +1,15 @@
 #include "support/SupportLibrary.h"
 
 #include "app/PageView.h"
+#include "support/FileWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
 
 namespace {
 
 constexpr int kHistoryMaxEntries = 100;
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
-
-// Writes all of `bytes` to a file opened Unbuffered: a short write (disk full, size
-// limit) is then seen here, with its error set, instead of being lost in a later flush.
-bool writeAll(QFileDevice& file, const QByteArray& bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
-// Replaces the file's contents at once: on any failure the old file stays as it was.
-bool writeAtomically(const QString& filePath, const QByteArray& contents, QString* error = nullptr)
-{
-    QSaveFile file(filePath);
-    const bool ok =
-        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, contents) && file.commit();
-    if (!ok && error)
-        *error = file.errorString();
-    return ok;
-}
 
 // Drops lines from the start until at most `maxLines` line feeds are left.
 QByteArray keepLastLines(const QByteArray& text, int maxLines)
@@ -51,11 +27,11 @@ bool writeChosenFile(PageView& view, const QString& caption, const QString& text
 {
     if (filePath.isEmpty())
         return false;
-    QString error;
-    if (writeAtomically(filePath, text.toUtf8(), &error))
+    const FileWriter::Result written = FileWriter::replace(filePath, text.toUtf8());
+    if (written)
         return true;
-    view.messageBox(QStringLiteral("Error: Cannot write file %1:\n%2").arg(filePath, error), caption,
-                    PageView::Icon::Stop);
+    view.messageBox(QStringLiteral("Error: Cannot write file %1:\n%2").arg(filePath, written.errorText),
+                    caption, PageView::Icon::Stop);
     return false;
 }
 
@@ -124,14 +100,12 @@ bool AddToDiskMRUList(const QString& filePath, const QString& entry, bool histor
     contents += entry.toUtf8();
     if (!contents.endsWith(kLineEnd))
         contents += kLineEnd;
-    return writeAtomically(filePath, keepLastLines(contents, kHistoryMaxEntries));
+    return FileWriter::replace(filePath, keepLastLines(contents, kHistoryMaxEntries)).ok;
 }
 
 bool LogToFile(const QString& filePath, const QString& text)
 {
-    QFile file(filePath);
-    return file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) &&
-           writeAll(file, text.toUtf8());
+    return FileWriter::append(filePath, text.toUtf8()).ok;
 }
 
 void SaveToDisk(PageView& view, const QString& caption, const QString& text,

@@ -1,4 +1,5 @@
 #include "app/HistoryEditor.h"
+#include "fixtures/FileSizeLimit.h"
 #include "fixtures/TestFiles.h"
 
 #include <QFile>
@@ -117,4 +118,20 @@ TEST_F(HistoryEditorTest, UnwritableFileIsReportedAndLeftAlone)
     HistoryEditor editor(blocked);
     EXPECT_EQ(editor.save(), QStringLiteral("Error: Cannot access file %1.").arg(blocked));
     EXPECT_EQ(readAll(path), "kept\r\n");
+}
+
+TEST_F(HistoryEditorTest, FullDiskIsReportedAndTheOldFileStays)
+{
+    const QByteArray old = numberedLines(1, 40);
+    ASSERT_TRUE(writeAll(path, old));
+    HistoryEditor editor(path);
+    editor.select(0);
+    editor.moveDown();
+    std::optional<QString> error;
+    {
+        FileSizeLimit limit(old.size() / 2);
+        error = editor.save();
+    }
+    EXPECT_EQ(error, QStringLiteral("Disk is full."));
+    EXPECT_EQ(readAll(path), old);
 }

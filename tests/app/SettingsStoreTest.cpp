@@ -1,6 +1,7 @@
 #include "app/SettingsStore.h"
 
 #include "fixtures/EventLoopWait.h"
+#include "fixtures/FileSizeLimit.h"
 #include "fixtures/TestFiles.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <climits>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -265,17 +265,11 @@ TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFileIntact)
     ASSERT_TRUE(writeAll(path, old));
     SettingsStore store(path);
 
-    // A file size limit fails the write the way a full disk does, also for root.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 256;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    store.writeInt("PingSetup", "Timeout", 2000);
-    store.writeText("PingSetup", "lastQuery", QString(300, 'x'));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
+    {
+        FileSizeLimit limit(256);
+        store.writeInt("PingSetup", "Timeout", 2000);
+        store.writeText("PingSetup", "lastQuery", QString(300, 'x'));
+    }
 
     EXPECT_EQ(readAll(path), "[PingSetup]\nTimeout=2000\n") << "the small write went through";
     EXPECT_EQ(store.readText("PingSetup", "lastQuery", "none"), "none");

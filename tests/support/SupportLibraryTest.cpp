@@ -1,5 +1,6 @@
 #include "support/SupportLibrary.h"
 
+#include "fixtures/FileSizeLimit.h"
 #include "fixtures/RecordingView.h"
 
 #include <QDir>
@@ -8,10 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <csignal>
 #include <cstring>
 #include <optional>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -99,28 +98,6 @@ TEST(CleanupUNIXText, ConvertsLineEndsAndDropsNul)
         EXPECT_EQ(CleanupUNIXText(c.input), c.expected);
     }
 }
-
-// Limits the size of files this process writes, so that a write fails even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 class SupportFiles : public ::testing::Test {
 protected:

@@ -1,0 +1,56 @@
+#include "support/FileWriter.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cerrno>
+
+namespace {
+FileWriter::Result failure(const QFileDevice& file, int osError, bool couldNotOpen = false)
+{
+    return {false, couldNotOpen, osError, file.errorString()};
+}
+
+// Writes all of `bytes`; false with `osError` set when a write comes up short.
+bool writeAll(QFileDevice& file, const QByteArray& bytes, int& osError)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        errno = 0;
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            osError = errno;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+} // namespace
+
+FileWriter::Result FileWriter::replace(const QString& filePath, const QByteArray& contents)
+{
+    QSaveFile file(filePath);
+    int osError = 0;
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failure(file, errno, true);
+    if (!writeAll(file, contents, osError)) {
+        file.cancelWriting();
+        return failure(file, osError);
+    }
+    errno = 0;
+    if (!file.commit())
+        return failure(file, errno);
+    return {};
+}
+
+FileWriter::Result FileWriter::append(const QString& filePath, const QByteArray& bytes)
+{
+    QFile file(filePath);
+    int osError = 0;
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return failure(file, errno, true);
+    if (!writeAll(file, bytes, osError))
+        return failure(file, osError);
+    return {};
+}
