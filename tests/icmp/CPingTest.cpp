@@ -1,0 +1,188 @@
+// The Ping tab on recording views: its texts, settings, buttons and views, and
+// whole sets against this host's loopback on the raw socket.
+
+#include "PingPageHarness.h"
+#include "icmp/MillisecondClock.h"
+#include "icmp/RawEchoSocket.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool rawSocketsUsable()
+{
+    RawEchoSocket socket(MillisecondClock::program());
+    return socket.open() == 0;
+}
+
+TEST(CPingTest, LocalhostWithDefaultSettingsOnTheRawSocket)
+{
+    if (!rawSocketsUsable())
+        GTEST_SKIP() << "raw ICMP sockets need CAP_NET_RAW";
+    PingPageHarness tab;
+    tab.create(1);
+    ASSERT_TRUE(tab.run("  localhost "));
+
+    const QStringList lines = tab.lines();
+    ASSERT_EQ(lines.size(), 10) << tab.results().toStdString();
+    EXPECT_EQ(lines[0], "Pinging localhost [127.0.0.1] with 48 data bytes");
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_TRUE(lines[i].startsWith("Reply type 0 from 127.0.0.1: 48 bytes in "))
+            << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].endsWith(" msec. TTL: 64")) << lines[i].toStdString();
+    }
+    EXPECT_EQ(lines[6], "PING Statistics for localhost");
+    EXPECT_EQ(lines[7], "5 packets transmitted, 5 packets received, 0% packet loss");
+    EXPECT_TRUE(lines[8].startsWith("round-trip (ms) min/avg/max = "));
+    EXPECT_EQ(lines[9], "For help on packet types, see Help Tab.");
+
+    ASSERT_EQ(tab.page->table().rowCount(), 5);
+    const QStringList row = tab.page->table().row(4);
+    EXPECT_EQ(row[0], "127.0.0.1");
+    EXPECT_EQ(row[1], "48");
+    EXPECT_EQ(row[3], "64");
+    EXPECT_EQ(row[4], "0");
+    EXPECT_EQ(row[5], "");
+
+    EXPECT_TRUE(
+        tab.page->summaryText().startsWith("Pinging localhost [127.0.0.1] with 48 data bytes\r\n"
+                                           "Statistics for localhost\r\n"
+                                           "5 packets transmitted, 5 packets received, 0% packet loss"));
+    EXPECT_EQ(tab.view.texts[CPing::kSummaryId], tab.page->summaryText());
+    EXPECT_EQ(tab.pane.paneText, ResultsPane::paneText(tab.results(), false));
+    EXPECT_EQ(tab.view.textHistory[CPing::kStatusId],
+              QStringList({"Ready.", "Getting host by name.", "Pinging...", "Ready."}));
+    EXPECT_EQ(tab.finished, QList<bool>{true});
+    EXPECT_EQ(tab.settings.readText("PingSetup", "lastQuery", ""), "localhost");
+    EXPECT_EQ(tab.page->hostHistory().entries(), QStringList{"localhost"});
+}
+
+TEST(CPingTest, DottedAddressWithoutResolvingShowsNoNameAfterANamedSet)
+{
+    if (!rawSocketsUsable())
+        GTEST_SKIP() << "raw ICMP sockets need CAP_NET_RAW";
+    PingPageHarness tab;
+    tab.setSetting("ResolveIPtoName", 0);
+    tab.setSetting("Frequency", 1);
+    tab.setSetting("NumberOfPackets", 1);
+    tab.setSetting("PacketLength", 4);
+    tab.create(2);
+    ASSERT_TRUE(tab.run("localhost"));
+    ASSERT_TRUE(tab.run("127.0.0.1"));
+    EXPECT_EQ(tab.lines().value(0), "Pinging ? [127.0.0.1] with 12 data bytes");
+    EXPECT_EQ(tab.lines().value(1).left(39), "Reply type 0 from 127.0.0.1: 12 bytes i");
+    // No lookup for the address: the status goes straight to pinging.
+    EXPECT_EQ(tab.view.textHistory[CPing::kStatusId].mid(4), QStringList({"Pinging...", "Ready."}));
+}
+
+TEST(CPingTest, EmptyHostBeepsAndSaysSo)
+{
+    PingPageHarness tab;
+    tab.create();
+    tab.view.texts[CPing::kHostId] = "   ";
+    tab.page->onPing();
+    EXPECT_EQ(tab.view.beeps, 1);
+    EXPECT_EQ(tab.results(), "Error: No hostname or IP entered.");
+    EXPECT_EQ(tab.page->summaryText(), "Error: No hostname or IP entered.");
+    EXPECT_EQ(tab.finished, QList<bool>{false});
+    EXPECT_FALSE(tab.page->isBusy());
+    EXPECT_EQ(tab.settings.readText("PingSetup", "lastQuery", "unset"), "unset");
+}
+
+TEST(CPingTest, ViewButtonsAndAutoPingSetTheSharedButtons)
+{
+    PingPageHarness tab;
+    tab.create();
+    EXPECT_EQ(tab.pingView.listShown, true);
+    EXPECT_TRUE(tab.pingView.checked[CPing::kListViewId]);
+    EXPECT_TRUE(tab.pingView.checked[CPing::kResolveId]);
+
+    struct Case {
+        CPing::ViewType view;
+        bool autoPing;
+        bool findAndCopy;
+        bool others;
+    };
+    const Case cases[] = {
+        {CPing::ViewType::List, false, false, true},
+        {CPing::ViewType::Classic, false, true, true},
+        {CPing::ViewType::Classic, true, false, false},
+        {CPing::ViewType::List, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.view) * 10 + c.autoPing);
+        tab.page->onViewType(c.view);
+        tab.page->onAutoPingToggled(c.autoPing);
+        tab.page->onActivate();
+        EXPECT_EQ(tab.pingView.listShown, c.view == CPing::ViewType::List);
+        EXPECT_EQ(tab.settings.readInt("PingSetup", "ViewType", -1), int(c.view));
+        EXPECT_EQ(tab.sheet.enabled[SheetView::Find], c.findAndCopy);
+        EXPECT_EQ(tab.sheet.enabled[SheetView::Copy], c.findAndCopy);
+        for (SheetView::Button b : {SheetView::Print, SheetView::SaveToFile, SheetView::AutoPaste})
+            EXPECT_EQ(tab.sheet.enabled[b], c.others);
+        EXPECT_EQ(tab.view.isEnabled(CPing::kPingId), !c.autoPing);
+        EXPECT_EQ(tab.view.isEnabled(CPing::kSetupId), !c.autoPing);
+        EXPECT_FALSE(tab.sheet.okVisible);
+    }
+
+    // Stop ends AutoPing and clears its box.
+    tab.page->onStop();
+    EXPECT_FALSE(tab.page->autoPingChecked());
+    EXPECT_FALSE(tab.pingView.checked[CPing::kAutoPingId]);
+    EXPECT_TRUE(tab.view.isEnabled(CPing::kPingId));
+    EXPECT_EQ(tab.view.textHistory[CPing::kStatusId].mid(1),
+              QStringList({"Attempting cancellation...", "Ready."}));
+}
+
+TEST(CPingTest, SetupDialogWritesItsValuesOnOkOnly)
+{
+    PingPageHarness tab;
+    tab.create();
+    tab.page->onSetup();
+    ASSERT_TRUE(tab.pingView.dialogValues.has_value());
+    EXPECT_EQ(*tab.pingView.dialogValues, PingSetup());
+    tab.pingView.answerDialog(std::nullopt);
+    EXPECT_EQ(tab.settings.readInt("PingSetup", "Frequency", -1), -1);
+
+    PingSetup changed;
+    changed.frequency = 77;
+    changed.autoPingLogAllData = true;
+    tab.page->onSetup();
+    tab.pingView.answerDialog(changed);
+    EXPECT_EQ(tab.page->setup(), changed);
+    EXPECT_EQ(tab.settings.readInt("PingSetup", "Frequency", -1), 77);
+    EXPECT_EQ(tab.settings.readInt("PingSetup", "AutoPingLogAllData", -1), 1);
+    EXPECT_EQ(tab.settings.readInt("PingSetup", "DontFragmentPackets", -1), 0);
+}
+
+TEST(CPingTest, ColumnWidthsAreKeptWhenTheWindowCloses)
+{
+    PingPageHarness tab;
+    tab.setSetting("colWidth1", 61);
+    tab.create();
+    EXPECT_EQ(tab.page->table().columnWidth(0), 118);
+    EXPECT_EQ(tab.page->table().columnWidth(1), 61);
+    tab.page->table().setColumnWidth(5, 321);
+    tab.page->onReset();
+    EXPECT_EQ(tab.settings.readInt("PingSetup", "colWidth5", -1), 321);
+    EXPECT_EQ(tab.settings.readInt("PingSetup", "colWidth0", -1), 118);
+}
+
+TEST(CPingTest, EditAutoPingLogOpensTheLogInTheDataFolder)
+{
+    PingPageHarness tab;
+    tab.create();
+    tab.page->onEditAutoPingLog();
+    EXPECT_EQ(tab.pingView.editedFiles, QStringList{tab.dir.path() + "/autoping.log"});
+}
+
+TEST(CPingTest, CommandLineTakesAtMostOneHost)
+{
+    PingPageHarness tab;
+    tab.create();
+    QString error;
+    EXPECT_FALSE(tab.page->startCommandLine({"a", "b"}, &error));
+    EXPECT_EQ(error, "usage: lanterna ping [HOST]");
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+// The pure pieces of the Ping tab: reply lines and rows, statistics, the
+// setup ranges, the AutoPing log and the editor command.
+
+#include "icmp/AutoPingLog.h"
+#include "icmp/EchoReply.h"
+#include "icmp/PingOutcome.h"
+#include "icmp/PingSetup.h"
+#include "icmp/PingStatistics.h"
+#include "icmp/ReceivedDatagram.h"
+#include "icmp/TextEditorCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t kSender = 0x0A000105; // 10.0.1.5
+constexpr std::uint16_t kOurs = 0x4321;
+
+// A datagram with a 20-byte IP header (TTL 57) unless `bare`, then an ICMP
+// message of `type`, `code`, identifier, sequence, a send time of 1000 and
+// zeros up to `icmpLength` bytes.
+QByteArray datagram(int type, int code, std::uint16_t id, std::uint16_t seq, int icmpLength,
+                    bool bare = false)
+{
+    QByteArray icmp(icmpLength, '\0');
+    const std::uint32_t sendTime = 1000;
+    if (icmpLength >= 2) {
+        icmp[0] = char(type);
+        icmp[1] = char(code);
+    }
+    if (icmpLength >= 8) {
+        std::memcpy(icmp.data() + 4, &id, 2);
+        std::memcpy(icmp.data() + 6, &seq, 2);
+    }
+    if (icmpLength >= 12)
+        std::memcpy(icmp.data() + 8, &sendTime, 4);
+    if (bare)
+        return icmp;
+    QByteArray ip(20, '\0');
+    ip[0] = char(0x45);
+    ip[8] = char(57);
+    return ip + icmp;
+}
+
+TEST(PingOutcomeTest, RawSocketDatagrams)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString line;
+        QStringList row;
+        bool received;
+        bool timed;
+    };
+    const Case cases[] = {
+        {"our reply",
+         datagram(0, 0, kOurs, 1, 56),
+         "\r\nReply type 0 from 10.0.1.5: 48 bytes in 25 msec. TTL: 57",
+         {"10.0.1.5", "48", "25", "57", "0", ""},
+         true,
+         true},
+        {"our reply by its sequence",
+         datagram(0, 0, 7, kOurs, 56),
+         "\r\nReply type 0 from 10.0.1.5: 48 bytes in 25 msec. TTL: 57",
+         {"10.0.1.5", "48", "25", "57", "0", ""},
+         true,
+         true},
+        {"reply without IP header",
+         datagram(0, 0, kOurs, kOurs, 56, true),
+         "\r\nReply type 0 from 10.0.1.5: 48 bytes in 25 msec.",
+         {"10.0.1.5", "48", "25", "*", "0", ""},
+         true,
+         true},
+        {"28 bytes: a reply without data",
+         datagram(0, 0, kOurs, kOurs, 8),
+         "\r\nReply type 0 from 10.0.1.5: 0 bytes in 1025 msec. TTL: 57",
+         {"10.0.1.5", "0", "1025", "57", "0", ""},
+         true,
+         true},
+        {"not ours",
+         datagram(0, 0, 1, 2, 56),
+         "\r\nReceived 76 bytes from 10.0.1.5. Not our packet.",
+         {"10.0.1.5", "76", "*", "57", "0", "Not our packet."},
+         false,
+         false},
+        {"time exceeded",
+         datagram(11, 0, 0, 0, 36),
+         "\r\nRcvd pkt type 11 (Time Exceed) Code=0: [10.0.1.5]",
+         {"10.0.1.5", "28", "*", "57", "11", "Type=Time Exceed, Code=0"},
+         true,
+         false},
+        {"type 17",
+         datagram(17, 3, 0, 0, 12),
+         "\r\nRcvd pkt type 17 (Out-of-range) Code=3: [10.0.1.5]",
+         {"10.0.1.5", "4", "*", "57", "17", "Type=Out-of-range, Code=3"},
+         true,
+         false},
+        {"27 bytes: short",
+         datagram(0, 0, kOurs, kOurs, 7),
+         "\r\nReceived short packet, (27 bytes) from 10.0.1.5\n",
+         {"10.0.1.5", "27", "*", "57", "*", "Received short packet"},
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PingOutcome outcome =
+            PingOutcome::fromDatagram(ReceivedDatagram::parse(c.bytes, kSender), kOurs, 1025);
+        EXPECT_EQ(outcome.line, c.line);
+        EXPECT_EQ(outcome.row, c.row);
+        EXPECT_EQ(outcome.received, c.received);
+        EXPECT_EQ(outcome.roundTrip.has_value(), c.timed);
+        EXPECT_FALSE(outcome.alsoToSummary);
+    }
+}
+
+TEST(PingOutcomeTest, EchoServiceRepliesTimeOutsAndErrors)
+{
+    EchoReply reply{true, kSender, 0, 12, 48, 63};
+    PingOutcome outcome = PingOutcome::fromEchoReply(reply, 0x0A000209);
+    EXPECT_EQ(outcome.line, "\r\nReply type 0 from 10.0.1.5: 48 bytes in 12 msec. TTL: 63");
+    EXPECT_EQ(outcome.row, QStringList({"10.0.1.5", "48", "12", "63", "type 0", ""}));
+    EXPECT_EQ(outcome.roundTrip, 12u);
+
+    reply.status = 11013;
+    reply.dataSize = 0;
+    outcome = PingOutcome::fromEchoReply(reply, 0x0A000209);
+    EXPECT_EQ(outcome.line, "\r\nReply type 11 from 10.0.1.5: 0 bytes in 12 msec. TTL: 63");
+    EXPECT_TRUE(outcome.received);
+
+    const QStringList timeoutRow{"10.0.2.9", "*", "*",
+                                 "*",        "*", "Timeout: No data received from target host."};
+    outcome = PingOutcome::fromEchoReply(EchoReply{}, 0x0A000209);
+    EXPECT_EQ(outcome.line, "\r\nTimeout: No data received from target host.");
+    EXPECT_EQ(outcome.row, timeoutRow);
+    EXPECT_FALSE(outcome.received);
+    EXPECT_EQ(PingOutcome::timeout(0x0A000209).row, timeoutRow);
+
+    outcome = PingOutcome::sendError(0x0A000209, 40, "Boom.");
+    EXPECT_EQ(outcome.line, "\r\nsendto error: Boom.");
+    EXPECT_EQ(outcome.row, QStringList({"10.0.2.9", "56", "*", "*", "*", "Error: Boom."}));
+    outcome = PingOutcome::shortSend(0x0A000209, 56, 20);
+    EXPECT_EQ(outcome.line, "\r\nerror: sendto wrote 56 bytes, return=20");
+    EXPECT_EQ(outcome.row.value(5), "Error: sendto wrote 56 bytes, return=20");
+    outcome = PingOutcome::receiveError("Bad.");
+    EXPECT_EQ(outcome.line, "\r\nrecvfrom error: Bad.");
+    EXPECT_TRUE(outcome.row.isEmpty());
+    EXPECT_TRUE(outcome.alsoToSummary);
+}
+
+TEST(PingStatisticsTest, LossAndRoundTripLines)
+{
+    struct Case {
+        std::uint32_t sent, received;
+        std::initializer_list<std::uint32_t> roundTrips;
+        bool otherTypeFirst;
+        const char* loss;
+        const char* roundTrip;
+    };
+    const Case cases[] = {
+        {5,
+         5,
+         {3, 1, 2, 9, 5},
+         false,
+         "\r\n5 packets transmitted, 5 packets received, 0% packet loss",
+         "\r\nround-trip (ms) min/avg/max = 1/4/9"},
+        {3,
+         2,
+         {4, 7},
+         false,
+         "\r\n3 packets transmitted, 2 packets received, 33% packet loss",
+         "\r\nround-trip (ms) min/avg/max = 4/5/7"},
+        {3,
+         1,
+         {10},
+         false,
+         "\r\n3 packets transmitted, 1 packets received, 66% packet loss",
+         "\r\nround-trip (ms) min/avg/max = 10/10/10"},
+        {4, 0, {}, false, "\r\n4 packets transmitted, 0 packets received, 100% packet loss", ""},
+        // Answers of other types are counted but not timed: no round-trip line.
+        {2, 2, {}, true, "\r\n2 packets transmitted, 2 packets received, 0% packet loss", ""},
+        // The average is over every answer; an earlier other type makes the minimum 0.
+        {2,
+         2,
+         {8},
+         true,
+         "\r\n2 packets transmitted, 2 packets received, 0% packet loss",
+         "\r\nround-trip (ms) min/avg/max = 0/4/8"},
+        {0, 0, {}, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loss);
+        PingStatistics statistics;
+        statistics.sent = c.sent;
+        statistics.received = c.received;
+        if (c.otherTypeFirst)
+            statistics.noteOtherType();
+        for (std::uint32_t ms : c.roundTrips)
+            statistics.addRoundTrip(ms);
+        EXPECT_EQ(statistics.lossLine(), c.loss);
+        EXPECT_EQ(statistics.roundTripLine(), c.roundTrip);
+    }
+}
+
+TEST(PingSetupTest, RangesAndMessage)
+{
+    struct Case {
+        const char* key;
+        const char* text;
+        std::optional<int> value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Frequency", "1", 1, "Please enter an integer between 1 and 5000."},
+        {"Frequency", "5001", std::nullopt, "Please enter an integer between 1 and 5000."},
+        {"Timeout", "20000", 20000, "Please enter an integer between 1 and 20000."},
+        {"TTL", "0", std::nullopt, "Please enter an integer between 1 and 255."},
+        {"NumberOfPackets", "257", std::nullopt, "Please enter an integer between 1 and 256."},
+        {"PacketLength", "3", std::nullopt, "Please enter an integer between 4 and 4000."},
+        {"PacketLength", "4000", 4000, "Please enter an integer between 4 and 4000."},
+        {"AutoPingPercentThreshold", "0", 0, "Please enter an integer between 0 and 100."},
+        {"AutoPingFrequency", "10000", 10000, "Please enter an integer between 1 and 10000."},
+        {"AutoPingFrequency", "ten", std::nullopt, "Please enter an integer between 1 and 10000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.text);
+        const auto field =
+            std::find_if(PingSetup::kNumberFields.begin(), PingSetup::kNumberFields.end(),
+                         [&](const PingSetup::Field& f) { return QLatin1String(f.key) == c.key; });
+        ASSERT_NE(field, PingSetup::kNumberFields.end());
+        EXPECT_EQ(PingSetup::parse(*field, c.text), c.value);
+        EXPECT_EQ(PingSetup::rangeMessage(*field), c.message);
+    }
+}
+
+TEST(AutoPingLogTest, ThresholdIsStrictAndNoAnswerAlwaysLogs)
+{
+    struct Case {
+        std::uint32_t sent, received;
+        int threshold;
+        const char* entry; // empty: nothing logged
+    };
+    const char* above = " lost packet count went above autoping threshold";
+    const char* none = " no rcvd packets - 100% loss";
+    const Case cases[] = {
+        {5, 2, 50, above}, {5, 3, 50, ""},    {5, 4, 0, above}, {5, 5, 0, ""},
+        {5, 1, 100, ""},   {5, 0, 100, none}, {5, 0, 0, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent * 1000 + c.received * 100 + c.threshold);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("autoping.log");
+        const AutoPingLog log(path, [] { return QDateTime(QDate(2023, 3, 5), QTime(14, 7, 9)); });
+        PingStatistics statistics;
+        statistics.sent = c.sent;
+        statistics.received = c.received;
+        EXPECT_EQ(log.checkLoss(statistics, c.threshold), *c.entry != '\0');
+        QFile file(path);
+        const QString logged =
+            file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+        EXPECT_EQ(logged, *c.entry ? QString("\r\n\r\n\t\t***\r\nSun, 05 Mar 2023 14:07:09") + c.entry : "");
+    }
+}
+
+TEST(AutoPingLogTest, FullSetIsAStampThenTheResults)
+{
+    QTemporaryDir dir;
+    const AutoPingLog log(dir.filePath("autoping.log"),
+                          [] { return QDateTime(QDate(2024, 12, 31), QTime(9, 0, 0)); });
+    log.logSet("Pinging x\r\n");
+    QFile file(log.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "\r\n\r\n\t\t***\r\nTue, 31 Dec 2024 09:00:00\r\nPinging x\r\n");
+}
+
+TEST(TextEditorCommandTest, VisualThenEditorThenTheDefaultHandler)
+{
+    struct Case {
+        const char* visual;
+        const char* editor;
+        const char* program;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"code --wait", "vi", "code", {"--wait", "/d/autoping.log"}},
+        {"", "nano", "nano", {"/d/autoping.log"}},
+        {"  ", "", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.visual);
+        const TextEditorCommand command = TextEditorCommand::forFile("/d/autoping.log", c.visual, c.editor);
+        EXPECT_EQ(command.program, c.program);
+        EXPECT_EQ(command.arguments, c.arguments);
+    }
+}
+
+} // namespace
