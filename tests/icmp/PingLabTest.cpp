@@ -1,0 +1,247 @@
+// Whole Ping sets on both echo paths against routers and hosts in network
+// namespaces made for the test, with packets only inside them.
+//
+//   client 10.200.1.1 -- 10.200.1.2 router 10.200.2.1 -- 10.200.2.2 dest
+//                                                         10.200.2.3 drops every echo request
+//                                                         10.200.2.4 drops 1 of 3, .5 2 of 3, .6 3 of 5
+//
+// The router rejects what it forwards to 10.200.8.0/24 as host unreachable.
+// The test's thread stays in the client namespace while a set runs, so every
+// socket the tab opens is there.
+
+#include "PingPageHarness.h"
+#include "fixtures/NetnsLab.h"
+#include "icmp/RawEchoSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+struct Path {
+    const char* name;
+    int ttlOption; // 0 takes the echo service, which the client admits; 1 the raw socket
+    bool raw;
+};
+
+class PingLabTest : public ::testing::TestWithParam<Path> {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!NetnsLab::unavailableReason().isEmpty())
+            return;
+        lab = new NetnsLab;
+        QString drops;
+        for (const char* rule :
+             {"ip daddr 10.200.2.4 numgen inc mod 3 0", "ip daddr 10.200.2.5 numgen inc mod 3 { 0, 1 }",
+              "ip daddr 10.200.2.6 numgen inc mod 5 { 0, 2, 4 }"})
+            drops += QString("add rule ip lossy input icmp type echo-request %1 drop; ").arg(rule);
+        bool built = lab->add("client") && lab->add("router") && lab->add("dest") &&
+                     lab->link("client", "10.200.1.1/24", "router", "10.200.1.2/24") &&
+                     lab->link("router", "10.200.2.1/24", "dest", "10.200.2.2/24");
+        for (const char* address : {"10.200.2.3/24", "10.200.2.4/24", "10.200.2.5/24", "10.200.2.6/24"})
+            built = built && lab->exec("dest", {"ip", "address", "add", address, "dev", "to-router"});
+        built =
+            built && lab->exec("client", {"ip", "route", "add", "default", "via", "10.200.1.2"}) &&
+            lab->exec("dest", {"ip", "route", "add", "default", "via", "10.200.2.1"}) &&
+            lab->exec("router", {"ip", "route", "add", "10.200.8.0/24", "via", "10.200.2.2"}) &&
+            lab->nft("router",
+                     "add table ip lab; add chain ip lab forward { type filter hook forward priority 0; }; "
+                     "add rule ip lab forward ip daddr 10.200.8.0/24 reject with icmp type "
+                     "host-unreachable") &&
+            lab->enableForwarding("router") && lab->enablePingSockets("client") &&
+            lab->dropEchoRequests("dest", "10.200.2.3") &&
+            lab->nft("dest",
+                     "add table ip lossy; add chain ip lossy input { type filter hook input priority 0; }; " +
+                         drops);
+        if (!built)
+            setupError = new QString(lab->error());
+    }
+    static void TearDownTestSuite()
+    {
+        delete lab;
+        lab = nullptr;
+        delete setupError;
+        setupError = nullptr;
+    }
+    void SetUp() override
+    {
+        const QString reason = NetnsLab::unavailableReason();
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        ASSERT_EQ(setupError, nullptr) << setupError->toStdString();
+        inside = lab->enter("client");
+        ASSERT_TRUE(inside->ok());
+        // Fast sets of three, without reverse lookups.
+        tab.setSetting("ResolveIPtoName", 0);
+        tab.setSetting("Frequency", 5);
+        tab.setSetting("Timeout", 300);
+        tab.setSetting("NumberOfPackets", 3);
+    }
+    void create() { tab.create(GetParam().ttlOption); }
+    // Lines between the header and the statistics.
+    QStringList replyLines() const
+    {
+        const QStringList lines = tab.lines();
+        const qsizetype end = lines.indexOf(QRegularExpression("PING Statistics for .*"));
+        return end < 1 ? QStringList() : lines.mid(1, end - 1);
+    }
+
+    static NetnsLab* lab;
+    static QString* setupError;
+    std::unique_ptr<NetnsLab::Inside> inside;
+    PingPageHarness tab;
+};
+
+NetnsLab* PingLabTest::lab = nullptr;
+QString* PingLabTest::setupError = nullptr;
+
+TEST_P(PingLabTest, LocalhostGivesFiveRepliesWithTheOfficialName)
+{
+    tab.settings.writeInt("PingSetup", "NumberOfPackets", 5);
+    tab.settings.writeInt("PingSetup", "Frequency", 200);
+    tab.settings.writeInt("PingSetup", "Timeout", 3000);
+    create();
+    ASSERT_TRUE(tab.run("localhost"));
+    EXPECT_EQ(tab.lines().value(0), "Pinging localhost [127.0.0.1] with 48 data bytes");
+    const QString reply = "Reply type 0 from 127.0.0.1: 48 bytes in ";
+    const QStringList replies = replyLines();
+    ASSERT_EQ(replies.size(), 5) << tab.results().toStdString();
+    for (const QString& line : replies)
+        EXPECT_TRUE(line.startsWith(reply) && line.endsWith(" TTL: 64")) << line.toStdString();
+    EXPECT_TRUE(tab.results().contains(
+        "\r\n5 packets transmitted, 5 packets received, 0% packet loss\r\nround-trip"));
+}
+
+TEST_P(PingLabTest, RouterAnswersTimeExceededAndHostUnreachable)
+{
+    tab.setSetting("NumberOfPackets", 2);
+    create();
+    struct Case {
+        const char* host;
+        int ttl;
+        const char* rawLine;
+        const char* rawStatus;
+        const char* serviceLine;
+    };
+    const Case cases[] = {
+        {"10.200.2.2", 1, "Rcvd pkt type 11 (Time Exceed) Code=0: [10.200.1.2]", "Type=Time Exceed, Code=0",
+         "Reply type 11 from 10.200.1.2: "},
+        {"10.200.8.8", 64, "Rcvd pkt type 3 (Dest unreachable) Code=1: [10.200.1.2]",
+         "Type=Dest unreachable, Code=1", "Reply type 3: Host unreachable from 10.200.1.2: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        tab.page->onSetup();
+        PingSetup values = tab.page->setup();
+        values.ttl = c.ttl;
+        tab.pingView.answerDialog(values);
+        ASSERT_TRUE(tab.run(c.host));
+        const QStringList replies = replyLines();
+        ASSERT_EQ(replies.size(), 2) << tab.results().toStdString();
+        for (const QString& line : replies)
+            EXPECT_TRUE(GetParam().raw ? line == c.rawLine : line.startsWith(c.serviceLine))
+                << line.toStdString();
+        EXPECT_TRUE(tab.results().contains("2 packets transmitted, 2 packets received, 0% packet loss"));
+        EXPECT_EQ(tab.page->table().row(0).value(0), "10.200.1.2");
+        if (GetParam().raw) {
+            EXPECT_EQ(tab.page->table().row(1).value(5), c.rawStatus);
+            EXPECT_FALSE(tab.results().contains("round-trip"));
+        }
+    }
+}
+
+TEST_P(PingLabTest, DroppedRequestsTimeOutAndCountAsLoss)
+{
+    create();
+    struct Case {
+        const char* host;
+        int timeouts;
+        const char* loss;
+    };
+    const Case cases[] = {
+        {"10.200.2.3", 3, "3 packets transmitted, 0 packets received, 100% packet loss"},
+        {"10.200.2.4", 1, "3 packets transmitted, 2 packets received, 33% packet loss"},
+        {"10.200.2.5", 2, "3 packets transmitted, 1 packets received, 66% packet loss"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        ASSERT_TRUE(tab.run(c.host));
+        EXPECT_EQ(replyLines().count("Timeout: No data received from target host."), c.timeouts);
+        EXPECT_TRUE(tab.results().contains(c.loss)) << tab.results().toStdString();
+        EXPECT_EQ(tab.results().contains("round-trip"), c.timeouts < 3);
+        EXPECT_EQ(tab.page->table().rowCount(), 3);
+    }
+    EXPECT_EQ(tab.page->table().row(0),
+              QStringList({"10.200.2.5", "*", "*", "*", "*", "Timeout: No data received from target host."}));
+}
+
+TEST_P(PingLabTest, StopInAWaitEndsItAtOnce)
+{
+    tab.setSetting("Timeout", 20000);
+    tab.setSetting("NumberOfPackets", 5);
+    create();
+    tab.view.texts[CPing::kHostId] = "10.200.2.3";
+    tab.page->onPing();
+    ASSERT_TRUE(waitUntil([&] { return tab.page->phase() == CPing::Phase::Rounds; }, 3000));
+    // Past the first tick: the first request waits for its answer.
+    QTest::qWait(100);
+    tab.page->onStop();
+    EXPECT_TRUE(tab.results().endsWith("\r\nTimeout: No data received from target host."));
+    ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 1000));
+    EXPECT_TRUE(tab.results().contains("1 packets transmitted, 0 packets received, 100% packet loss"));
+    EXPECT_EQ(tab.view.texts[CPing::kStatusId], "Ready.");
+}
+
+TEST_P(PingLabTest, AutoPingLogsOneAlarmBeforeTheFullSet)
+{
+    tab.setSetting("NumberOfPackets", 5);
+    tab.setSetting("Timeout", 150);
+    tab.setSetting("AutoPingFrequency", 1);
+    tab.setSetting("AutoPingLogAllData", 1);
+    create();
+    tab.page->setLogTime([] { return QDateTime(QDate(2023, 3, 5), QTime(14, 7, 9)); });
+    tab.view.texts[CPing::kHostId] = "10.200.2.6";
+    tab.page->onAutoPingToggled(true);
+    ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 5000));
+    tab.page->onAutoPingToggled(false);
+
+    QFile log(tab.page->autoPingLog().filePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromLatin1(log.readAll());
+    const QString stamp = "\r\n\r\n\t\t***\r\nSun, 05 Mar 2023 14:07:09";
+    EXPECT_EQ(logged,
+              stamp + " lost packet count went above autoping threshold" + stamp + "\r\n" +
+                  tab.results().chopped(QString("\r\n\r\nFor help on packet types, see Help Tab.").size()));
+    EXPECT_TRUE(logged.contains("5 packets transmitted, 2 packets received, 60% packet loss"));
+    EXPECT_EQ(tab.view.beeps, 2);
+}
+
+TEST_P(PingLabTest, AnotherPingersReplyIsNotOurs)
+{
+    if (!GetParam().raw)
+        GTEST_SKIP() << "the echo service only ever sees its own replies";
+    tab.setSetting("NumberOfPackets", 1);
+    tab.setSetting("Timeout", 2000);
+    create();
+    tab.page->setEchoIdentifier(0x2222);
+    RawEchoSocket other(MillisecondClock::program());
+    ASSERT_EQ(other.open(), 0);
+    tab.view.texts[CPing::kHostId] = "10.200.2.3";
+    tab.page->onPing();
+    ASSERT_TRUE(waitUntil([&] { return tab.page->statistics().sent == 1; }, 3000));
+    ASSERT_EQ(other.sendEcho(0x1111, 0x1111, 48, 0x0AC80202), 56);
+    ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 5000));
+    EXPECT_EQ(replyLines(), QStringList{"Received 76 bytes from 10.200.2.2. Not our packet."});
+    EXPECT_EQ(tab.page->table().row(0), QStringList({"10.200.2.2", "76", "*", "63", "0", "Not our packet."}));
+    EXPECT_TRUE(tab.results().contains("1 packets transmitted, 0 packets received, 100% packet loss"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, PingLabTest,
+                         ::testing::Values(Path{"EchoService", 0, false}, Path{"RawSocket", 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
