@@ -163,28 +163,26 @@ int AsyncSocket::accept(AsyncSocket& into, quint32* peerAddress, quint16* peerPo
     return 0;
 }
 
-int AsyncSocket::localName(quint32* address, quint16* port) const
+int AsyncSocket::socketName(int (*query)(int, sockaddr*, socklen_t*), quint32* address, quint16* port) const
 {
     if (!isValid())
         return fail(WSAENOTSOCK);
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+    sockaddr_in name{};
+    socklen_t length = sizeof name;
+    if (query(fd_, reinterpret_cast<sockaddr*>(&name), &length) != 0)
         return fail(socketsErrorFromErrno(errno));
-    splitAddress(local, address, port);
+    splitAddress(name, address, port);
     return 0;
+}
+
+int AsyncSocket::localName(quint32* address, quint16* port) const
+{
+    return socketName(::getsockname, address, port);
 }
 
 int AsyncSocket::peerName(quint32* address, quint16* port) const
 {
-    if (!isValid())
-        return fail(WSAENOTSOCK);
-    sockaddr_in peer{};
-    socklen_t length = sizeof peer;
-    if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
-        return fail(socketsErrorFromErrno(errno));
-    splitAddress(peer, address, port);
-    return 0;
+    return socketName(::getpeername, address, port);
 }
 
 int AsyncSocket::asyncSelect(int events)

@@ -11,6 +11,7 @@
 #include <QtGlobal>
 #include <cstdint>
 #include <memory>
+#include <sys/socket.h>
 
 class QSocketNotifier;
 
@@ -82,6 +83,7 @@ signals:
 
 private:
     int fail(int code) const;
+    int socketName(int (*query)(int, sockaddr*, socklen_t*), quint32* address, quint16* port) const;
     void adopt(int fd, Type type, bool connected);
     void onReadable();
     void onWritable();
