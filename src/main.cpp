@@ -57,10 +57,8 @@ int runCommandLine(int argc, char** argv)
     QTextStream err(stderr);
     SettingsStore settings(SettingsStore::defaultFilePath());
     LanternaApp app(settings, DataFolder::defaultPath());
-    if (!app.startUp(IDOperatingSystem))
-        return 0;
     CommandLine cli(out, err);
-    const int status = cli.run(app, QCoreApplication::arguments());
+    const int status = cli.run(app, QCoreApplication::arguments(), IDOperatingSystem);
     app.shutDown();
     return status;
 }

@@ -65,7 +65,8 @@ bool CommandLine::takeOverrides(LanternaApp& app, QStringList& args)
     return true;
 }
 
-int CommandLine::run(LanternaApp& app, const QStringList& argv)
+int CommandLine::run(LanternaApp& app, const QStringList& argv,
+                     const std::function<std::uint32_t()>& identifySystem)
 {
     QStringList args = argv.mid(1);
     if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
@@ -78,6 +79,8 @@ int CommandLine::run(LanternaApp& app, const QStringList& argv)
     }
     if (!takeOverrides(app, args))
         return UsageError;
+    if (!app.startUp(identifySystem))
+        return Success;
     if (args.isEmpty()) {
         err_ << "lanterna: no tool given\n\n" << usage();
         return UsageError;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <cstdint>
+#include <functional>
 
 class LanternaApp;
 
@@ -17,10 +19,10 @@ public:
     // True when the arguments ask for the window (no arguments at all).
     static bool wantsWindow(const QStringList& args) { return args.size() <= 1; }
 
-    // Runs the command that `args` (argv without the program name) names, on the
-    // running event loop's thread; returns the exit status once it has ended.
-    // Needs a QCoreApplication.
-    int run(LanternaApp& app, const QStringList& args);
+    // Runs the command that `argv` names: applies the "--set" overrides, starts the
+    // application (so that the overrides hold from the start) and runs the tool;
+    // returns the exit status once it has ended. Needs a QCoreApplication.
+    int run(LanternaApp& app, const QStringList& argv, const std::function<std::uint32_t()>& identifySystem);
 
     static QString usage();
 

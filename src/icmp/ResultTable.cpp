@@ -71,6 +71,10 @@ void ResultTable::readWidths(const SettingsStore& settings, const QString& secti
 
 void ResultTable::writeWidths(SettingsStore& settings, const QString& section) const
 {
-    for (int column = 0; column < columnCount(); ++column)
-        settings.writeInt(section, widthKey(column), widths_.at(column));
+    // Only widths that changed: a width given for this run only is not made lasting.
+    for (int column = 0; column < columnCount(); ++column) {
+        const int stored = settings.readInt(section, widthKey(column), columns_.at(column).defaultWidth);
+        if (widths_.at(column) != stored)
+            settings.writeInt(section, widthKey(column), widths_.at(column));
+    }
 }

@@ -65,3 +65,23 @@ TEST(CommandLine, SetOverridesAreNeverWritten)
     EXPECT_TRUE(text.contains("path=")) << text.constData();
     EXPECT_FALSE(text.contains("1234")) << text.constData();
 }
+
+TEST(CommandLine, SetOverridesHoldFromStartUp)
+{
+    // The history preference is read at start-up: an override must already hold then.
+    struct Case {
+        QStringList args;
+        bool historyWritten;
+    };
+    const Case cases[] = {
+        {{"daytime", "0.0.0.0"}, true},
+        {{"--set", "Preferences/SavePreviousEntries=0", "daytime", "0.0.0.0"}, false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir home;
+        const ProgramRun run = runLanterna(c.args, home.path());
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(QFile::exists(home.path() + "/data/Lanterna/daytime.dat"), c.historyWritten)
+            << c.args.join(' ').toStdString();
+    }
+}

@@ -165,7 +165,18 @@ TEST(CPingTest, ColumnWidthsAreKeptWhenTheWindowCloses)
     tab.page->table().setColumnWidth(5, 321);
     tab.page->onReset();
     EXPECT_EQ(tab.settings.readInt("PingSetup", "colWidth5", -1), 321);
-    EXPECT_EQ(tab.settings.readInt("PingSetup", "colWidth0", -1), 118);
+    EXPECT_EQ(tab.settings.readInt("PingSetup", "colWidth1", -1), 61);
+}
+
+TEST(CPingTest, AWidthGivenForOneRunIsNotSaved)
+{
+    PingPageHarness tab;
+    tab.settings.setOverride("PingSetup", "colWidth2", "99");
+    tab.create();
+    EXPECT_EQ(tab.page->table().columnWidth(2), 99);
+    tab.page->onReset();
+    const SettingsStore stored(tab.settings.filePath()); // sees the file, not the override
+    EXPECT_EQ(stored.readInt("PingSetup", "colWidth2", -1), -1);
 }
 
 TEST(CPingTest, EditAutoPingLogOpensTheLogInTheDataFolder)
