@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QIcon>
 #include <QMouseEvent>
 
 CStaticLink::CStaticLink(QWidget* parent)
@@ -45,4 +46,13 @@ void CStaticLink::updateColor()
     QPalette colors = palette();
     colors.setColor(QPalette::WindowText, QColor::fromRgb(visited_ ? kVisitedColor : kUnvisitedColor));
     setPalette(colors);
+}
+
+CStaticLink* CStaticLink::makeHelpLink(const QUrl& page, QWidget* parent)
+{
+    auto* link = new CStaticLink(parent);
+    link->setPixmap(QIcon(QStringLiteral(":/lanterna/help.svg")).pixmap(20, 20));
+    link->setCursor(Qt::PointingHandCursor);
+    link->setHelpLink(page);
+    return link;
 }

@@ -20,6 +20,9 @@ public:
 
     explicit CStaticLink(QWidget* parent = nullptr);
 
+    // A tab's help link: the small help picture, opening `page`.
+    static CStaticLink* makeHelpLink(const QUrl& page, QWidget* parent);
+
     void setLinkText(const QString& target) { linkText_ = target; }
     const QString& linkText() const { return linkText_; }
     // Makes this the help link of a tab: its target and tool tip.

@@ -3,6 +3,7 @@
 #include "icmp/CPing.h"
 #include "icmp/PingTexts.h"
 #include "icmp/TextEditorCommand.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/CStaticLink.h"
 #include "ui/ResultsPaneWidget.h"
 #include "ui/icmp/CPingSetupDialog.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -51,14 +51,10 @@ PingTabWidget::PingTabWidget(CPing& page, QWidget* parent)
     setup->setToolTip(QString::fromLatin1(PingTexts::kSetupToolTip));
 
     // A small looping indicator stands in for the activity animation.
-    activity_ = new QProgressBar(this);
-    activity_->setTextVisible(false);
-    activity_->setFixedWidth(48);
+    activity_ = new ActivityIndicator(this);
     showActivity(false);
 
-    auto* help = new CStaticLink(this);
-    help->setPixmap(style()->standardIcon(QStyle::SP_DialogHelpButton).pixmap(16, 16));
-    help->setHelpLink(page.helpUrl());
+    auto* help = CStaticLink::makeHelpLink(page.helpUrl(), this);
 
     resolve_ = new QCheckBox(tr("Resolve IP addresses to host names"), this);
     autoPing_ = new QCheckBox(tr("AutoPing"), this);
@@ -182,7 +178,5 @@ void PingTabWidget::showHistory(const QStringList& entries)
 
 void PingTabWidget::showActivity(bool running)
 {
-    // A busy bar while running; an empty bar is the first frame, at rest.
-    activity_->setRange(0, running ? 0 : 1);
-    activity_->setValue(0);
+    activity_->setRunning(running);
 }

@@ -13,7 +13,7 @@ class CPing;
 class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
-class QProgressBar;
+class ActivityIndicator;
 class QRadioButton;
 class ResultListView;
 class ResultsPaneWidget;
@@ -52,7 +52,7 @@ private:
 
     CPing& page_;
     QComboBox* hostEntry_;
-    QProgressBar* activity_;
+    ActivityIndicator* activity_;
     QCheckBox* resolve_;
     QCheckBox* autoPing_;
     QRadioButton* listButton_;

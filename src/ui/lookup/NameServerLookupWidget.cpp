@@ -1,9 +1,9 @@
 #include "ui/lookup/NameServerLookupWidget.h"
 
 #include "lookup/CGetHostName.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/CStaticLink.h"
 #include "ui/RichResultsPaneWidget.h"
-#include "ui/ActivityIndicator.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -31,7 +31,8 @@ QLabel* makeBanner(QWidget* parent)
 
 NameServerLookupWidget::NameServerLookupWidget(CGetHostName& page, QWidget* parent)
     : PageWidget(parent), host_(new QComboBox(this)), pane_(new RichResultsPaneWidget(this)),
-      banner_(makeBanner(this)), animation_(new ActivityIndicator(this)), helpLink_(new CStaticLink(this))
+      banner_(makeBanner(this)), animation_(new ActivityIndicator(this)),
+      helpLink_(CStaticLink::makeHelpLink(page.helpUrl(), this))
 {
     using Text = CGetHostName::Text;
 
@@ -51,8 +52,6 @@ NameServerLookupWidget::NameServerLookupWidget(CGetHostName& page, QWidget* pare
     pane_->setPalette(panePalette);
     page.attachResultsView(pane_);
 
-    helpLink_->setText(tr("Web help for Name Server Lookup"));
-    helpLink_->setHelpLink(page.helpUrl());
     registerControl(CGetHostName::HelpLink, helpLink_);
 
     auto* entry = new QVBoxLayout;

@@ -33,9 +33,7 @@ ServiceTabWidget::ServiceTabWidget(ServiceSession& page, QWidget* parent) : Page
     activity_ = new ActivityIndicator(this);
     showActivity(false);
 
-    auto* help = new CStaticLink(this);
-    help->setPixmap(style()->standardIcon(QStyle::SP_DialogHelpButton).pixmap(16, 16));
-    help->setHelpLink(page.helpUrl());
+    auto* help = CStaticLink::makeHelpLink(page.helpUrl(), this);
 
     auto* status = new QLabel(this);
     resultsPane_ = new ResultsPaneWidget(this);
