@@ -160,6 +160,26 @@ TEST_F(QuoteSessionTest, FailuresShowTheirTextAndReturnToIdle)
     }
 }
 
+TEST_F(QuoteSessionTest, AResetConnectionShowsTheReceiveErrorAndStopsTheTimer)
+{
+    Server server;
+    serve(server, {Server::send("Partial"), Server::pause(100), Server::reset()});
+    // The chunk starts the receive timer; the error must end it.
+    tab.page->setReceiveTimeout(300);
+    ASSERT_TRUE(tab.run("127.0.0.1"));
+    // The error replaces what was received, and no end marker follows.
+    EXPECT_EQ(tab.page->results().text(), "Error receiving data:\r\n" + socketsErrorText(WSAECONNRESET));
+    EXPECT_EQ(tab.finished, (QList<bool>{false}));
+    EXPECT_EQ(tab.page->state(), State::Idle);
+    EXPECT_EQ(tab.animation.last(), false);
+    const QStringList statuses = tab.statuses();
+    EXPECT_EQ(statuses.mid(statuses.size() - 2), (QStringList{"Receiving data...", "Ready."}));
+
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(tab.statuses(), statuses) << "a receive timer left running stops the idle page";
+    EXPECT_EQ(tab.finished.size(), 1);
+}
+
 TEST_F(QuoteSessionTest, AddressZeroEndsAtOnceWithAnEmptyPane)
 {
     ASSERT_TRUE(tab.run("0.0.0.0"));
