@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/DiagnosticsLog.h"
+#include "app/FontDescription.h"
 #include "app/HelpSite.h"
 #include "app/SettingsStore.h"
 #include "app/TabCatalog.h"
@@ -67,6 +68,9 @@ CMainSheet::CMainSheet(AppContext& app, const TabFactory& factory, QWidget* pare
     initResources();
     setWindowTitle(QString::fromLatin1(kCaption));
     setWindowIcon(QIcon(QString::fromLatin1(kIconPath)));
+    // Reading repairs a missing or damaged description, so the store holds both
+    // font keys from the first start on, whichever tabs are shown.
+    FontDescription::readOrRepair(app_.settings());
 
     tabs_ = new QTabWidget(this);
     for (int index = 0; index < TabCatalog::Count; ++index) {

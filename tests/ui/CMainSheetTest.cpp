@@ -1,6 +1,7 @@
 #include "ui/CMainSheet.h"
 #include "app/AppContext.h"
 #include "app/HelpSite.h"
+#include "app/LanternaApp.h"
 #include "app/SettingsStore.h"
 #include "app/TabCatalog.h"
 #include "app/WindowPlacement.h"
@@ -71,17 +72,19 @@ void pressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::No
     qt_handleKeyEvent(window->windowHandle(), QEvent::KeyRelease, key, modifiers);
 }
 
+void useRecordingPages(TabFactory& factory)
+{
+    for (int index = 0; index < TabCatalog::Count; ++index) {
+        factory.setMaker(index, [](AppContext& app, int tabIndex) {
+            return TabFactory::Tab{std::make_unique<RecordingPage>(app, tabIndex),
+                                   std::make_unique<EditsWidget>()};
+        });
+    }
+}
+
 class CMainSheetTest : public ::testing::Test {
 protected:
-    CMainSheetTest()
-    {
-        for (int index = 0; index < TabCatalog::Count; ++index) {
-            factory.setMaker(index, [](AppContext& app, int tabIndex) {
-                return TabFactory::Tab{std::make_unique<RecordingPage>(app, tabIndex),
-                                       std::make_unique<EditsWidget>()};
-            });
-        }
-    }
+    CMainSheetTest() { useRecordingPages(factory); }
 
     CMainSheet& open()
     {
@@ -133,6 +136,25 @@ TEST_F(CMainSheetTest, HoldsTheTabsInCatalogOrderWithTheFirstActive)
     sheet->tabWidget()->setCurrentIndex(0);
     EXPECT_EQ(page(1).events, QStringList({"create", "activate"}));
     EXPECT_EQ(page(0).events, QStringList({"create", "activate", "activate"}));
+}
+
+TEST_F(CMainSheetTest, OneStartFillsAFreshStoreWithPathFontsAndPosition)
+{
+    LanternaApp lanterna(store, dir.path() + "/data/");
+    ASSERT_TRUE(lanterna.startUp([] { return 1u; }));
+    TabFactory tabs(lanterna.context());
+    useRecordingPages(tabs);
+    {
+        CMainSheet window(lanterna.context(), tabs);
+        window.show();
+        window.close();
+    }
+    lanterna.shutDown();
+
+    EXPECT_EQ(store.readText("Preferences", "path", ""), dir.path() + "/data/");
+    EXPECT_EQ(store.readText("fonts", "display", ""), "-12,0,0,0,400,0,0,0,0,3,2,1,49,9");
+    EXPECT_EQ(store.readText("fonts", "displayFontName", ""), "Courier New");
+    EXPECT_TRUE(WindowPlacement::parse(storedPlacement())) << storedPlacement().toStdString();
 }
 
 TEST_F(CMainSheetTest, BottomRowButtonsWithTheirToolTipsLeftToRight)
