@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds Lanterna into build/ (or $LANTERNA_BUILD_DIR).
+# LANTERNA_TESTS=OFF leaves the tests out: they need GoogleTest, which only the
+# test set-up (scripts/deps.sh test) installs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LANTERNA_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLANTERNA_TESTS="${LANTERNA_TESTS:-ON}" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

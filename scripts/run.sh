@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" build
-"$root/scripts/build.sh"
+LANTERNA_TESTS=OFF "$root/scripts/build.sh"
 program=${LANTERNA_BUILD_DIR:-$root/build}/bin/lanterna
 if [[ $# -eq 0 && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window cannot open."

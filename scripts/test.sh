@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LANTERNA_BUILD_DIR:-$root/build}
 "$root/scripts/deps.sh" test
-"$root/scripts/build.sh"
+LANTERNA_TESTS=ON "$root/scripts/build.sh"
 
 if [[ $(id -u) -eq 0 ]]; then unshare_args=(-n); else unshare_args=(-r -n); fi
 exec unshare "${unshare_args[@]}" -- bash -c '
