@@ -2,6 +2,7 @@
 // whole sets against this host's loopback on the raw socket.
 
 #include "PingPageHarness.h"
+#include "fixtures/NetnsLab.h"
 #include "icmp/MillisecondClock.h"
 #include "icmp/RawEchoSocket.h"
 
@@ -9,17 +10,31 @@
 
 namespace {
 
-bool rawSocketsUsable()
-{
-    RawEchoSocket socket(MillisecondClock::program());
-    return socket.open() == 0;
-}
+// A raw socket reads every echo reply of its network namespace, so sets
+// against loopback run in a namespace of their own where one can be made:
+// tests running side by side would otherwise show each other's replies as
+// "Not our packet.".
+class CPingLoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (NetnsLab::unavailableReason().isEmpty()) {
+            ASSERT_TRUE(lab.add("solo")) << lab.error().toStdString();
+            inside = lab.enter("solo");
+            ASSERT_TRUE(inside->ok());
+        }
+        RawEchoSocket socket(MillisecondClock::program());
+        if (socket.open() != 0)
+            GTEST_SKIP() << "raw ICMP sockets need CAP_NET_RAW";
+    }
 
-TEST(CPingTest, LocalhostWithDefaultSettingsOnTheRawSocket)
-{
-    if (!rawSocketsUsable())
-        GTEST_SKIP() << "raw ICMP sockets need CAP_NET_RAW";
+    NetnsLab lab;
+    std::unique_ptr<NetnsLab::Inside> inside;
     PingPageHarness tab;
+};
+
+TEST_F(CPingLoopbackTest, LocalhostWithDefaultSettingsOnTheRawSocket)
+{
     tab.create(1);
     ASSERT_TRUE(tab.run("  localhost "));
 
@@ -57,11 +72,8 @@ TEST(CPingTest, LocalhostWithDefaultSettingsOnTheRawSocket)
     EXPECT_EQ(tab.page->hostHistory().entries(), QStringList{"localhost"});
 }
 
-TEST(CPingTest, DottedAddressWithoutResolvingShowsNoNameAfterANamedSet)
+TEST_F(CPingLoopbackTest, DottedAddressWithoutResolvingShowsNoNameAfterANamedSet)
 {
-    if (!rawSocketsUsable())
-        GTEST_SKIP() << "raw ICMP sockets need CAP_NET_RAW";
-    PingPageHarness tab;
     tab.setSetting("ResolveIPtoName", 0);
     tab.setSetting("Frequency", 1);
     tab.setSetting("NumberOfPackets", 1);
