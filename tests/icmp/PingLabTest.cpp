@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -218,6 +219,32 @@ TEST_P(PingLabTest, AutoPingLogsOneAlarmBeforeTheFullSet)
                   tab.results().chopped(QString("\r\n\r\nFor help on packet types, see Help Tab.").size()));
     EXPECT_TRUE(logged.contains("5 packets transmitted, 2 packets received, 60% packet loss"));
     EXPECT_EQ(tab.view.beeps, 2);
+}
+
+TEST_P(PingLabTest, AutoPingSkipsTicksWhileASetRunsAndStopEndsIt)
+{
+    // Sets of 1.5 s against ticks every second: the tick in the middle of a
+    // set is skipped, so sets start two seconds apart.
+    tab.setSetting("Frequency", 375);
+    tab.setSetting("AutoPingFrequency", 1);
+    create();
+    QElapsedTimer clock;
+    QList<qint64> starts;
+    QObject::connect(tab.page.get(), &CPing::statusTextChanged, [&](const QString& status) {
+        if (status == "Pinging...")
+            starts.append(clock.elapsed());
+    });
+    tab.view.texts[CPing::kHostId] = "10.200.2.2";
+    clock.start();
+    tab.page->onAutoPingToggled(true);
+    ASSERT_TRUE(waitUntil([&] { return tab.finished.size() == 2; }, 8000));
+    tab.page->onStop();
+    QTest::qWait(1300); // past the next tick
+    ASSERT_EQ(starts.size(), 2);
+    EXPECT_NEAR(starts[0], 1000, 300);
+    EXPECT_NEAR(starts[1] - starts[0], 2000, 300);
+    EXPECT_EQ(tab.finished, QList<bool>({true, true}));
+    EXPECT_TRUE(tab.results().contains("3 packets transmitted, 3 packets received, 0% packet loss"));
 }
 
 TEST_P(PingLabTest, AnotherPingersReplyIsNotOurs)
