@@ -16,9 +16,6 @@ public:
 
     CommandLine(QTextStream& out, QTextStream& err) : out_(out), err_(err) {}
 
-    // True when the arguments ask for the window (no arguments at all).
-    static bool wantsWindow(const QStringList& args) { return args.size() <= 1; }
-
     // Runs the command that `argv` names: applies the "--set" overrides, starts the
     // application (so that the overrides hold from the start) and runs the tool;
     // returns the exit status once it has ended. Needs a QCoreApplication.
