@@ -8,7 +8,35 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
+
+// Takes CAP_NET_RAW out of the calling thread's effective capabilities until
+// it goes; on Linux capabilities belong to each thread.
+class WithoutRawSockets {
+public:
+    WithoutRawSockets()
+    {
+        ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[CAP_TO_INDEX(CAP_NET_RAW)].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
+        ok_ = ok_ && ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutRawSockets()
+    {
+        if (ok_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool ok_ = false;
+};
 
 // A raw socket reads every echo reply of its network namespace, so sets
 // against loopback run in a namespace of their own where one can be made:
@@ -85,6 +113,45 @@ TEST_F(CPingLoopbackTest, DottedAddressWithoutResolvingShowsNoNameAfterANamedSet
     EXPECT_EQ(tab.lines().value(1).left(39), "Reply type 0 from 127.0.0.1: 12 bytes i");
     // No lookup for the address: the status goes straight to pinging.
     EXPECT_EQ(tab.view.textHistory[CPing::kStatusId].mid(4), QStringList({"Pinging...", "Ready."}));
+}
+
+TEST(CPingTest, WithNeitherEchoPathTheSetEndsAtOnceWithTheFailureLines)
+{
+    // A new namespace admits no group to ICMP datagram sockets, and the
+    // thread gives up its raw-socket capability.
+    const QString reason = NetnsLab::unavailableReason();
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    NetnsLab lab;
+    ASSERT_TRUE(lab.add("solo")) << lab.error().toStdString();
+    const auto inside = lab.enter("solo");
+    ASSERT_TRUE(inside->ok());
+    const WithoutRawSockets withoutRaw;
+    ASSERT_TRUE(withoutRaw.ok());
+
+    PingPageHarness tab;
+    tab.setSetting("ResolveIPtoName", 0);
+    tab.create(0);
+    ASSERT_TRUE(tab.run("127.0.0.1", 3000));
+    EXPECT_EQ(tab.finished, QList<bool>{false});
+    const QString fiveLines = "Error Cannot PING: ICMP.DLL load failure."
+                              "\r\nNormally, an error here is due to the use of a non-Microsoft Winsock."
+                              "\r\nICMP.DLL is not supported by non-Microsoft Winsocks."
+                              "\r\n\r\nError Cannot PING: Raw sockets not available/usable."
+                              "\r\nRaw sockets with the ability to set socket options are required for PING."
+                              "\r\nCause: raw ICMP sockets need the CAP_NET_RAW capability";
+    EXPECT_TRUE(tab.results().startsWith(fiveLines)) << tab.results().toStdString();
+    EXPECT_EQ(tab.results().count("\r\n"), 6); // the cause and fix are one line, the last
+    EXPECT_EQ(tab.page->summaryText(), tab.results());
+    EXPECT_FALSE(tab.page->isBusy());
+    EXPECT_EQ(tab.page->phase(), CPing::Phase::Idle);
+    EXPECT_EQ(tab.view.texts[CPing::kStatusId], "Ready.");
+    EXPECT_EQ(tab.page->table().rowCount(), 0);
+
+    // The tab is idle again: the next command runs.
+    tab.view.texts[CPing::kHostId] = "";
+    tab.page->onPing();
+    EXPECT_EQ(tab.results(), "Error: No hostname or IP entered.");
 }
 
 TEST(CPingTest, EmptyHostBeepsAndSaysSo)
