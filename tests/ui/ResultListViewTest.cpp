@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -107,6 +108,32 @@ TEST_F(ResultListViewTest, NothingOpensBelowTheRowsOrOnANarrowColumn)
     EXPECT_FALSE(view.openCellBox(0, 2));
     view.header()->resizeSection(2, 5);
     EXPECT_TRUE(view.openCellBox(0, 2));
+}
+
+TEST_F(ResultListViewTest, ACellRightOfTheViewIsScrolledIntoSightFirst)
+{
+    // "Status" starts 316 pixels in, beyond a view 250 wide.
+    view.resize(250, 300);
+    ASSERT_TRUE(view.openCellBox(1, 5));
+    ResultCellBox* box = view.cellBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_GT(view.horizontalScrollBar()->value(), 0);
+    EXPECT_GE(box->geometry().left(), 0);
+    EXPECT_LT(box->geometry().left(), view.viewport()->width());
+    EXPECT_LE(box->geometry().right(), view.viewport()->width());
+    EXPECT_EQ(box->text(), kTimeout);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), kTimeout);
+}
+
+TEST_F(ResultListViewTest, ScrollingTakesTheFocusAndClosesTheBoxKeepingTheCell)
+{
+    click(0, 0);
+    QPointer<ResultCellBox> box = view.cellBox();
+    ASSERT_NE(box, nullptr);
+    view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_TRUE(view.hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }, 1000));
+    EXPECT_EQ(table.cell(0, 0), "10.0.0.1");
 }
 
 TEST_F(ResultListViewTest, DraggedWidthsGoToTheTableAndRowsFollowIt)
