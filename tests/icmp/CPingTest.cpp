@@ -5,6 +5,7 @@
 #include "fixtures/NetnsLab.h"
 #include "icmp/MillisecondClock.h"
 #include "icmp/RawEchoSocket.h"
+#include "support/SocketsError.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,25 @@ TEST_F(CPingLoopbackTest, DottedAddressWithoutResolvingShowsNoNameAfterANamedSet
     EXPECT_EQ(tab.lines().value(1).left(39), "Reply type 0 from 127.0.0.1: 12 bytes i");
     // No lookup for the address: the status goes straight to pinging.
     EXPECT_EQ(tab.view.textHistory[CPing::kStatusId].mid(4), QStringList({"Pinging...", "Ready."}));
+}
+
+TEST_F(CPingLoopbackTest, ATtlTheSocketRefusesWarnsAndTheSetGoesOn)
+{
+    // The dialog allows 1 to 255; a settings file may hold anything, and the
+    // system refuses a time-to-live of 0.
+    tab.setSetting("TTL", 0);
+    tab.setSetting("Frequency", 1);
+    tab.setSetting("NumberOfPackets", 2);
+    tab.setSetting("ResolveIPtoName", 0);
+    tab.create(1);
+    ASSERT_TRUE(tab.run("127.0.0.1"));
+    const QString header = "Pinging ? [127.0.0.1] with 48 data bytes\r\n";
+    const QString warning =
+        socketsErrorText(WSAEINVAL) + "setsockopt() error setting TTL\r\nThe data may not be valid.\r\n";
+    EXPECT_TRUE(tab.results().startsWith(header + warning + "\r\nReply type 0 from 127.0.0.1: 48 bytes in "))
+        << tab.results().toStdString();
+    EXPECT_TRUE(tab.results().contains("2 packets transmitted, 2 packets received, 0% packet loss"));
+    EXPECT_TRUE(tab.page->summaryText().startsWith(header + warning + "Statistics for 127.0.0.1"));
 }
 
 TEST(CPingTest, WithNeitherEchoPathTheSetEndsAtOnceWithTheFailureLines)
