@@ -1,31 +1,9 @@
 // The command-line front end, run as the real program.
-#include <QCoreApplication>
+#include "fixtures/ProgramRunner.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-struct ProgramRun {
-    int status;
-    QString out;
-    QString err;
-};
-
-ProgramRun runLanterna(const QStringList& args, const QString& home)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    process.setProcessEnvironment(env);
-    process.start(QCoreApplication::applicationDirPath() + "/lanterna", args);
-    if (!process.waitForFinished(30000))
-        return {-1, {}, "did not finish"};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-} // namespace
 
 TEST(CommandLine, HelpAndVersion)
 {
