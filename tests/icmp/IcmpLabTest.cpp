@@ -1,13 +1,7 @@
-// The echo paths against real routers and hosts: network namespaces made for
-// the test, with packets only inside them.
-//
-//   client 10.200.1.1 -- 10.200.1.2 router 10.200.2.1 -- 10.200.2.2 dest
-//                                                         10.200.2.3 (drops echo requests)
-//
-// The router has no route to 10.200.9.0/24 and rejects what it forwards to
-// 10.200.8.0/24 as host unreachable. The kernel sends its no-route errors in
-// a burst of five per source, then one a second: the suite asks for two.
-// Only the client admits ICMP datagram sockets.
+// The echo paths against real routers and hosts in the routed lab of
+// NetnsLab::buildRoutedLab, with packets only inside it. The kernel sends its
+// no-route errors in a burst of five per source, then one a second: the suite
+// asks for two.
 
 #include "IcmpTestSupport.h"
 #include "fixtures/NetnsLab.h"
@@ -34,20 +28,7 @@ protected:
         if (!NetnsLab::unavailableReason().isEmpty())
             return;
         lab = new NetnsLab;
-        const bool built =
-            lab->add("client") && lab->add("router") && lab->add("dest") &&
-            lab->link("client", "10.200.1.1/24", "router", "10.200.1.2/24") &&
-            lab->link("router", "10.200.2.1/24", "dest", "10.200.2.2/24") &&
-            lab->exec("dest", {"ip", "address", "add", "10.200.2.3/24", "dev", "to-router"}) &&
-            lab->exec("client", {"ip", "route", "add", "default", "via", "10.200.1.2"}) &&
-            lab->exec("dest", {"ip", "route", "add", "default", "via", "10.200.2.1"}) &&
-            lab->exec("router", {"ip", "route", "add", "10.200.8.0/24", "via", "10.200.2.2"}) &&
-            lab->nft(
-                "router",
-                "add table ip lab; add chain ip lab forward { type filter hook forward priority 0; }; "
-                "add rule ip lab forward ip daddr 10.200.8.0/24 reject with icmp type host-unreachable") &&
-            lab->enableForwarding("router") && lab->enablePingSockets("client") &&
-            lab->dropEchoRequests("dest", "10.200.2.3");
+        const bool built = lab->buildRoutedLab({});
         if (!built)
             setupError = new QString(lab->error());
     }

@@ -1,11 +1,6 @@
-// Whole Ping sets on both echo paths against routers and hosts in network
-// namespaces made for the test, with packets only inside them.
-//
-//   client 10.200.1.1 -- 10.200.1.2 router 10.200.2.1 -- 10.200.2.2 dest
-//                                                         10.200.2.3 drops every echo request
-//                                                         10.200.2.4 drops 1 of 3, .5 2 of 3, .6 3 of 5
-//
-// The router rejects what it forwards to 10.200.8.0/24 as host unreachable.
+// Whole Ping sets on both echo paths in the routed lab of
+// NetnsLab::buildRoutedLab, with packets only inside it. The dest also holds
+// 10.200.2.4 (drops 1 of 3 echo requests), .5 (2 of 3) and .6 (3 of 5).
 // The test's thread stays in the client namespace while a set runs, so every
 // socket the tab opens is there.
 
@@ -40,21 +35,8 @@ protected:
              {"ip daddr 10.200.2.4 numgen inc mod 3 0", "ip daddr 10.200.2.5 numgen inc mod 3 { 0, 1 }",
               "ip daddr 10.200.2.6 numgen inc mod 5 { 0, 2, 4 }"})
             drops += QString("add rule ip lossy input icmp type echo-request %1 drop; ").arg(rule);
-        bool built = lab->add("client") && lab->add("router") && lab->add("dest") &&
-                     lab->link("client", "10.200.1.1/24", "router", "10.200.1.2/24") &&
-                     lab->link("router", "10.200.2.1/24", "dest", "10.200.2.2/24");
-        for (const char* address : {"10.200.2.3/24", "10.200.2.4/24", "10.200.2.5/24", "10.200.2.6/24"})
-            built = built && lab->exec("dest", {"ip", "address", "add", address, "dev", "to-router"});
-        built =
-            built && lab->exec("client", {"ip", "route", "add", "default", "via", "10.200.1.2"}) &&
-            lab->exec("dest", {"ip", "route", "add", "default", "via", "10.200.2.1"}) &&
-            lab->exec("router", {"ip", "route", "add", "10.200.8.0/24", "via", "10.200.2.2"}) &&
-            lab->nft("router",
-                     "add table ip lab; add chain ip lab forward { type filter hook forward priority 0; }; "
-                     "add rule ip lab forward ip daddr 10.200.8.0/24 reject with icmp type "
-                     "host-unreachable") &&
-            lab->enableForwarding("router") && lab->enablePingSockets("client") &&
-            lab->dropEchoRequests("dest", "10.200.2.3") &&
+        const bool built =
+            lab->buildRoutedLab({"10.200.2.4/24", "10.200.2.5/24", "10.200.2.6/24"}) &&
             lab->nft("dest",
                      "add table ip lossy; add chain ip lossy input { type filter hook input priority 0; }; " +
                          drops);
