@@ -9,6 +9,19 @@
 namespace {
 const QString kLastQueryKey = QStringLiteral("lastQuery");
 constexpr quint32 kAddressNone = 0xFFFFFFFF; // what inet_addr() gives for a name
+
+// Length of a UTF-8 character begun but not finished at the end of `bytes`.
+qsizetype unfinishedCharacterLength(const QByteArray& bytes)
+{
+    for (qsizetype length = 1; length <= 3 && length <= bytes.size(); ++length) {
+        const auto byte = static_cast<unsigned char>(bytes.at(bytes.size() - length));
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back for the lead byte
+        const int needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return needed > length ? length : 0;
+    }
+    return 0;
+}
 } // namespace
 
 ServiceSession::ServiceSession(AppContext& app, const TabData& data, QObject* parent)
@@ -55,7 +68,7 @@ void ServiceSession::onCommand()
     setActive(true);
     dropSocket();
     remoteAddress_ = 0;
-    decoder_ = QStringDecoder(QStringDecoder::Utf8);
+    undecoded_.clear();
     startResolving(targetHost);
 }
 
@@ -320,12 +333,24 @@ void ServiceSession::onReceived(const QByteArray& bytes)
 
 void ServiceSession::onServerClosed()
 {
-    results().append(QString::fromLatin1(data_.endMarker));
+    results().append(finishReceivedText() + QString::fromLatin1(data_.endMarker));
+}
+
+QString ServiceSession::finishReceivedText()
+{
+    // A character cut off by the end of the reply shows as U+FFFD.
+    const QString rest = QString::fromUtf8(undecoded_);
+    undecoded_.clear();
+    return rest;
 }
 
 QString ServiceSession::convertReceived(const QByteArray& bytes)
 {
-    return decoder_.decode(CleanupUNIXText(bytes));
+    // A character split between chunks waits for its last bytes.
+    QByteArray text = undecoded_ + CleanupUNIXText(bytes);
+    undecoded_ = text.right(unfinishedCharacterLength(text));
+    text.chop(undecoded_.size());
+    return QString::fromUtf8(text);
 }
 
 void ServiceSession::setStatusText(const QString& text)

@@ -6,7 +6,6 @@
 #include "support/HostLookup.h"
 #include "support/PageTimers.h"
 
-#include <QStringDecoder>
 #include <cstdint>
 
 // A client tab that fetches one reply from a TCP service: it takes the host
@@ -97,6 +96,8 @@ protected:
 
     // Received bytes as text with CR LF line ends (UTF-8, decoded across chunks).
     QString convertReceived(const QByteArray& bytes);
+    // What the text decoder still holds when the reply has ended.
+    QString finishReceivedText();
     void setStatusText(const NumberedText& text) { setStatusText(text.toString()); }
     void setStatusText(const QString& text);
 
@@ -131,5 +132,5 @@ private:
     AsyncSocket socket_;
     HostLookup lookup_;
     PageTimers timers_;
-    QStringDecoder decoder_{QStringDecoder::Utf8};
+    QByteArray undecoded_; // the start of a character split between chunks
 };

@@ -73,6 +73,7 @@ TEST_F(QuoteSessionTest, RepliesAreConvertedAndEndWithTheEndMarker)
         {"a character split between writes",
          {Server::send("caf\xc3"), Server::pause(50), Server::send("\xa9\n")},
          QString("caf") + QChar(0xE9) + "\r\n"},
+        {"a reply that ends inside a character", {Server::send("caf\xc3")}, QString("caf") + QChar(0xFFFD)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
