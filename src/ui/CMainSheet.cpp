@@ -85,7 +85,7 @@ CMainSheet::CMainSheet(AppContext& app, const TabFactory& factory, QWidget* pare
 
     createShortcuts();
     createTrayIcon();
-    resize(sizeHint().expandedTo(QSize(800, 560)));
+    resize(sizeHint().expandedTo(QSize(1040, 600)));
     restorePlacement();
 
     app_.sheet = this;
