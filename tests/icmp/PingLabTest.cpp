@@ -23,6 +23,8 @@ struct Path {
     bool raw;
 };
 
+void PrintTo(const Path& path, std::ostream* os) { *os << path.name; }
+
 class PingLabTest : public ::testing::TestWithParam<Path> {
 protected:
     static void SetUpTestSuite()
