@@ -41,6 +41,13 @@ ResultListView::ResultListView(ResultTable& table, QWidget* parent) : QTreeWidge
         connect(bar, &QAbstractSlider::actionTriggered, this, &ResultListView::takeFocusBeforeScrolling);
 }
 
+ResultListView::~ResultListView()
+{
+    // An open box closes when it goes and reports to this view, so it must go
+    // while the view is still whole.
+    delete cellBox_;
+}
+
 void ResultListView::onRowInserted(int index)
 {
     insertTopLevelItem(index, new QTreeWidgetItem(table_.row(index)));

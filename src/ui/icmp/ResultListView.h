@@ -18,6 +18,7 @@ public:
     static constexpr int kNarrowestOpenable = 4;
 
     explicit ResultListView(ResultTable& table, QWidget* parent = nullptr);
+    ~ResultListView() override;
 
     // The open box, or null.
     ResultCellBox* cellBox() const { return cellBox_; }
