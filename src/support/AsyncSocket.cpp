@@ -201,15 +201,7 @@ qint64 AsyncSocket::send(const void* data, qint64 length)
 {
     if (!isValid())
         return failData(WSAENOTSOCK);
-    const ssize_t sent = ::send(fd_, data, static_cast<size_t>(length), MSG_NOSIGNAL);
-    if (sent >= 0)
-        return sent;
-    const int error = errno;
-    if (isWouldBlock(error)) {
-        writeArmed_ = true;
-        updateNotifiers();
-    }
-    return failData(socketsErrorFromErrno(error));
+    return sendResult(::send(fd_, data, static_cast<size_t>(length), MSG_NOSIGNAL));
 }
 
 qint64 AsyncSocket::recv(void* buffer, qint64 capacity)
@@ -222,11 +214,16 @@ qint64 AsyncSocket::sendTo(const void* data, qint64 length, quint32 address, qui
     if (!isValid())
         return failData(WSAENOTSOCK);
     const sockaddr_in remote = socketAddress(address, port);
-    const ssize_t sent = ::sendto(fd_, data, static_cast<size_t>(length), MSG_NOSIGNAL,
-                                  reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+    return sendResult(::sendto(fd_, data, static_cast<size_t>(length), MSG_NOSIGNAL,
+                               reinterpret_cast<const sockaddr*>(&remote), sizeof remote));
+}
+
+qint64 AsyncSocket::sendResult(ssize_t sent)
+{
     if (sent >= 0)
         return sent;
     const int error = errno;
+    // A send that would block asks for FD_WRITE once the socket can take more.
     if (isWouldBlock(error)) {
         writeArmed_ = true;
         updateNotifiers();

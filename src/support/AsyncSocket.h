@@ -83,6 +83,7 @@ signals:
 
 private:
     int fail(int code) const;
+    qint64 sendResult(ssize_t sent);
     int socketName(int (*query)(int, sockaddr*, socklen_t*), quint32* address, quint16* port) const;
     void adopt(int fd, Type type, bool connected);
     void onReadable();
