@@ -25,26 +25,14 @@ class IcmpLabTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!NetnsLab::unavailableReason().isEmpty())
-            return;
-        lab = new NetnsLab;
-        const bool built = lab->buildRoutedLab({});
-        if (!built)
-            setupError = new QString(lab->error());
+        lab.build([](NetnsLab& routed) { return routed.buildRoutedLab({}); });
     }
-    static void TearDownTestSuite()
-    {
-        delete lab;
-        lab = nullptr;
-        delete setupError;
-        setupError = nullptr;
-    }
+    static void TearDownTestSuite() { lab.release(); }
     void SetUp() override
     {
-        const QString reason = NetnsLab::unavailableReason();
-        if (!reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        ASSERT_EQ(setupError, nullptr) << setupError->toStdString();
+        if (!lab.unavailableReason().isEmpty())
+            GTEST_SKIP() << lab.unavailableReason().toStdString();
+        ASSERT_TRUE(lab.buildError().isEmpty()) << lab.buildError().toStdString();
     }
 
     // Opens `socket` inside the namespace of `role`.
@@ -56,13 +44,9 @@ protected:
         return socket.open();
     }
 
-    static NetnsLab* lab;
-    static QString* setupError;
+    static inline SharedLab lab;
     SetClock clock;
 };
-
-NetnsLab* IcmpLabTest::lab = nullptr;
-QString* IcmpLabTest::setupError = nullptr;
 
 TEST_F(IcmpLabTest, EchoServiceIsAvailableWhereThePingGroupRangeAdmitsUs)
 {

@@ -23,41 +23,35 @@ struct Path {
     bool raw;
 };
 
-void PrintTo(const Path& path, std::ostream* os) { *os << path.name; }
+void PrintTo(const Path& path, std::ostream* os)
+{
+    *os << path.name;
+}
 
 class PingLabTest : public ::testing::TestWithParam<Path> {
 protected:
     static void SetUpTestSuite()
     {
-        if (!NetnsLab::unavailableReason().isEmpty())
-            return;
-        lab = new NetnsLab;
         QString drops;
         for (const char* rule :
              {"ip daddr 10.200.2.4 numgen inc mod 3 0", "ip daddr 10.200.2.5 numgen inc mod 3 { 0, 1 }",
               "ip daddr 10.200.2.6 numgen inc mod 5 { 0, 2, 4 }"})
             drops += QString("add rule ip lossy input icmp type echo-request %1 drop; ").arg(rule);
-        const bool built =
-            lab->buildRoutedLab({"10.200.2.4/24", "10.200.2.5/24", "10.200.2.6/24"}) &&
-            lab->nft("dest",
-                     "add table ip lossy; add chain ip lossy input { type filter hook input priority 0; }; " +
-                         drops);
-        if (!built)
-            setupError = new QString(lab->error());
+        lab.build([&drops](NetnsLab& routed) {
+            return routed.buildRoutedLab({"10.200.2.4/24", "10.200.2.5/24", "10.200.2.6/24"}) &&
+                   routed.nft(
+                       "dest",
+                       "add table ip lossy; add chain ip lossy input { type filter hook input priority 0; "
+                       "}; " +
+                           drops);
+        });
     }
-    static void TearDownTestSuite()
-    {
-        delete lab;
-        lab = nullptr;
-        delete setupError;
-        setupError = nullptr;
-    }
+    static void TearDownTestSuite() { lab.release(); }
     void SetUp() override
     {
-        const QString reason = NetnsLab::unavailableReason();
-        if (!reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        ASSERT_EQ(setupError, nullptr) << setupError->toStdString();
+        if (!lab.unavailableReason().isEmpty())
+            GTEST_SKIP() << lab.unavailableReason().toStdString();
+        ASSERT_TRUE(lab.buildError().isEmpty()) << lab.buildError().toStdString();
         inside = lab->enter("client");
         ASSERT_TRUE(inside->ok());
         // Fast sets of three, without reverse lookups.
@@ -75,14 +69,10 @@ protected:
         return end < 1 ? QStringList() : lines.mid(1, end - 1);
     }
 
-    static NetnsLab* lab;
-    static QString* setupError;
+    static inline SharedLab lab;
     std::unique_ptr<NetnsLab::Inside> inside;
     PingPageHarness tab;
 };
-
-NetnsLab* PingLabTest::lab = nullptr;
-QString* PingLabTest::setupError = nullptr;
 
 TEST_P(PingLabTest, LocalhostGivesFiveRepliesWithTheOfficialName)
 {
