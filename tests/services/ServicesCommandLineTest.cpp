@@ -1,6 +1,7 @@
 // `lanterna daytime HOST` and `lanterna quote HOST`, run as the real program.
 // The services listen on their own well-known ports, so each run happens in a
 // network namespace of its own where xinetd serves ports 13 and 17.
+#include "fixtures/HostRoot.h"
 #include "fixtures/XinetdServer.h"
 #include "support/SocketsError.h"
 
@@ -11,7 +12,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,8 +27,8 @@ class ServicesCommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (geteuid() != 0)
-            GTEST_SKIP() << "needs root (or a user namespace) to make a network namespace";
+        if (!hasHostRoot())
+            GTEST_SKIP() << "needs the machine's root: xinetd serves ports 13 and 17 as root";
         if (!XinetdServer::available() || QStandardPaths::findExecutable("unshare").isEmpty())
             GTEST_SKIP() << "needs xinetd and unshare";
         writeFile("quote.txt", kQuote);
