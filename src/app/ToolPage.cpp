@@ -76,6 +76,16 @@ void ToolPage::onSheetCommand(SheetCommand command)
     }
 }
 
+bool ToolPage::refuseOverlongHost(const QString& text)
+{
+    if (text.size() <= kMaxHostLength || !view())
+        return false;
+    view()->messageBox(QString::fromLatin1(kOverlongHostText).arg(kMaxHostLength), caption(),
+                       PageView::Icon::Exclamation);
+    view()->setFocus(hostControlId_);
+    return true;
+}
+
 void ToolPage::takeHostEntry()
 {
     if (view())

@@ -41,11 +41,17 @@ public:
     bool isBusy() const override { return busy_; }
     QString resultsText() const override { return results_.text(); }
 
+    // The longest host or query text a tool takes.
+    static constexpr int kMaxHostLength = 255;
+    static constexpr const char* kOverlongHostText = "Please enter no more than %1 characters."; // text 61716
+
 signals:
     // The entries of the host history list changed (newest first).
     void hostHistoryChanged(const QStringList& entries);
 
 protected:
+    // True, after telling the user so, when `text` is longer than kMaxHostLength.
+    bool refuseOverlongHost(const QString& text);
     void setBusy(bool busy) { busy_ = busy; }
     // Copies what the user typed in the host control into the host text.
     void takeHostEntry();

@@ -43,7 +43,6 @@ public:
     static constexpr int kEchoServiceTimer = 20;
     static constexpr int kRawSocketTimer = 30;
     static constexpr int kAutoPingTimer = 50;
-    static constexpr int kMaxHostLength = 255;
 
     enum class ViewType { List = 0, Classic = 1 };
     enum class Phase { Idle, LookingUp, Rounds };

@@ -126,9 +126,7 @@ void CGetHostName::simpleQuery()
         return;
     }
     takeHostEntry();
-    if (hostText().size() > kMaxHostLength) {
-        page.messageBox(text(Text::kTooLong).arg(kMaxHostLength), caption(), PageView::Icon::Exclamation);
-        page.setFocus(HostCombo);
+    if (refuseOverlongHost(hostText())) {
         emit commandFinished(false);
         return;
     }

@@ -54,10 +54,8 @@ public:
         static constexpr const char* kAdvQueryTip = "Do Advanced Query  (full NSLOOKUP query)"; // 57504
         static constexpr const char* kListDomainTip =
             "Lists Domain Computers registered in Authoritative Name Server."; // 57505
-        static constexpr const char* kTooLong = "Please enter no more than %1 characters.";
     };
 
-    static constexpr int kMaxHostLength = 255;
     static constexpr int kBannerTimer = 6;
     static constexpr int kBannerDelayMs = 2500;
     static constexpr const char* kSettingsSection = "NSLOOKUPSetup";

@@ -74,15 +74,8 @@ void ServiceSession::onCommand()
 
 bool ServiceSession::takeEntry()
 {
-    if (view()) {
-        const QString typed = view()->controlText(hostControlId());
-        if (typed.size() > kMaxEntryLength) {
-            view()->messageBox(ServiceTexts::kEntryTooLong.toString().arg(kMaxEntryLength), caption(),
-                               PageView::Icon::Exclamation);
-            view()->setFocus(hostControlId());
-            return false;
-        }
-    }
+    if (view() && refuseOverlongHost(view()->controlText(hostControlId())))
+        return false;
     takeHostEntry();
     return true;
 }

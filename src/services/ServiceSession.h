@@ -41,7 +41,6 @@ public:
     static constexpr int kStopControlId = 1020;
     static constexpr int kAnimationControlId = 1050;
     static constexpr int kResultsControlId = 1001;
-    static constexpr int kMaxEntryLength = 255;
     static constexpr int kReceiveBufferSize = 4096;
     static constexpr int kReceiveTimerId = 1;
     static constexpr int kReceiveTimeoutMs = 60000;

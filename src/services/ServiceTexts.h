@@ -28,7 +28,6 @@ inline constexpr NumberedText kReceiveError{12, "Error receiving data:\r\n%s"};
 inline constexpr NumberedText kCloseError{14, "\r\nError closing socket."};
 
 inline constexpr NumberedText kHostMissing{57387, "Host Computer Name is missing."};
-inline constexpr NumberedText kEntryTooLong{61716, "Please enter no more than %1 characters."};
 
 inline constexpr NumberedText kStopToolTip{57348, "Cancel current activity."};
 inline constexpr NumberedText kHelpToolTip{
