@@ -10,7 +10,6 @@
 #include "ui/icmp/ResultListView.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
@@ -37,11 +36,7 @@ PingTabWidget::PingTabWidget(CPing& page, QWidget* parent)
     : PageWidget(parent), page_(page), launcher_(launchEditor)
 {
     auto* prompt = new QLabel(tr("Enter Host Name or IP Address"), this);
-    hostEntry_ = new QComboBox(this);
-    hostEntry_->setEditable(true);
-    // The page keeps the list: a command puts a new entry at the top.
-    hostEntry_->setInsertPolicy(QComboBox::NoInsert);
-    hostEntry_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    hostEntry_ = new HostComboBox(this);
 
     auto* ping = new QPushButton(tr("Ping"), this);
     ping->setToolTip(QString::fromLatin1(PingTexts::kPingToolTip));
@@ -120,7 +115,7 @@ PingTabWidget::PingTabWidget(CPing& page, QWidget* parent)
     connect(listButton_, &QRadioButton::clicked, &page, [&page] { page.onViewType(CPing::ViewType::List); });
     connect(classicButton_, &QRadioButton::clicked, &page,
             [&page] { page.onViewType(CPing::ViewType::Classic); });
-    connect(&page, &CPing::hostHistoryChanged, this, &PingTabWidget::showHistory);
+    connect(&page, &CPing::hostHistoryChanged, hostEntry_, &HostComboBox::showHistory);
     connect(&page, &CPing::animationRunning, this, &PingTabWidget::showActivity);
 }
 
@@ -166,14 +161,6 @@ void PingTabWidget::runSetupDialog(const PingSetup& values,
 void PingTabWidget::openTextEditor(const QString& filePath)
 {
     launcher_(TextEditorCommand::forFile(filePath), filePath);
-}
-
-void PingTabWidget::showHistory(const QStringList& entries)
-{
-    const QString typed = hostEntry_->currentText();
-    hostEntry_->clear();
-    hostEntry_->addItems(entries);
-    hostEntry_->setCurrentText(typed);
 }
 
 void PingTabWidget::showActivity(bool running)

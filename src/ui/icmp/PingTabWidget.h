@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icmp/PingPageView.h"
+#include "ui/HostComboBox.h"
 #include "ui/PageWidget.h"
 #include "ui/TabFactory.h"
 #include "ui/icmp/CPingSetupDialog.h"
@@ -11,7 +12,6 @@
 class CPing;
 
 class QCheckBox;
-class QComboBox;
 class QPlainTextEdit;
 class ActivityIndicator;
 class QRadioButton;
@@ -33,7 +33,7 @@ public:
 
     static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
-    QComboBox* hostEntry() const { return hostEntry_; }
+    HostComboBox* hostEntry() const { return hostEntry_; }
     ResultListView* listView() const { return listView_; }
     QPlainTextEdit* summaryPane() const { return summary_; }
     ResultsPaneWidget* resultsPane() const { return resultsPane_; }
@@ -47,11 +47,10 @@ public:
     void openTextEditor(const QString& filePath) override;
 
 private:
-    void showHistory(const QStringList& entries);
     void showActivity(bool running);
 
     CPing& page_;
-    QComboBox* hostEntry_;
+    HostComboBox* hostEntry_;
     ActivityIndicator* activity_;
     QCheckBox* resolve_;
     QCheckBox* autoPing_;

@@ -5,7 +5,6 @@
 #include "ui/CStaticLink.h"
 #include "ui/RichResultsPaneWidget.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,14 +29,12 @@ QLabel* makeBanner(QWidget* parent)
 } // namespace
 
 NameServerLookupWidget::NameServerLookupWidget(CGetHostName& page, QWidget* parent)
-    : PageWidget(parent), host_(new QComboBox(this)), pane_(new RichResultsPaneWidget(this)),
+    : PageWidget(parent), host_(new HostComboBox(this)), pane_(new RichResultsPaneWidget(this)),
       banner_(makeBanner(this)), animation_(new ActivityIndicator(this)),
       helpLink_(CStaticLink::makeHelpLink(page.helpUrl(), this))
 {
     using Text = CGetHostName::Text;
 
-    host_->setEditable(true);
-    host_->setInsertPolicy(QComboBox::NoInsert);
     host_->lineEdit()->setMaxLength(CGetHostName::kMaxHostLength);
     host_->setMinimumWidth(280);
     registerControl(CGetHostName::HostCombo, host_);
@@ -73,7 +70,7 @@ NameServerLookupWidget::NameServerLookupWidget(CGetHostName& page, QWidget* pare
 
     connect(&page, &CGetHostName::bannerChanged, banner_, &QWidget::setVisible);
     connect(&page, &CGetHostName::animationChanged, animation_, &ActivityIndicator::setRunning);
-    connect(&page, &ToolPage::hostHistoryChanged, this, &NameServerLookupWidget::showHistory);
+    connect(&page, &ToolPage::hostHistoryChanged, host_, &HostComboBox::showHistory);
 }
 
 QWidget* NameServerLookupWidget::createButtons(CGetHostName& page)
@@ -108,14 +105,6 @@ QWidget* NameServerLookupWidget::createButtons(CGetHostName& page)
     connect(static_cast<QPushButton*>(control(CGetHostName::Stop)), &QPushButton::clicked, &page,
             &CGetHostName::stop);
     return row;
-}
-
-void NameServerLookupWidget::showHistory(const QStringList& entries)
-{
-    const QString typed = host_->currentText();
-    host_->clear();
-    host_->addItems(entries);
-    host_->setCurrentText(typed);
 }
 
 TabFactory::Tab NameServerLookupWidget::makeTab(AppContext& app, int)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/HostComboBox.h"
 #include "ui/PageWidget.h"
 #include "ui/TabFactory.h"
 
@@ -7,7 +8,6 @@ class ActivityIndicator;
 class AppContext;
 class CGetHostName;
 class CStaticLink;
-class QComboBox;
 class QLabel;
 class RichResultsPaneWidget;
 
@@ -24,7 +24,7 @@ public:
     // The tab as the main window makes it.
     static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
-    QComboBox* hostCombo() const { return host_; }
+    HostComboBox* hostCombo() const { return host_; }
     RichResultsPaneWidget* resultsPane() const { return pane_; }
     QLabel* banner() const { return banner_; }
     ActivityIndicator* animation() const { return animation_; }
@@ -32,9 +32,8 @@ public:
 
 private:
     QWidget* createButtons(CGetHostName& page);
-    void showHistory(const QStringList& entries);
 
-    QComboBox* host_;
+    HostComboBox* host_;
     RichResultsPaneWidget* pane_;
     QLabel* banner_;
     ActivityIndicator* animation_;

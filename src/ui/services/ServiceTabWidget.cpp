@@ -5,7 +5,6 @@
 #include "ui/CStaticLink.h"
 #include "ui/ResultsPaneWidget.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -19,11 +18,7 @@ ServiceTabWidget::ServiceTabWidget(ServiceSession& page, QWidget* parent) : Page
     auto* prompt = new QLabel(tr("Enter Host Name or IP Address"), this);
     auto* example = new QLabel(tr(kExampleHost), this);
 
-    hostEntry_ = new QComboBox(this);
-    hostEntry_->setEditable(true);
-    // The page keeps the list: a command puts a new entry at the top.
-    hostEntry_->setInsertPolicy(QComboBox::NoInsert);
-    hostEntry_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    hostEntry_ = new HostComboBox(this);
 
     auto* command = new QPushButton(QString::fromLatin1(data.commandLabel), this);
     command->setToolTip(data.commandToolTip.toString());
@@ -64,7 +59,7 @@ ServiceTabWidget::ServiceTabWidget(ServiceSession& page, QWidget* parent) : Page
 
     connect(command, &QPushButton::clicked, &page, &ServiceSession::onCommand);
     connect(stop, &QPushButton::clicked, &page, &ServiceSession::onStop);
-    connect(&page, &ServiceSession::hostHistoryChanged, this, &ServiceTabWidget::showHistory);
+    connect(&page, &ServiceSession::hostHistoryChanged, hostEntry_, &HostComboBox::showHistory);
     connect(&page, &ServiceSession::animationRunning, this, &ServiceTabWidget::showActivity);
 }
 
@@ -72,14 +67,6 @@ TabFactory::Tab ServiceTabWidget::makeTab(std::unique_ptr<ServiceSession> page)
 {
     auto widget = std::make_unique<ServiceTabWidget>(*page);
     return {std::move(page), std::move(widget)};
-}
-
-void ServiceTabWidget::showHistory(const QStringList& entries)
-{
-    const QString typed = hostEntry_->currentText();
-    hostEntry_->clear();
-    hostEntry_->addItems(entries);
-    hostEntry_->setCurrentText(typed);
 }
 
 void ServiceTabWidget::showActivity(bool running)

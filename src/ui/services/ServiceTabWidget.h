@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ui/HostComboBox.h"
 #include "ui/PageWidget.h"
 #include "ui/TabFactory.h"
 
 #include <memory>
 
-class QComboBox;
 class ActivityIndicator;
 class ResultsPaneWidget;
 class ServiceSession;
@@ -23,15 +23,14 @@ public:
     // The tab made of `page` and a widget of this class.
     static TabFactory::Tab makeTab(std::unique_ptr<ServiceSession> page);
 
-    QComboBox* hostEntry() const { return hostEntry_; }
+    HostComboBox* hostEntry() const { return hostEntry_; }
     ResultsPaneWidget* resultsPane() const { return resultsPane_; }
     ActivityIndicator* activityIndicator() const { return activity_; }
 
 private:
-    void showHistory(const QStringList& entries);
     void showActivity(bool running);
 
-    QComboBox* hostEntry_;
+    HostComboBox* hostEntry_;
     ActivityIndicator* activity_;
     ResultsPaneWidget* resultsPane_;
 };

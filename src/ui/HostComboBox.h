@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QComboBox>
+
+// The host or query field of a tool tab: an editable drop-down list of earlier
+// entries. The page keeps the list (a command puts a new entry at the top), so
+// the box inserts nothing itself.
+class HostComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit HostComboBox(QWidget* parent = nullptr);
+
+    // Shows `entries` (newest first) and keeps what the user has typed.
+    void showHistory(const QStringList& entries);
+};
