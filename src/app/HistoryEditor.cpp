@@ -11,11 +11,19 @@ HistoryEditor::HistoryEditor(QString filePath) : filePath_(std::move(filePath))
     const HostHistory::FileRead read = HostHistory::readFile(filePath_);
     if (!read.opened || read.error != 0)
         return;
-    const QStringList lines = HostHistory::parseLines(read.contents);
+    const QList<QByteArray> lines = HostHistory::splitEntries(read.contents);
     const qsizetype firstShown = qMax<qsizetype>(0, lines.size() - kMaxShown);
     hidden_ = lines.mid(0, firstShown);
     for (qsizetype i = firstShown; i < lines.size(); ++i)
         shown_.prepend(lines[i]);
+}
+
+QStringList HistoryEditor::entries() const
+{
+    QStringList texts;
+    for (const QByteArray& entry : shown_)
+        texts.append(HostHistory::entryText(entry));
+    return texts;
 }
 
 void HistoryEditor::select(int index)
@@ -54,10 +62,10 @@ std::optional<QString> HistoryEditor::save() const
     if (filePath_.isEmpty())
         return std::nullopt;
     QByteArray contents;
-    for (const QString& entry : hidden_)
-        contents += entry.toUtf8() + "\r\n";
+    for (const QByteArray& entry : hidden_)
+        contents += entry + "\r\n";
     for (auto it = shown_.crbegin(); it != shown_.crend(); ++it)
-        contents += it->toUtf8() + "\r\n";
+        contents += *it + "\r\n";
 
     const FileWriter::Result written = FileWriter::replace(filePath_, contents);
     if (written)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -8,7 +10,8 @@
 // first, lets the user reorder and delete them, and writes them back. A file
 // with more entries than the editor shows keeps the older ones: they are not
 // shown and are written back unchanged before the shown ones, so that opening
-// the editor and pressing OK never loses an entry.
+// the editor and pressing OK never loses an entry. Entries keep the bytes they
+// had in the file, whatever their encoding, so only the user's edits change it.
 class HistoryEditor {
 public:
     static constexpr int kMaxShown = 101;
@@ -18,7 +21,8 @@ public:
     // read shows no entries.
     explicit HistoryEditor(QString filePath);
 
-    const QStringList& entries() const { return shown_; }
+    // The texts of the shown entries, newest first.
+    QStringList entries() const;
     int hiddenCount() const { return static_cast<int>(hidden_.size()); }
     // Index of the selected entry in entries(), or -1.
     int selected() const { return selected_; }
@@ -37,7 +41,7 @@ private:
     void swapSelectedWith(int other);
 
     QString filePath_;
-    QStringList hidden_; // older entries that do not fit, oldest first
-    QStringList shown_;  // newest first
+    QList<QByteArray> hidden_; // older entries that do not fit, oldest first
+    QList<QByteArray> shown_;  // newest first
     int selected_ = -1;
 };

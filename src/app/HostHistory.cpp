@@ -31,7 +31,8 @@ bool HostHistory::load(PageView* view, const QString& caption)
 
 bool HostHistory::add(const QString& text, bool historyEnabled)
 {
-    if (text.isEmpty() || contains(text))
+    // A line break would make the file hold the text as several entries.
+    if (text.isEmpty() || text.contains(u'\r') || text.contains(u'\n') || contains(text))
         return false;
     // A history file that cannot be written only loses this entry; the field works on.
     AddToDiskMRUList(filePath_, text + QStringLiteral("\r\n"), historyEnabled);
@@ -39,16 +40,45 @@ bool HostHistory::add(const QString& text, bool historyEnabled)
     return true;
 }
 
-QStringList HostHistory::parseLines(const QByteArray& contents)
+QList<QByteArray> HostHistory::splitEntries(const QByteArray& contents)
 {
-    QStringList entries;
-    for (const QByteArray& rawLine : contents.split('\n')) {
-        const qsizetype cr = rawLine.indexOf('\r');
-        const QString line = QString::fromUtf8(cr < 0 ? rawLine : rawLine.left(cr));
-        for (qsizetype start = 0; start < line.size(); start += kMaxEntryLength)
-            entries.append(line.mid(start, kMaxEntryLength));
+    QList<QByteArray> entries;
+    for (QByteArray line : contents.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const qsizetype cr = line.indexOf('\r');
+        const qsizetype end = cr < 0 ? line.size() : cr;
+        // Counted in characters: a UTF-8 continuation byte belongs to the character before it.
+        qsizetype start = 0;
+        int characters = 0;
+        for (qsizetype i = 0; i < end; ++i) {
+            if ((line[i] & 0xC0) == 0x80)
+                continue;
+            if (characters == kMaxEntryLength) {
+                entries.append(line.mid(start, i - start));
+                start = i;
+                characters = 0;
+            }
+            ++characters;
+        }
+        if (start < end)
+            entries.append(line.mid(start));
     }
     return entries;
+}
+
+QString HostHistory::entryText(const QByteArray& entry)
+{
+    const qsizetype cr = entry.indexOf('\r');
+    return QString::fromUtf8(cr < 0 ? entry : entry.left(cr));
+}
+
+QStringList HostHistory::parseLines(const QByteArray& contents)
+{
+    QStringList texts;
+    for (const QByteArray& entry : splitEntries(contents))
+        texts.append(entryText(entry));
+    return texts;
 }
 
 QByteArray HostHistory::keepNewestLines(const QByteArray& contents, int maxLineFeeds)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -31,15 +32,21 @@ public:
     // stop box with `caption` on `view` (if any). Returns false when not opened.
     bool load(PageView* view, const QString& caption);
 
-    // Records `text` (already trimmed) when it is not empty and not yet an entry
-    // (letter case ignored): appended to the file, inserted as the newest entry.
-    // Returns true when it was inserted.
+    // Records `text` (already trimmed) when it is not empty, holds no line break
+    // and is not yet an entry (letter case ignored): appended to the file,
+    // inserted as the newest entry. Returns true when it was inserted.
     bool add(const QString& text, bool historyEnabled);
 
     bool contains(const QString& text) const { return entries_.contains(text, Qt::CaseInsensitive); }
 
-    // The entries of file contents in file order: each line up to its CR, empty
-    // lines skipped, lines longer than kMaxEntryLength split.
+    // The entries of file contents in file order, as their bytes: each line up
+    // to its CR, empty lines skipped, lines longer than kMaxEntryLength
+    // characters split. The bytes between an entry's CR and the line feed stay
+    // with it, so an entry written back is its line as it was.
+    static QList<QByteArray> splitEntries(const QByteArray& contents);
+    // The text the field shows for an entry of splitEntries().
+    static QString entryText(const QByteArray& entry);
+    // The texts of splitEntries().
     static QStringList parseLines(const QByteArray& contents);
     // Drops lines from the start until at most `maxLineFeeds` line feeds are left.
     static QByteArray keepNewestLines(const QByteArray& contents, int maxLineFeeds);

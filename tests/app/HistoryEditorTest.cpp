@@ -93,6 +93,27 @@ TEST_F(HistoryEditorTest, LongFileKeepsEveryEntry)
     EXPECT_EQ(readAll(path), numberedLines(1, 299));
 }
 
+TEST_F(HistoryEditorTest, EntriesKeepTheirBytesThroughAnEdit)
+{
+    // Written by another tool: Latin-1 bytes that are not UTF-8, a stray CR with
+    // text after it that the list never shows, a character split at no byte.
+    const QByteArray other = "caf\xe9\r\nabc\rxyz\r\nm\xc3\xbcller\r\n";
+    ASSERT_TRUE(writeAll(path, other + "gone\r\n"));
+    HistoryEditor editor(path);
+    ASSERT_EQ(editor.entries(), QStringList({"gone", QString::fromUtf8("m\xc3\xbcller"), "abc",
+                                             QString::fromUtf8("caf\xe9")}));
+    editor.select(0);
+    editor.remove();
+    EXPECT_FALSE(editor.save());
+    EXPECT_EQ(readAll(path), other);
+
+    HistoryEditor moved(path); // moving an entry moves its bytes
+    moved.select(2);
+    moved.moveUp();
+    EXPECT_FALSE(moved.save());
+    EXPECT_EQ(readAll(path), "abc\rxyz\r\ncaf\xe9\r\nm\xc3\xbcller\r\n");
+}
+
 TEST_F(HistoryEditorTest, EmptyPathEditsNothing)
 {
     HistoryEditor editor(QString{});

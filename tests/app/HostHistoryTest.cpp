@@ -36,6 +36,8 @@ TEST(HostHistoryTest, ParsesLinesByTheFileRules)
         {QByteArray(511, 'x') + "\r\n", {QString(511, u'x')}},
         {long600.toLatin1() + "\r\n", {QString(511, u'a'), QString(89, u'b')}},
         {QByteArray(1023, 'y'), {QString(511, u'y'), QString(511, u'y'), QStringLiteral("y")}},
+        // Split by characters, never inside one.
+        {QString(600, u'\u00e4').toUtf8(), {QString(511, u'\u00e4'), QString(89, u'\u00e4')}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HostHistory::parseLines(c.contents), c.entries) << c.contents.left(40).toStdString();
@@ -94,7 +96,7 @@ TEST(HostHistoryTest, ErrorTextsByCause)
         EXPECT_EQ(HostHistory::errorText(c.error), c.text);
 }
 
-TEST(HostHistoryTest, AddSkipsEmptyAndCaseInsensitiveDuplicates)
+TEST(HostHistoryTest, AddSkipsEmptyMultiLineAndCaseInsensitiveDuplicates)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("daytime.dat");
@@ -104,6 +106,8 @@ TEST(HostHistoryTest, AddSkipsEmptyAndCaseInsensitiveDuplicates)
 
     EXPECT_FALSE(history.add("LocalHost", true));
     EXPECT_FALSE(history.add("", true));
+    EXPECT_FALSE(history.add("a\r\nb", true)); // would be read back as two entries
+    EXPECT_FALSE(history.add("c\nd", true));
     EXPECT_EQ(readAll(path), "localhost\r\n");
     EXPECT_EQ(history.entries(), QStringList({"localhost"}));
 
