@@ -50,7 +50,11 @@ FileWriter::Result FileWriter::append(const QString& filePath, const QByteArray&
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return failure(file, errno, true);
-    if (!writeAll(file, bytes, osError))
+    const qint64 oldSize = file.size();
+    if (!writeAll(file, bytes, osError)) {
+        // The part that was written would run into the next append.
+        file.resize(oldSize);
         return failure(file, osError);
+    }
     return {};
 }

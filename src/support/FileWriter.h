@@ -19,6 +19,9 @@ public:
     // Replaces the file's contents at once (write aside, then rename): on any
     // failure the old file stays as it was and nothing is left beside it.
     static Result replace(const QString& filePath, const QByteArray& contents);
-    // Appends the bytes, creating the file.
+    // Appends the bytes, creating the file. A failed or short write is cut back
+    // to the old end of the file, so nothing of the bytes stays; that cuts only
+    // these bytes when no one else appends meanwhile, which callers sharing the
+    // file ensure with a lock.
     static Result append(const QString& filePath, const QByteArray& bytes);
 };

@@ -1,9 +1,11 @@
 #include "support/SupportLibrary.h"
 
 #include "app/PageView.h"
+#include "support/FileLock.h"
 #include "support/FileWriter.h"
 
 #include <QFile>
+#include <QList>
 #include <cstring>
 
 namespace {
@@ -11,14 +13,24 @@ namespace {
 constexpr int kHistoryMaxEntries = 100;
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 
-// Drops lines from the start until at most `maxLines` line feeds are left.
-QByteArray keepLastLines(const QByteArray& text, int maxLines)
+// The lock that orders the read-change-writes of one file among instances.
+QString lockFilePath(const QString& filePath)
 {
-    qsizetype excess = text.count('\n') - maxLines;
-    qsizetype start = 0;
-    while (excess-- > 0)
-        start = text.indexOf('\n', start) + 1;
-    return text.mid(start);
+    return filePath + QStringLiteral(".lock");
+}
+
+// The lines of history file contents that hold an entry (something before the
+// first CR), each ended by CR LF; blank lines hold none and are dropped.
+QList<QByteArray> entryLines(const QByteArray& text)
+{
+    QList<QByteArray> lines;
+    for (QByteArray line : text.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty() && !line.startsWith('\r'))
+            lines.append(line + kLineEnd);
+    }
+    return lines;
 }
 
 // Writes `text` into the file the user chose (empty: cancelled); a failed write
@@ -86,26 +98,29 @@ bool AddToDiskMRUList(const QString& filePath, const QString& entry, bool histor
     if (!historyEnabled)
         return true;
 
+    // Held from the read to the replace: two instances adding at once would
+    // otherwise each write back the file without the other's entry.
+    const FileLock lock(lockFilePath(filePath));
+    if (!lock.locked())
+        return false;
     QByteArray contents;
     QFile old(filePath);
     if (old.exists()) {
         if (!old.open(QIODevice::ReadOnly))
             return false;
         contents = old.readAll();
-        old.close();
-        // A last line without its line end must not run into the new entry.
-        if (!contents.isEmpty() && !contents.endsWith('\n'))
-            contents += kLineEnd;
     }
-    contents += entry.toUtf8();
-    if (!contents.endsWith(kLineEnd))
-        contents += kLineEnd;
-    return FileWriter::replace(filePath, keepLastLines(contents, kHistoryMaxEntries)).ok;
+    const QList<QByteArray> lines = entryLines(contents) + entryLines(entry.toUtf8());
+    const QByteArray kept = lines.mid(qMax<qsizetype>(0, lines.size() - kHistoryMaxEntries)).join();
+    return FileWriter::replace(filePath, kept).ok;
 }
 
 bool LogToFile(const QString& filePath, const QString& text)
 {
-    return FileWriter::append(filePath, text.toUtf8()).ok;
+    // A failed append is cut back to the old end; the lock keeps another
+    // instance from appending in between, so only this entry is cut.
+    const FileLock lock(lockFilePath(filePath));
+    return lock.locked() && FileWriter::append(filePath, text.toUtf8()).ok;
 }
 
 void SaveToDisk(PageView& view, const QString& caption, const QString& text,

@@ -19,11 +19,14 @@ std::uint16_t in_cksum(const std::uint16_t* words, int lengthBytes);
 QByteArray CleanupUNIXText(const QByteArray& input);
 
 // Adds `entry` (ending in "\r\n") at the end of the history file at `filePath`,
-// keeping the newest 100 entries. Stores nothing when `historyEnabled` is false.
-// The file is replaced atomically. Returns false when it could not be written.
+// keeping the newest 100 entries; blank lines are dropped, the other lines kept
+// as they are. Stores nothing when `historyEnabled` is false. The file is
+// replaced atomically under the lock "<file>.lock", so that instances adding at
+// the same time all keep their entries. Returns false when it could not be written.
 bool AddToDiskMRUList(const QString& filePath, const QString& entry, bool historyEnabled);
 
-// Appends `text` to the log at `filePath`, creating it. Returns false on failure.
+// Appends `text` to the log at `filePath`, creating it, under the lock
+// "<file>.lock". Returns false on failure, and then the log is as it was before.
 bool LogToFile(const QString& filePath, const QString& text);
 
 // Asks the view for a file name and, once the user has chosen one, writes `text`

@@ -9,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <optional>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -143,13 +148,74 @@ TEST_F(SupportFiles, HistoryKeepsNewestHundredOldestFirst)
     EXPECT_EQ(read(file), expected);
 }
 
-TEST_F(SupportFiles, HistoryKeepsOtherLinesAndCompletesLineEnds)
+TEST_F(SupportFiles, HistoryKeepsOtherLinesDropsBlankOnesAndCompletesLineEnds)
 {
     const QString file = path("whois.dat");
-    // Lines as another tool may leave them: a stray CR inside, a last line without its end.
-    write(file, "abc\rxyz\r\n\r\nold");
+    // Lines as another tool may leave them: a stray CR inside, blank lines (also one
+    // with nothing before its CR), bytes that are not UTF-8, a last line without its end.
+    write(file, "abc\rxyz\r\n\r\n\n\rjunk\r\ncaf\xe9\r\nold");
     ASSERT_TRUE(AddToDiskMRUList(file, QString::fromUtf8("m\xc3\xbcller"), true));
-    EXPECT_EQ(read(file), "abc\rxyz\r\n\r\nold\r\nm\xc3\xbcller\r\n");
+    EXPECT_EQ(read(file), "abc\rxyz\r\ncaf\xe9\r\nold\r\nm\xc3\xbcller\r\n");
+}
+
+TEST_F(SupportFiles, HistoryTrimsToTheNewestHundredEntriesNotLines)
+{
+    const QString file = path("finger.dat");
+    QByteArray old;
+    for (int i = 0; i < 100; ++i)
+        old += "old" + QByteArray::number(i) + "\r\n\r\n";
+    write(file, old);
+    ASSERT_TRUE(AddToDiskMRUList(file, "new\r\n", true));
+
+    QByteArray expected;
+    for (int i = 1; i < 100; ++i)
+        expected += "old" + QByteArray::number(i) + "\r\n";
+    EXPECT_EQ(read(file), expected + "new\r\n");
+}
+
+TEST_F(SupportFiles, HistoryFromConcurrentInstancesKeepsEveryEntry)
+{
+    // Separate processes, as two instances of the program are, each adding its
+    // own entries to the same file as fast as it can.
+    constexpr int kWriters = 4;
+    constexpr int kEntriesEach = 20; // all fit: nothing is trimmed
+    const QString file = path("ping.dat");
+    const auto entry = [](int writer, int n) { return QStringLiteral("w%1-e%2").arg(writer).arg(n); };
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int n = 0; n < kEntriesEach; ++n)
+                ok = AddToDiskMRUList(file, entry(w, n) + "\r\n", true) && ok;
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (const pid_t child : children) {
+        int status = -1;
+        while (waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (kill(child, 0) == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "a writer did not finish in time";
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    const QStringList lines = QString::fromUtf8(read(file)).split("\r\n", Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), kWriters * kEntriesEach);
+    for (int w = 0; w < kWriters; ++w) {
+        qsizetype previous = -1; // each writer's entries stay in the order it added them
+        for (int n = 0; n < kEntriesEach; ++n) {
+            const qsizetype at = lines.indexOf(entry(w, n));
+            EXPECT_GT(at, previous) << entry(w, n).toStdString();
+            previous = at;
+        }
+    }
 }
 
 TEST_F(SupportFiles, HistoryOffStoresNothing)
@@ -176,7 +242,7 @@ TEST_F(SupportFiles, HistoryWriteFailureReturnsFalseAndKeepsOldFile)
         EXPECT_FALSE(AddToDiskMRUList(file, "new\r\n", true));
     }
     EXPECT_EQ(read(file), old);
-    EXPECT_EQ(QDir(path("")).entryList(QDir::Files), QStringList({"plain", "trace.dat"})); // no leftovers
+    EXPECT_EQ(QDir(path("")).entryList(QDir::Files), QStringList({"plain", "trace.dat", "trace.dat.lock"})); // no leftovers
 }
 
 TEST_F(SupportFiles, LogAppendsExactTextAndCreatesFile)
@@ -190,6 +256,30 @@ TEST_F(SupportFiles, LogAppendsExactTextAndCreatesFile)
     EXPECT_FALSE(LogToFile(unwritablePath(), "text"));
     FileSizeLimit limit(read(file).size() + 2);
     EXPECT_FALSE(LogToFile(file, "longer than the limit"));
+}
+
+TEST_F(SupportFiles, LogCutsAFailedAppendBackSoTheNextEntryStartsClean)
+{
+    const QByteArray old = "\r\n\r\n\t\t***\r\nSun, 05 Mar 2023 14:07:09 no rcvd packets - 100% loss";
+    const struct {
+        const char* name;
+        rlim_t room; // bytes the disk still takes after the old contents
+    } cases[] = {
+        {"part of the entry fits", 7},
+        {"none of it fits", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("autoping.log");
+        write(file, old);
+        {
+            FileSizeLimit limit(old.size() + c.room);
+            EXPECT_FALSE(LogToFile(file, "\r\n\r\n\t\t***\r\nSun, 05 Mar 2023 14:08:09\r\n"));
+        }
+        EXPECT_EQ(read(file), old);
+        EXPECT_TRUE(LogToFile(file, " next"));
+        EXPECT_EQ(read(file), old + " next");
+    }
 }
 
 TEST_F(SupportFiles, SaveWritesTextExactlyOverOldFile)
