@@ -2,6 +2,7 @@
 
 #include "app/HostHistory.h"
 
+#include "support/FileLock.h"
 #include "support/FileWriter.h"
 
 HistoryEditor::HistoryEditor(QString filePath) : filePath_(std::move(filePath))
@@ -67,6 +68,9 @@ std::optional<QString> HistoryEditor::save() const
     for (auto it = shown_.crbegin(); it != shown_.crend(); ++it)
         contents += *it + "\r\n";
 
+    // Under the lock of AddToDiskMRUList: an entry another instance adds at
+    // the same moment then lands in the edited file instead of undoing the edit.
+    const FileLock lock(FileLock::pathFor(filePath_));
     const FileWriter::Result written = FileWriter::replace(filePath_, contents);
     if (written)
         return std::nullopt;

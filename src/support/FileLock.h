@@ -14,6 +14,9 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
+    // The lock file that guards `filePath`: "<file>.lock", kept beside it.
+    static QString pathFor(const QString& filePath) { return filePath + QStringLiteral(".lock"); }
+
     bool locked() const { return fd_ >= 0; }
     // The platform's reason when the lock could not be had.
     const QString& errorText() const { return errorText_; }

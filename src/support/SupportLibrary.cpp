@@ -13,12 +13,6 @@ namespace {
 constexpr int kHistoryMaxEntries = 100;
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 
-// The lock that orders the read-change-writes of one file among instances.
-QString lockFilePath(const QString& filePath)
-{
-    return filePath + QStringLiteral(".lock");
-}
-
 // The lines of history file contents that hold an entry (something before the
 // first CR), each ended by CR LF; blank lines hold none and are dropped.
 QList<QByteArray> entryLines(const QByteArray& text)
@@ -100,7 +94,7 @@ bool AddToDiskMRUList(const QString& filePath, const QString& entry, bool histor
 
     // Held from the read to the replace: two instances adding at once would
     // otherwise each write back the file without the other's entry.
-    const FileLock lock(lockFilePath(filePath));
+    const FileLock lock(FileLock::pathFor(filePath));
     if (!lock.locked())
         return false;
     QByteArray contents;
@@ -119,7 +113,7 @@ bool LogToFile(const QString& filePath, const QString& text)
 {
     // A failed append is cut back to the old end; the lock keeps another
     // instance from appending in between, so only this entry is cut.
-    const FileLock lock(lockFilePath(filePath));
+    const FileLock lock(FileLock::pathFor(filePath));
     return lock.locked() && FileWriter::append(filePath, text.toUtf8()).ok;
 }
 

@@ -1,10 +1,15 @@
 #include "app/HistoryEditor.h"
 #include "fixtures/FileSizeLimit.h"
 #include "fixtures/TestFiles.h"
+#include "support/FileLock.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -112,6 +117,23 @@ TEST_F(HistoryEditorTest, EntriesKeepTheirBytesThroughAnEdit)
     moved.moveUp();
     EXPECT_FALSE(moved.save());
     EXPECT_EQ(readAll(path), "abc\rxyz\r\ncaf\xe9\r\nm\xc3\xbcller\r\n");
+}
+
+TEST_F(HistoryEditorTest, OkWaitsForAnotherInstanceAddingToTheFile)
+{
+    ASSERT_TRUE(writeAll(path, "a\r\nb\r\n"));
+    HistoryEditor editor(path);
+    editor.select(0);
+    editor.remove();
+    // Held as an instance holds it between reading the file and replacing it.
+    std::optional<FileLock> adding(std::in_place, FileLock::pathFor(path));
+    ASSERT_TRUE(adding->locked());
+    std::thread saving([&editor] { EXPECT_FALSE(editor.save()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(readAll(path), "a\r\nb\r\n");
+    adding.reset();
+    saving.join();
+    EXPECT_EQ(readAll(path), "a\r\n");
 }
 
 TEST_F(HistoryEditorTest, EmptyPathEditsNothing)
