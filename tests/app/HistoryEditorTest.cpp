@@ -101,7 +101,7 @@ TEST_F(HistoryEditorTest, LongFileKeepsEveryEntry)
 TEST_F(HistoryEditorTest, EntriesKeepTheirBytesThroughAnEdit)
 {
     // Written by another tool: Latin-1 bytes that are not UTF-8, a stray CR with
-    // text after it that the list never shows, a character split at no byte.
+    // text after it that the list never shows, and UTF-8.
     const QByteArray other = "caf\xe9\r\nabc\rxyz\r\nm\xc3\xbcller\r\n";
     ASSERT_TRUE(writeAll(path, other + "gone\r\n"));
     HistoryEditor editor(path);
