@@ -123,7 +123,6 @@ std::optional<QString> SettingsCatalog::overrideError(const QString& section, co
         return std::nullopt;
     const std::optional<int> number = SettingsDocument::decodeInt(value.trimmed());
     if (!number || !known->inRange(*number))
-        return QStringLiteral("%1 takes %2, not \"%3\"")
-            .arg(name, known->rangeText(), value);
+        return QStringLiteral("%1 takes %2, not \"%3\"").arg(name, known->rangeText(), value);
     return std::nullopt;
 }

@@ -64,11 +64,13 @@ std::optional<SettingsDocument> SettingsDocument::parse(const QByteArray& bytes)
         if (line.endsWith(u'\r'))
             line.chop(1);
         const QString trimmed = line.trimmed();
-        const bool foreign = std::any_of(line.begin(), line.end(), [](QChar c) { return isControl(c) && c != u'\t'; });
+        const bool foreign =
+            std::any_of(line.begin(), line.end(), [](QChar c) { return isControl(c) && c != u'\t'; });
         if (!foreign && trimmed.startsWith(u'[')) {
             // A broken header still ends the section above it: the keys under it were
             // meant for another one, so they belong to none.
-            const QString name = trimmed.endsWith(u']') ? trimmed.mid(1, trimmed.size() - 2).trimmed() : QString();
+            const QString name =
+                trimmed.endsWith(u']') ? trimmed.mid(1, trimmed.size() - 2).trimmed() : QString();
             document.sections_.push_back({name, line, {}});
             continue;
         }

@@ -38,8 +38,9 @@ CPing::CPing(AppContext& app, MillisecondClock& clock, QObject* parent)
     SettingsStore& settings = app.settings();
     setup_ = PingSetup::read(settings);
     resolveNames_ = settings.readInt(SettingsCatalog::setting(PingSetup::kSection, "ResolveIPtoName")) != 0;
-    viewType_ = settings.readInt(SettingsCatalog::setting(PingSetup::kSection, "ViewType")) == 1 ? ViewType::Classic
-                                                                                                  : ViewType::List;
+    viewType_ = settings.readInt(SettingsCatalog::setting(PingSetup::kSection, "ViewType")) == 1
+                    ? ViewType::Classic
+                    : ViewType::List;
     table_.readWidths(settings, kSection);
 
     connect(&lookup_, &HostLookup::finished, this, &CPing::onLookupFinished);

@@ -9,7 +9,8 @@ const std::array<PingSetup::Field, 7> PingSetup::kNumberFields = {{
     {1141, "Packet Time To Live (TTL)", "TTL", &PingSetup::ttl},
     {1140, "Number of Packets Sent", "NumberOfPackets", &PingSetup::numberOfPackets},
     {1133, "Base Packet Length in bytes", "PacketLength", &PingSetup::packetLength},
-    {1210, "Threshold % Non-Responding Pings", "AutoPingPercentThreshold",&PingSetup::autoPingPercentThreshold},
+    {1210, "Threshold % Non-Responding Pings", "AutoPingPercentThreshold",
+     &PingSetup::autoPingPercentThreshold},
     {1211, "Time Between Ping Sets (sec)", "AutoPingFrequency", &PingSetup::autoPingFrequency},
 }};
 
@@ -59,5 +60,7 @@ std::optional<int> PingSetup::parse(const Field& field, const QString& text)
 QString PingSetup::rangeMessage(const Field& field)
 {
     const KnownSetting& setting = field.setting();
-    return QStringLiteral("Please enter an integer between %1 and %2.").arg(setting.minimum).arg(setting.maximum);
+    return QStringLiteral("Please enter an integer between %1 and %2.")
+        .arg(setting.minimum)
+        .arg(setting.maximum);
 }

@@ -43,11 +43,11 @@ TEST(SettingsCatalog, StoredValuesOutOfRangeReadAsTheNearestBoundOrTheDefault)
         int expected;
     };
     const Case cases[] = {
-        {"PingSetup", "NumberOfPackets", 1},  {"PingSetup", "Frequency", 1},
-        {"PingSetup", "PacketLength", 4000},  {"PingSetup", "TTL", 255},
-        {"PingSetup", "Timeout", 3000},       {"PingSetup", "ViewType", 0},
-        {"PingSetup", "colWidth0", 0},        {"PingSetup", "AutoPingFrequency", 30},
-        {"Preferences", "TTLOption", 0},      {"Preferences", "SavePreviousEntries", 0},
+        {"PingSetup", "NumberOfPackets", 1}, {"PingSetup", "Frequency", 1},
+        {"PingSetup", "PacketLength", 4000}, {"PingSetup", "TTL", 255},
+        {"PingSetup", "Timeout", 3000},      {"PingSetup", "ViewType", 0},
+        {"PingSetup", "colWidth0", 0},       {"PingSetup", "AutoPingFrequency", 30},
+        {"Preferences", "TTLOption", 0},     {"Preferences", "SavePreviousEntries", 0},
         {"Preferences", "Banner", 1},
     };
     SettingsStore store(path);

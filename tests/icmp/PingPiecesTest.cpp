@@ -243,8 +243,8 @@ TEST(PingSetupTest, StoredValuesAreHeldToTheDialogRanges)
     QTemporaryDir dir;
     SettingsStore store(dir.filePath("s.conf"));
     const std::pair<const char*, int> stored[] = {
-        {"Frequency", 0},        {"Timeout", 20001},       {"TTL", 300},
-        {"NumberOfPackets", -1}, {"PacketLength", 8192},   {"AutoPingPercentThreshold", -5},
+        {"Frequency", 0},         {"Timeout", 20001},         {"TTL", 300},
+        {"NumberOfPackets", -1},  {"PacketLength", 8192},     {"AutoPingPercentThreshold", -5},
         {"AutoPingFrequency", 0}, {"DontFragmentPackets", 5},
     };
     for (const auto& [key, value] : stored)
