@@ -41,12 +41,21 @@ std::optional<FontDescription> FontDescription::parse(const QString& display, co
     return description;
 }
 
+FontDescription FontDescription::systemFont()
+{
+    FontDescription description;
+    description.pitchAndFamily = 0; // default pitch, any family
+    description.faceName.clear();
+    return description;
+}
+
 FontDescription FontDescription::readOrRepair(SettingsStore& settings)
 {
     const auto stored = parse(settings.readText(section, displayKey, {}),
                               settings.readText(section, faceNameKey, defaults().faceName));
     if (stored)
-        return *stored;
+        return stored->pointSize >= minPointSize && stored->pointSize <= maxPointSize ? *stored
+                                                                                      : systemFont();
     const FontDescription fallback = defaults();
     fallback.write(settings);
     return fallback;
@@ -68,7 +77,8 @@ void FontDescription::write(SettingsStore& settings) const
 
 QFont FontDescription::toQFont() const
 {
-    QFont font(faceName);
+    // A default QFont is the platform's general font.
+    QFont font = faceName.isEmpty() ? QFont() : QFont(faceName);
     if (pointSize > 0)
         font.setPointSize(pointSize);
     font.setBold(weight >= boldWeight);

@@ -15,6 +15,9 @@ struct FontDescription {
     static constexpr auto displayKey = "display";
     static constexpr auto faceNameKey = "displayFontName";
     static constexpr qsizetype maxFaceNameLength = 31;
+    // The sizes the font dialog offers; no font can be made at any other.
+    static constexpr int minPointSize = 1;
+    static constexpr int maxPointSize = 1638;
 
     int height = -12;
     int width = 0;
@@ -36,8 +39,11 @@ struct FontDescription {
     // the face name is cut to `maxFaceNameLength` characters.
     static std::optional<FontDescription> parse(const QString& display, const QString& faceName);
     static FontDescription defaults() { return {}; }
+    // The platform's general font (an empty face name) at 9 points.
+    static FontDescription systemFont();
     // Reads both keys; when "display" does not parse, returns the defaults and writes
-    // both keys back.
+    // both keys back. A stored description no font can be made from gives the
+    // system font for this run, and the store keeps what the user chose.
     static FontDescription readOrRepair(SettingsStore& settings);
 
     // The "display" text: "%d,%d,...,%d", fourteen numbers.

@@ -1,6 +1,7 @@
 #include "app/LanternaApp.h"
 
 #include "app/PageView.h"
+#include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "app/TabCatalog.h"
 
@@ -9,6 +10,11 @@ const char* const LanternaApp::kSocketsTooOldText = "Windows Sockets DLL version
 
 namespace {
 const QString kPreferences = QStringLiteral("Preferences");
+
+int preference(const SettingsStore& settings, const char* key)
+{
+    return settings.readInt(SettingsCatalog::setting("Preferences", key));
+}
 } // namespace
 
 LanternaApp::LanternaApp(SettingsStore& settings, const QString& dataFolder) : context_(settings, dataFolder) {}
@@ -16,9 +22,10 @@ LanternaApp::LanternaApp(SettingsStore& settings, const QString& dataFolder) : c
 bool LanternaApp::startUp(const std::function<std::uint32_t()>& identifySystem)
 {
     SettingsStore& settings = context_.settings();
-    context_.historyEnabled = settings.readInt(kPreferences, QStringLiteral("SavePreviousEntries"), 1) != 0;
-    context_.ttlOption = settings.readInt(kPreferences, QStringLiteral("TTLOption"), 0);
-    context_.minimizeToTray = settings.readInt(kPreferences, QStringLiteral("MinimizeToTray"), 0) != 0;
+    context_.historyEnabled = preference(settings, "SavePreviousEntries") != 0;
+    // An unknown option reads as automatic detection, for the echo path and the TTL alike.
+    context_.ttlOption = preference(settings, "TTLOption");
+    context_.minimizeToTray = preference(settings, "MinimizeToTray") != 0;
     settings.writeText(kPreferences, QStringLiteral("path"), context_.dataFolder());
     context_.osCode = identifySystem();
     return context_.osCode != 0;

@@ -53,7 +53,7 @@ std::optional<SettingsDocument> SettingsDocument::parse(const QByteArray& bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    if (decoder.hasError() || bytes.contains('\0'))
         return std::nullopt;
 
     SettingsDocument document;
@@ -63,25 +63,24 @@ std::optional<SettingsDocument> SettingsDocument::parse(const QByteArray& bytes)
     for (QString line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);
-        if (std::any_of(line.begin(), line.end(), [](QChar c) { return isControl(c) && c != u'\t'; }))
-            return std::nullopt;
         const QString trimmed = line.trimmed();
-        Section& current = document.sections_.back();
-        if (isCommentOrBlank(trimmed)) {
-            current.lines.push_back({{}, {}, line});
-        } else if (trimmed.startsWith(u'[')) {
-            const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
-            if (!trimmed.endsWith(u']') || name.isEmpty())
-                return std::nullopt;
-            document.sections_.push_back({name, {}});
-        } else {
-            const qsizetype equals = trimmed.indexOf(u'=');
-            const QString key = trimmed.left(equals).trimmed();
-            // A key must sit inside a section.
-            if (equals < 0 || key.isEmpty() || current.name.isEmpty())
-                return std::nullopt;
-            current.lines.push_back({key, trimmed.mid(equals + 1).trimmed(), {}});
+        const bool foreign =
+            std::any_of(line.begin(), line.end(), [](QChar c) { return isControl(c) && c != u'\t'; });
+        if (!foreign && trimmed.startsWith(u'[')) {
+            // A broken header still ends the section above it: the keys under it were
+            // meant for another one, so they belong to none.
+            const QString name =
+                trimmed.endsWith(u']') ? trimmed.mid(1, trimmed.size() - 2).trimmed() : QString();
+            document.sections_.push_back({name, line, {}});
+            continue;
         }
+        const qsizetype equals = trimmed.indexOf(u'=');
+        const QString key = trimmed.left(equals).trimmed();
+        // Anything but a key (comments, stray words, broken lines) is kept as it stands.
+        if (foreign || isCommentOrBlank(trimmed) || equals < 0 || key.isEmpty())
+            document.sections_.back().lines.push_back({{}, {}, line});
+        else
+            document.sections_.back().lines.push_back({key, trimmed.mid(equals + 1).trimmed(), {}});
     }
     return document;
 }
@@ -90,8 +89,8 @@ QByteArray SettingsDocument::toBytes() const
 {
     QString text;
     for (const Section& section : sections_) {
-        if (!section.name.isEmpty())
-            text += QString(u'[') + section.name + "]\n";
+        if (!section.header.isEmpty())
+            text += section.header + u'\n';
         for (const Line& line : section.lines)
             text += (line.key.isEmpty() ? line.text : line.key + u'=' + line.value) + u'\n';
     }
@@ -138,7 +137,7 @@ bool SettingsDocument::setRawValue(const QString& section, const QString& key, c
         std::vector<Line>& previous = sections_.back().lines;
         if (!previous.empty() && !(previous.back().key.isEmpty() && previous.back().text.trimmed().isEmpty()))
             previous.push_back({});
-        sections_.push_back({section, {}});
+        sections_.push_back({section, QString(u'[') + section + u']', {}});
         target = sections_.end() - 1;
     }
     // A new key goes after the last key of its section, ahead of trailing blank lines.

@@ -7,12 +7,14 @@
 
 // The settings file in memory: "[Section]" headers, "Key=value" lines, blank lines
 // and ';' or '#' comments, all kept in their order so that a rewrite changes only
-// the value written. Values stay as their raw text; the codecs below give them a type:
-// integers are bare decimals, texts are double-quoted with C-style escapes.
+// the value written. A line of no known kind (a stray word, a key above the first
+// section or under a broken header) is kept as it stands and never read. Values
+// stay as their raw text; the codecs below give them a type: integers are bare
+// decimals, texts are double-quoted with C-style escapes.
 class SettingsDocument {
 public:
-    // nullopt when the bytes are not a settings file (invalid UTF-8, control
-    // characters, or a line of no known kind): the caller treats that as damage.
+    // nullopt when the bytes cannot be read as text (invalid UTF-8 or a NUL byte):
+    // the caller treats that as damage.
     static std::optional<SettingsDocument> parse(const QByteArray& bytes);
     QByteArray toBytes() const;
 
@@ -34,7 +36,8 @@ private:
         QString text; // the blank or comment line
     };
     struct Section {
-        QString name; // empty for the comments above the first section
+        QString name;   // empty above the first section and under a broken header
+        QString header; // the header line as written; empty above the first section
         std::vector<Line> lines;
     };
 

@@ -1,14 +1,15 @@
 #include "app/SettingsStore.h"
 
+#include "support/FileLock.h"
 #include "support/FileWriter.h"
 
+#include "app/SettingsCatalog.h"
 #include "app/SettingsDocument.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <chrono>
 #include <map>
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int staleLockMs = 5000;
-constexpr int lockWaitMs = 5000;
 // File times come from a coarse clock: a file changed within this span of our
 // reading it may have changed again without a visible change of its time.
 constexpr qint64 timestampSlackNs = 1'000'000'000;
@@ -51,19 +50,31 @@ qint64 nowNs()
 
 struct LoadedFile {
     std::optional<FileStamp> stamp;
+    QByteArray bytes;
     SettingsDocument document;
-    // A regular file that cannot be read or is not a settings file; it reads as empty.
+    // A regular file that cannot be read as text; it reads as empty.
     bool damaged = false;
 };
 
-LoadedFile load(const QString& path)
+// Reads the file; bytes equal to those of `previous` keep its document, since
+// parsing is the costly part and most loads find the file as it was.
+LoadedFile load(const QString& path, const std::optional<LoadedFile>& previous)
 {
-    LoadedFile loaded{stampOf(path), {}, false};
+    LoadedFile loaded{stampOf(path), {}, {}, false};
     if (!loaded.stamp || !loaded.stamp->isRegular)
         return loaded;
     QFile file(path);
-    const auto document =
-        file.open(QIODevice::ReadOnly) ? SettingsDocument::parse(file.readAll()) : std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        loaded.damaged = true;
+        return loaded;
+    }
+    loaded.bytes = file.readAll();
+    if (previous && previous->stamp && previous->stamp->isRegular && previous->bytes == loaded.bytes) {
+        loaded.document = previous->document;
+        loaded.damaged = previous->damaged;
+        return loaded;
+    }
+    const auto document = SettingsDocument::parse(loaded.bytes);
     if (document)
         loaded.document = *document;
     else
@@ -95,17 +106,22 @@ struct SettingsStore::Impl {
 
     const SettingsDocument& current();
     std::optional<QString> rawValue(const QString& section, const QString& key);
+    void remember(LoadedFile loaded);
     void write(const QString& section, const QString& key, const QString& rawValue);
 };
+
+void SettingsStore::Impl::remember(LoadedFile loaded)
+{
+    cachedAtNs = nowNs();
+    cache = std::move(loaded);
+}
 
 const SettingsDocument& SettingsStore::Impl::current()
 {
     const auto stamp = stampOf(path);
     const bool recentlyChanged = stamp && stamp->modifiedNs > cachedAtNs - timestampSlackNs;
-    if (!cache || cache->stamp != stamp || recentlyChanged) {
-        cachedAtNs = nowNs();
-        cache = load(path);
-    }
+    if (!cache || cache->stamp != stamp || recentlyChanged)
+        remember(load(path, cache));
     return cache->document;
 }
 
@@ -117,20 +133,31 @@ std::optional<QString> SettingsStore::Impl::rawValue(const QString& section, con
 void SettingsStore::Impl::write(const QString& section, const QString& key, const QString& rawValue)
 {
     overrides.erase(overrideKey(section, key));
-    cache.reset();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return;
-    // The lock makes read-change-write one step against other instances.
-    QLockFile lock(path + ".lock");
-    lock.setStaleLockTime(staleLockMs);
-    if (!lock.tryLock(lockWaitMs))
+    // The lock makes read-change-write one step against other instances; the
+    // kernel releases it with its holder, so a killed instance delays no one.
+    const FileLock lock(path + ".lock");
+    if (!lock.locked())
         return;
-    LoadedFile loaded = load(path);
-    if (loaded.damaged && !moveAside(path))
+    LoadedFile loaded = load(path, cache);
+    // Rewriting a value as it stands would only wake everyone watching the file.
+    if (!loaded.damaged && loaded.document.rawValue(section, key) == rawValue) {
+        remember(std::move(loaded));
         return;
+    }
+    if (loaded.damaged && !moveAside(path)) {
+        cache.reset();
+        return;
+    }
     if (!loaded.document.setRawValue(section, key, rawValue))
         return;
-    FileWriter::replace(path, loaded.document.toBytes());
+    const QByteArray bytes = loaded.document.toBytes();
+    if (!FileWriter::replace(path, bytes)) {
+        cache.reset();
+        return;
+    }
+    remember({stampOf(path), bytes, std::move(loaded.document), false});
 }
 
 SettingsStore::SettingsStore(QString filePath) : d(new Impl{std::move(filePath), {}, 0, {}})
@@ -151,6 +178,12 @@ QString SettingsStore::defaultFilePath()
 QString SettingsStore::filePath() const
 {
     return d->path;
+}
+
+int SettingsStore::readInt(const KnownSetting& setting) const
+{
+    return setting.bounded(readInt(QString::fromLatin1(setting.section), QString::fromLatin1(setting.key),
+                                   setting.defaultNumber));
 }
 
 int SettingsStore::readInt(const QString& section, const QString& key, int defaultValue) const

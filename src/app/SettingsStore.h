@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct KnownSetting;
+
 // Per-user settings: sections of named values, each a 32-bit integer or a text.
 // Section and key names compare without regard to case. Every write is stored at
 // once; every read sees the last write, also one made by another instance.
@@ -19,6 +21,9 @@ public:
     QString filePath() const;
 
     int readInt(const QString& section, const QString& key, int defaultValue) const;
+    // A setting of the catalog: its default when missing or no integer, and a value
+    // outside its range made to fit (see KnownSetting::bounded).
+    int readInt(const KnownSetting& setting) const;
     QString readText(const QString& section, const QString& key, const QString& defaultValue) const;
     // A failed write is ignored (the value is lost, the file stays as it was).
     void writeInt(const QString& section, const QString& key, int value);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -32,6 +34,12 @@ struct WindowPlacement {
     // A placement only when the text holds exactly ten numbers, the first two unsigned.
     static std::optional<WindowPlacement> parse(const QString& text);
     QString text() const;
+
+    // Where the normal rectangle opens among the available screen areas (the
+    // primary first): on the screen it overlaps most, else the primary, moved
+    // and cut so that all of it is visible. Nothing when it has no positive
+    // size or there is no screen; the window then keeps its default place.
+    std::optional<QRect> fittedRect(const QList<QRect>& screens) const;
 
     bool operator==(const WindowPlacement&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "app/LanternaApp.h"
 #include "app/PageBase.h"
+#include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "app/TabCatalog.h"
 #include "cli/ConsoleView.h"
@@ -57,6 +58,12 @@ bool CommandLine::takeOverrides(LanternaApp& app, QStringList& args)
         const QRegularExpressionMatch match = setting.match(args.at(1));
         if (!match.hasMatch()) {
             err_ << "lanterna: --set needs SECTION/KEY=VALUE, not \"" << args.at(1) << "\"\n";
+            return false;
+        }
+        // A misspelt key or a value out of range would be ignored silently by the reader.
+        if (const auto error = SettingsCatalog::overrideError(match.captured(1), match.captured(2),
+                                                             match.captured(3))) {
+            err_ << "lanterna: --set " << *error << "\n";
             return false;
         }
         app.context().settings().setOverride(match.captured(1), match.captured(2), match.captured(3));

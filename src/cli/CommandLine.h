@@ -24,7 +24,8 @@ public:
     static QString usage();
 
 private:
-    // Applies "--set" options and strips them; false on a malformed one.
+    // Applies "--set" options and strips them; false on a malformed one, an unknown
+    // setting or a value its reader would not take.
     bool takeOverrides(LanternaApp& app, QStringList& args);
     int runTool(LanternaApp& app, int tabIndex, const QStringList& toolArgs);
 

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/FontDescription.h"
 #include "app/PageView.h"
+#include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "app/SheetView.h"
 #include "icmp/EchoTransportChoice.h"
@@ -36,9 +37,10 @@ CPing::CPing(AppContext& app, MillisecondClock& clock, QObject* parent)
 {
     SettingsStore& settings = app.settings();
     setup_ = PingSetup::read(settings);
-    resolveNames_ = settings.readInt(kSection, QStringLiteral("ResolveIPtoName"), 1) != 0;
-    viewType_ =
-        settings.readInt(kSection, QStringLiteral("ViewType"), 0) == 1 ? ViewType::Classic : ViewType::List;
+    resolveNames_ = settings.readInt(SettingsCatalog::setting(PingSetup::kSection, "ResolveIPtoName")) != 0;
+    viewType_ = settings.readInt(SettingsCatalog::setting(PingSetup::kSection, "ViewType")) == 1
+                    ? ViewType::Classic
+                    : ViewType::List;
     table_.readWidths(settings, kSection);
 
     connect(&lookup_, &HostLookup::finished, this, &CPing::onLookupFinished);

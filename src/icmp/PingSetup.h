@@ -5,6 +5,7 @@
 #include <optional>
 
 class SettingsStore;
+struct KnownSetting;
 
 // The Ping tab's settings of section "PingSetup", and the model of the "Ping
 // Setup" dialog, which edits the first nine of them.
@@ -21,14 +22,14 @@ struct PingSetup {
     bool autoPingLogAllData = false;
     bool dontFragmentPackets = false;
 
-    // One number of the dialog: its label, settings key, control and range.
+    // One number of the dialog: its label, settings key and control. Its range
+    // is the setting's, so that the dialog admits just what is read back.
     struct Field {
         int controlId;
         const char* label;
         const char* key;
-        int minimum;
-        int maximum;
         int PingSetup::*value;
+        const KnownSetting& setting() const;
     };
     static const std::array<Field, 7> kNumberFields;
 
@@ -38,9 +39,12 @@ struct PingSetup {
         const char* label;
         const char* key;
         bool PingSetup::*value;
+        const KnownSetting& setting() const;
     };
     static const std::array<Flag, 2> kFlags;
 
+    // Values outside their range read as the nearest bound: a stored
+    // "NumberOfPackets=-1" must not make a set that never ends.
     static PingSetup read(const SettingsStore& settings);
     // Writes all nine values.
     void write(SettingsStore& settings) const;

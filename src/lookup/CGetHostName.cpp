@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/PageView.h"
+#include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "support/SocketsError.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-const QString kPreferences = QStringLiteral("Preferences");
 constexpr quint32 kBroadcastAddress = 0xFFFFFFFFu;
 
 QString text(const char* source)
@@ -232,7 +232,7 @@ void CGetHostName::onTimer(int id)
     if (id != kBannerTimer)
         return;
     timers_.killTimer(kBannerTimer);
-    app().showBanner = app().settings().readInt(kPreferences, QStringLiteral("Banner"), 1) != 0;
+    app().showBanner = app().settings().readInt(SettingsCatalog::setting("Preferences", "Banner")) != 0;
     setBannerShown(app().showBanner);
 }
 

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -333,10 +334,15 @@ void CMainSheet::restorePlacement()
 {
     const auto placement = WindowPlacement::parse(app_.settings().readText(
         QString::fromLatin1(WindowPlacement::section), QString::fromLatin1(WindowPlacement::key), QString()));
-    if (!placement)
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const bool primary = screen == QGuiApplication::primaryScreen();
+        screens.insert(primary ? 0 : screens.size(), screen->availableGeometry());
+    }
+    const auto rect = placement ? placement->fittedRect(screens) : std::nullopt;
+    if (!rect)
         return;
-    setGeometry(placement->left, placement->top, placement->right - placement->left,
-                placement->bottom - placement->top);
+    setGeometry(*rect);
     if (placement->flags == WindowPlacement::WPF_RESTORETOMAXIMIZED ||
         placement->showCmd == WindowPlacement::SW_SHOWMAXIMIZED)
         setWindowState(windowState() | Qt::WindowMaximized);

@@ -1,8 +1,10 @@
 #include "app/FontDescription.h"
 #include "app/SettingsStore.h"
+#include "fixtures/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,6 +104,27 @@ TEST_F(FontSettingsTest, StoredDescriptionIsReadAsIs)
     EXPECT_EQ(FontDescription::readOrRepair(store), chosen);
     file.seek(0);
     EXPECT_EQ(file.readAll(), before) << "nothing is written back";
+}
+
+TEST_F(FontSettingsTest, PointSizeNoFontIsMadeAtGivesTheSystemFontForTheRun)
+{
+    const FontDescription system = FontDescription::systemFont();
+    EXPECT_EQ(system.pointSize, 9);
+    EXPECT_EQ(system.faceName, "");
+    const std::pair<int, bool> cases[] = {{0, false},       {-5, false}, {1639, false},
+                                          {INT_MAX, false}, {1, true},   {1638, true}};
+    for (const auto& [points, kept] : cases) {
+        QFile::remove(path);
+        FontDescription stored;
+        stored.pointSize = points;
+        stored.faceName = "DejaVu Sans Mono";
+        SettingsStore store(path);
+        stored.write(store);
+        const QByteArray before = readAll(path);
+
+        EXPECT_EQ(FontDescription::readOrRepair(store), kept ? stored : system) << points;
+        EXPECT_EQ(readAll(path), before) << "the stored choice stays: " << points;
+    }
 }
 
 TEST(FontDescription, MakesTheQFont)

@@ -34,6 +34,20 @@ TEST_F(AppFixture, StoredPreferencesAreRead)
     EXPECT_TRUE(app.context().minimizeToTray);
 }
 
+TEST(LanternaApp, AnUnknownTtlOptionIsAutomaticDetection)
+{
+    // Both the echo path and the TTL socket option follow this one value.
+    const std::pair<int, int> cases[] = {{7, 0}, {-1, 0}, {3, 0}, {1, 1}, {2, 2}};
+    for (const auto& [stored, read] : cases) {
+        QTemporaryDir dir;
+        SettingsStore store{dir.path() + "/Lanterna 3.00.conf"};
+        store.writeInt("Preferences", "TTLOption", stored);
+        LanternaApp app{store, dir.path() + "/data/"};
+        ASSERT_TRUE(app.startUp([] { return 1u; }));
+        EXPECT_EQ(app.context().ttlOption, read) << stored;
+    }
+}
+
 TEST_F(AppFixture, UnidentifiedSystemEndsStartUp)
 {
     EXPECT_FALSE(app.startUp([] { return 0u; }));

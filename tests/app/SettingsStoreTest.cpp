@@ -3,16 +3,20 @@
 #include "fixtures/EventLoopWait.h"
 #include "fixtures/FileSizeLimit.h"
 #include "fixtures/TestFiles.h"
+#include "support/FileLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <climits>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +25,9 @@ protected:
     QTemporaryDir dir;
     QString folder = dir.path() + "/Corvane";
     QString path = folder + "/Lanterna 3.00.conf";
+
+    // The settings file and its lock file, which stays so that its lock is always on one file.
+    const QStringList storeFiles{"Lanterna 3.00.conf", "Lanterna 3.00.conf.lock"};
 
     QStringList filesBeside() const
     {
@@ -50,7 +57,8 @@ TEST_F(SettingsStoreTest, FreshStoreYieldsDefaultsAndFirstWriteCreatesTheFolder)
                              "\n"
                              "[PingSetup]\n"
                              "Timeout=-5000\n");
-    EXPECT_EQ(filesBeside(), QStringList{"Lanterna 3.00.conf"}) << "no lock or temporary file left behind";
+    EXPECT_EQ(filesBeside(), storeFiles) << "no temporary file left behind";
+    EXPECT_EQ(readAll(path + ".lock"), "");
 }
 
 TEST_F(SettingsStoreTest, RewriteKeepsSpellingOrderCommentsAndUnknownEntries)
@@ -120,7 +128,7 @@ TEST_F(SettingsStoreTest, ReadsAreTyped)
 
     // A malformed value is no damage: the file stays and keeps the value as it was.
     store.writeInt("S", "Int", 43);
-    EXPECT_EQ(filesBeside(), QStringList{"Lanterna 3.00.conf"});
+    EXPECT_EQ(filesBeside(), storeFiles);
     EXPECT_TRUE(readAll(path).contains("\nJunk=12abc\n"));
     EXPECT_EQ(store.readInt("S", "Int", -1), 43);
 }
@@ -236,9 +244,6 @@ TEST_F(SettingsStoreTest, DamagedFileReadsAsEmptyAndIsKeptAside)
     const QByteArray damaged[] = {
         QByteArray("[A]\nX=5\n\xff\xfe broken UTF-8\n"),
         QByteArray("[A]\nX=5\n\0\x01\x02\x03 binary", 19),
-        QByteArray("[A]\nX=5\nthis is no setting\n"),
-        QByteArray("X=5\n[A]\nX=5\n"),
-        QByteArray("[A\nX=5\n"),
     };
     for (const QByteArray& bytes : damaged) {
         QDir(folder).removeRecursively();
@@ -259,6 +264,98 @@ TEST_F(SettingsStoreTest, DamagedFileReadsAsEmptyAndIsKeptAside)
     }
 }
 
+TEST_F(SettingsStoreTest, ForeignLinesAreKeptAndSkipped)
+{
+    struct Case {
+        const char* file;
+        const char* afterWrite; // after A/Y=1 is written
+    };
+    const Case cases[] = {
+        {"[A]\nX=5\nthis is no setting\n", "[A]\nX=5\nY=1\nthis is no setting\n"},
+        {"Y=6\n[A]\nX=5\n", "Y=6\n[A]\nX=5\nY=1\n"},
+        {"[A\nY=6\n[A]\nX=5\n", "[A\nY=6\n[A]\nX=5\nY=1\n"},
+        {"[]\nY=6\n[A]\nX=5\n", "[]\nY=6\n[A]\nX=5\nY=1\n"},
+        {"[A]\nX=5\n=6\n", "[A]\nX=5\nY=1\n=6\n"},
+        {"[A]\nX=5\nbell\x07 Y=6\n", "[A]\nX=5\nY=1\nbell\x07 Y=6\n"},
+        {" [ A ] \r\nX=5\r\n", " [ A ] \nX=5\nY=1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(writeAll(path, c.file));
+        SettingsStore store(path);
+        EXPECT_EQ(store.readInt("A", "X", 7), 5);
+        EXPECT_EQ(store.readInt("A", "Y", 7), 7) << "a foreign line is never read";
+
+        store.writeInt("A", "Y", 1);
+        EXPECT_EQ(readAll(path), c.afterWrite);
+        EXPECT_EQ(filesBeside(), storeFiles) << "no file is kept aside as damaged";
+        EXPECT_EQ(store.readInt("A", "Y", 7), 1);
+    }
+}
+
+TEST_F(SettingsStoreTest, WritingAStoredValueAgainLeavesTheFileAlone)
+{
+    SettingsStore store(path);
+    store.writeInt("PingSetup", "Timeout", 1000);
+    store.writeText("PingSetup", "lastQuery", "example.org");
+    // Every real write puts a new file in place, so the inode tells whether one happened.
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const auto written = inode();
+
+    store.writeInt("pingsetup", "TIMEOUT", 1000);
+    store.writeText("PingSetup", "lastQuery", "example.org");
+    EXPECT_EQ(inode(), written);
+
+    // Such a write still ends an override of the value for this run.
+    store.setOverride("PingSetup", "Timeout", "15");
+    store.writeInt("PingSetup", "Timeout", 1000);
+    EXPECT_EQ(store.readInt("PingSetup", "Timeout", 0), 1000);
+    EXPECT_EQ(inode(), written);
+
+    store.writeText("PingSetup", "lastQuery", "example.net");
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(store.readText("PingSetup", "lastQuery", {}), "example.net");
+}
+
+// Runs only as a child process of KilledLockHolderDelaysNoWrite: takes the
+// store's lock, says so, and holds it until it is killed.
+TEST(SettingsStoreChild, DISABLED_HoldLock)
+{
+    const QString path = qEnvironmentVariable("LANTERNA_TEST_SETTINGS");
+    ASSERT_FALSE(path.isEmpty());
+    const FileLock lock(path + ".lock");
+    ASSERT_TRUE(lock.locked()) << lock.errorText().toStdString();
+    QFile(QFileInfo(path).absolutePath() + "/locked").open(QIODevice::WriteOnly);
+    QThread::sleep(30);
+}
+
+TEST_F(SettingsStoreTest, KilledLockHolderDelaysNoWrite)
+{
+    QDir().mkpath(folder);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LANTERNA_TEST_SETTINGS", path);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=SettingsStoreChild.DISABLED_HoldLock"});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(folder + "/locked"); }, 20000));
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(5000));
+
+    SettingsStore store(path);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    store.writeInt("PingSetup", "Timeout", 1000);
+    EXPECT_LT(elapsed.elapsed(), 1000);
+    EXPECT_EQ(store.readInt("PingSetup", "Timeout", 0), 1000);
+}
+
 TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFileIntact)
 {
     const QByteArray old = "[PingSetup]\nTimeout=1000\n";
@@ -273,7 +370,7 @@ TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFileIntact)
 
     EXPECT_EQ(readAll(path), "[PingSetup]\nTimeout=2000\n") << "the small write went through";
     EXPECT_EQ(store.readText("PingSetup", "lastQuery", "none"), "none");
-    EXPECT_EQ(filesBeside(), QStringList{"Lanterna 3.00.conf"}) << "no partial file left behind";
+    EXPECT_EQ(filesBeside(), storeFiles) << "no partial file left behind";
 }
 
 TEST_F(SettingsStoreTest, WriteBelowARegularFileIsIgnored)

@@ -1,5 +1,6 @@
 #include "app/WindowPlacement.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +47,39 @@ TEST(WindowPlacement, RejectsAnythingButTenNumbers)
     };
     for (const char* text : texts)
         EXPECT_FALSE(WindowPlacement::parse(text)) << text;
+}
+
+TEST(WindowPlacement, NormalRectangleIsFittedOntoAnAvailableScreen)
+{
+    const QRect primary(0, 0, 1920, 1080);
+    const QRect right(1920, 0, 1280, 1024);
+    struct Case {
+        const char* what;
+        int left, top, right, bottom;
+        QList<QRect> screens;
+        std::optional<QRect> expected;
+    };
+    const Case cases[] = {
+        {"inside", 100, 50, 900, 650, {primary}, QRect(100, 50, 800, 600)},
+        {"88 x 27 visible", 1832, 1053, 2832, 1653, {primary}, QRect(920, 480, 1000, 600)},
+        {"larger than the screen", -10, -10, 3000, 2000, {primary}, primary},
+        {"widest corners", INT_MIN, INT_MIN, INT_MAX, INT_MAX, {primary}, primary},
+        {"beyond every screen", -5000, -5000, -4200, -4400, {primary, right}, QRect(0, 0, 800, 600)},
+        {"far out", INT_MAX - 800, 0, INT_MAX, 600, {primary}, QRect(1120, 0, 800, 600)},
+        {"on the second screen", 2000, 100, 2800, 700, {primary, right}, QRect(2000, 100, 800, 600)},
+        {"off the second screen's edge", 3000, 100, 3800, 700, {primary, right}, QRect(2400, 100, 800, 600)},
+        {"no width", 100, 50, 100, 650, {primary}, std::nullopt},
+        {"upside down", 100, 650, 900, 50, {primary}, std::nullopt},
+        {"no screen", 100, 50, 900, 650, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        WindowPlacement placement;
+        placement.left = c.left;
+        placement.top = c.top;
+        placement.right = c.right;
+        placement.bottom = c.bottom;
+        EXPECT_EQ(placement.fittedRect(c.screens), c.expected) << c.what;
+    }
 }
 
 } // namespace

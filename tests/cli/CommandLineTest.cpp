@@ -33,6 +33,26 @@ TEST(CommandLine, UsageErrorsExitWithTwo)
     }
 }
 
+TEST(CommandLine, SetRejectsWhatNoReaderWouldTake)
+{
+    QTemporaryDir home;
+    const std::pair<QStringList, const char*> cases[] = {
+        {{"--set", "PingSetup/Timout=1000", "ping", "127.0.0.1"}, "unknown setting \"PingSetup/Timout\""},
+        {{"--set", "PingSetup/NumberOfPackets=-1", "ping", "127.0.0.1"},
+         "PingSetup/NumberOfPackets takes an integer from 1 to 256, not \"-1\""},
+        {{"--set", "PingSetup/Frequency=fast", "ping", "127.0.0.1"},
+         "PingSetup/Frequency takes an integer from 1 to 5000, not \"fast\""},
+        {{"--set", "Preferences/TTLOption=7", "ping", "127.0.0.1"},
+         "Preferences/TTLOption takes 0, 1 or 2, not \"7\""},
+    };
+    for (const auto& [args, error] : cases) {
+        const ProgramRun run = runLanterna(args, home.path());
+        EXPECT_EQ(run.status, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(run.err, QString("lanterna: --set %1\n").arg(error)) << args.join(' ').toStdString();
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST(CommandLine, SetOverridesAreNeverWritten)
 {
     QTemporaryDir home;

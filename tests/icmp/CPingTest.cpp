@@ -118,13 +118,17 @@ TEST_F(CPingLoopbackTest, DottedAddressWithoutResolvingShowsNoNameAfterANamedSet
 
 TEST_F(CPingLoopbackTest, ATtlTheSocketRefusesWarnsAndTheSetGoesOn)
 {
-    // The dialog allows 1 to 255; a settings file may hold anything, and the
-    // system refuses a time-to-live of 0.
-    tab.setSetting("TTL", 0);
+    // Stored and entered values are held to 1 to 255, so only this test's
+    // dialog can hand the page the time-to-live of 0 that the system refuses.
     tab.setSetting("Frequency", 1);
     tab.setSetting("NumberOfPackets", 2);
     tab.setSetting("ResolveIPtoName", 0);
     tab.create(1);
+    tab.page->onSetup();
+    ASSERT_TRUE(tab.pingView.answerDialog);
+    PingSetup refused = tab.page->setup();
+    refused.ttl = 0;
+    tab.pingView.answerDialog(refused);
     ASSERT_TRUE(tab.run("127.0.0.1"));
     const QString header = "Pinging ? [127.0.0.1] with 48 data bytes\r\n";
     const QString warning =

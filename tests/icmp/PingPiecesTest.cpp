@@ -1,6 +1,7 @@
 // The pure pieces of the Ping tab: reply lines and rows, statistics, the
 // setup ranges, the AutoPing log and the editor command.
 
+#include "app/SettingsStore.h"
 #include "icmp/AutoPingLog.h"
 #include "icmp/EchoReply.h"
 #include "icmp/PingOutcome.h"
@@ -235,6 +236,30 @@ TEST(PingSetupTest, RangesAndMessage)
         EXPECT_EQ(PingSetup::parse(*field, c.text), c.value);
         EXPECT_EQ(PingSetup::rangeMessage(*field), c.message);
     }
+}
+
+TEST(PingSetupTest, StoredValuesAreHeldToTheDialogRanges)
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath("s.conf"));
+    const std::pair<const char*, int> stored[] = {
+        {"Frequency", 0},         {"Timeout", 20001},         {"TTL", 300},
+        {"NumberOfPackets", -1},  {"PacketLength", 8192},     {"AutoPingPercentThreshold", -5},
+        {"AutoPingFrequency", 0}, {"DontFragmentPackets", 5},
+    };
+    for (const auto& [key, value] : stored)
+        store.writeInt("PingSetup", key, value);
+
+    PingSetup expected;
+    expected.frequency = 1;
+    expected.timeout = 20000;
+    expected.ttl = 255;
+    expected.numberOfPackets = 1;
+    expected.packetLength = 4000;
+    expected.autoPingPercentThreshold = 0;
+    expected.autoPingFrequency = 1;
+    expected.dontFragmentPackets = false; // a check box value other than 0 or 1 is the default
+    EXPECT_EQ(PingSetup::read(store), expected);
 }
 
 TEST(AutoPingLogTest, ThresholdIsStrictAndNoAnswerAlwaysLogs)

@@ -1,0 +1,128 @@
+#include "app/SettingsCatalog.h"
+
+#include "app/SettingsDocument.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+using Kind = KnownSetting::Kind;
+
+constexpr KnownSetting number(const char* section, const char* key, int minimum, int maximum,
+                              int defaultNumber)
+{
+    return {section, key, Kind::Number, minimum, maximum, defaultNumber};
+}
+
+constexpr KnownSetting choice(const char* section, const char* key, int last, int defaultNumber)
+{
+    return {section, key, Kind::Choice, 0, last, defaultNumber};
+}
+
+constexpr KnownSetting flag(const char* section, const char* key, int defaultNumber)
+{
+    return choice(section, key, 1, defaultNumber);
+}
+
+constexpr KnownSetting text(const char* section, const char* key)
+{
+    return {section, key, Kind::Text};
+}
+
+// List view widths have no dialog; a negative one means nothing.
+constexpr int kWidthMaximum = INT_MAX;
+
+constexpr std::array kSettings{
+    flag("Preferences", "SavePreviousEntries", 1),
+    choice("Preferences", "TTLOption", 2, 0),
+    flag("Preferences", "MinimizeToTray", 0),
+    flag("Preferences", "Banner", 1),
+    text("Preferences", "path"),
+    text("Preferences", "HelpSite"),
+    text("Settings", "WindowPos"),
+    text("fonts", "display"),
+    text("fonts", "displayFontName"),
+
+    number("PingSetup", "Frequency", 1, 5000, 200),
+    number("PingSetup", "Timeout", 1, 20000, 3000),
+    number("PingSetup", "TTL", 1, 255, 64),
+    number("PingSetup", "NumberOfPackets", 1, 256, 5),
+    number("PingSetup", "PacketLength", 4, 4000, 40),
+    number("PingSetup", "AutoPingPercentThreshold", 0, 100, 50),
+    number("PingSetup", "AutoPingFrequency", 1, 10000, 30),
+    flag("PingSetup", "AutoPingLogAllData", 0),
+    flag("PingSetup", "DontFragmentPackets", 0),
+    flag("PingSetup", "ResolveIPtoName", 1),
+    choice("PingSetup", "ViewType", 1, 0),
+    number("PingSetup", "colWidth0", 0, kWidthMaximum, 118),
+    number("PingSetup", "colWidth1", 0, kWidthMaximum, 50),
+    number("PingSetup", "colWidth2", 0, kWidthMaximum, 44),
+    number("PingSetup", "colWidth3", 0, kWidthMaximum, 40),
+    number("PingSetup", "colWidth4", 0, kWidthMaximum, 64),
+    number("PingSetup", "colWidth5", 0, kWidthMaximum, 400),
+    text("PingSetup", "lastQuery"),
+
+    text("DaytimeSetup", "lastQuery"),
+    text("QuoteSetup", "lastQuery"),
+    text("NSLOOKUPSetup", "lastQuery"),
+};
+} // namespace
+
+int KnownSetting::bounded(int value) const
+{
+    if (kind == Kind::Number)
+        return std::clamp(value, minimum, maximum);
+    return kind == Kind::Choice && !inRange(value) ? defaultNumber : value;
+}
+
+QString KnownSetting::rangeText() const
+{
+    if (kind == Kind::Number)
+        return QStringLiteral("an integer from %1 to %2").arg(minimum).arg(maximum);
+    QStringList values;
+    for (int value = minimum; value < maximum; ++value)
+        values << QString::number(value);
+    return values.join(QLatin1String(", ")) + QStringLiteral(" or %1").arg(maximum);
+}
+
+std::span<const KnownSetting> SettingsCatalog::settings()
+{
+    return kSettings;
+}
+
+const KnownSetting* SettingsCatalog::find(const QString& section, const QString& key)
+{
+    for (const KnownSetting& setting : kSettings) {
+        if (section.compare(QLatin1String(setting.section), Qt::CaseInsensitive) == 0 &&
+            key.compare(QLatin1String(setting.key), Qt::CaseInsensitive) == 0)
+            return &setting;
+    }
+    return nullptr;
+}
+
+const KnownSetting& SettingsCatalog::setting(const char* section, const char* key)
+{
+    const KnownSetting* known = find(QString::fromLatin1(section), QString::fromLatin1(key));
+    // A name the code spells that the catalog lacks is a bug, found by the first test that reads it.
+    if (!known)
+        std::abort();
+    return *known;
+}
+
+std::optional<QString> SettingsCatalog::overrideError(const QString& section, const QString& key,
+                                                      const QString& value)
+{
+    const QString name = section + u'/' + key;
+    const KnownSetting* known = find(section, key);
+    if (!known)
+        return QStringLiteral("unknown setting \"%1\"").arg(name);
+    if (!known->isInteger())
+        return std::nullopt;
+    const std::optional<int> number = SettingsDocument::decodeInt(value.trimmed());
+    if (!number || !known->inRange(*number))
+        return QStringLiteral("%1 takes %2, not \"%3\"").arg(name, known->rangeText(), value);
+    return std::nullopt;
+}
