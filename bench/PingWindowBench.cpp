@@ -1,8 +1,9 @@
 // Runs the same fast Ping set to 127.0.0.1 three times in one process: headless
 // with the console view, as `lanterna ping` does, then in the Ping tab's widget
-// on the screen in list view and in classic view. Prints the processor time of
-// each set and its ratio to the headless one: the window may add the cost of
-// showing the results, but not a cost per row that grows with the echo rate.
+// on the screen in list view and in classic view. Prints the processor and wall
+// time of each set and their ratios to the headless one: the window may add the
+// cost of showing the results, but not a repaint per row. Fails when a set did
+// not end with a row per request.
 //
 // Run it where loopback is the only way out, as root or with the echo service
 // admitted by net.ipv4.ping_group_range:
@@ -19,9 +20,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -120,12 +123,13 @@ int main(int argc, char** argv)
     run.reset();
 
     std::printf("%d echo requests to 127.0.0.1, \"Frequency\" 1\n", count);
-    const double headless = steps.front().measure.processor;
+    const Measure& headless = steps.front().measure;
+    const auto ratio = [](double value, double base) { return base > 0 ? value / base : 0.0; };
     bool complete = true;
     for (const Step& step : steps) {
         const Measure& m = step.measure;
-        std::printf("%-22s processor %7.3f s  wall %7.3f s  rows %5d  ratio %5.2f\n", m.name, m.processor, m.wall,
-                    m.rows, headless > 0 ? m.processor / headless : 0.0);
+        std::printf("%-22s processor %7.3f s (x %5.2f)  wall %7.3f s (x %5.2f)  rows %d\n", m.name, m.processor,
+                    ratio(m.processor, headless.processor), m.wall, ratio(m.wall, headless.wall), m.rows);
         complete = complete && m.rows == count;
     }
     return complete ? 0 : 1;
