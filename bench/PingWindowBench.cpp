@@ -128,8 +128,9 @@ int main(int argc, char** argv)
     bool complete = true;
     for (const Step& step : steps) {
         const Measure& m = step.measure;
-        std::printf("%-22s processor %7.3f s (x %5.2f)  wall %7.3f s (x %5.2f)  rows %d\n", m.name, m.processor,
-                    ratio(m.processor, headless.processor), m.wall, ratio(m.wall, headless.wall), m.rows);
+        std::printf("%-22s processor %7.3f s (x %5.2f)  wall %7.3f s (x %5.2f)  rows %d\n", m.name,
+                    m.processor, ratio(m.processor, headless.processor), m.wall, ratio(m.wall, headless.wall),
+                    m.rows);
         complete = complete && m.rows == count;
     }
     return complete ? 0 : 1;

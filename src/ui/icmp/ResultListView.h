@@ -31,10 +31,9 @@ public:
 
     // The open box, or null.
     ResultCellBox* cellBox() const { return cellBox_; }
-    // Opens the box over cell (`row`, `column`); false when it cannot open.
+    // Opens the box over cell (`row`, `column`), showing any rows that wait
+    // first; false when it cannot open.
     bool openCellBox(int row, int column);
-    // Shows the rows that wait for their batch, at once.
-    void showWaitingRows();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -44,6 +43,8 @@ private:
     void onCleared();
     void onRowInserted(int index);
     void onBatchEnded();
+    // Shows the rows that wait for their batch, at once.
+    void showWaitingRows();
     void onCellChanged(int row, int column);
     void onBoxClosed(int row, int column, const std::optional<QString>& text);
     void takeFocusBeforeScrolling();
