@@ -1,5 +1,5 @@
-// The result list view's cell box, the column widths it hands back, and the
-// Ping Setup dialog's range check.
+// The result list view's cell box, the column widths it hands back, the
+// batches in which it shows rows, and the Ping Setup dialog's range check.
 
 #include "ui/icmp/ResultListView.h"
 #include "icmp/ResultTable.h"
@@ -11,23 +11,35 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
 const char* kTimeout = "Timeout: No data received from target host.";
 
-class ResultListViewTest : public ::testing::Test {
-protected:
-    void SetUp() override
+// A table that holds a reply and a time-out before its view is made, so that
+// the view starts with both rows shown.
+struct TwoRows {
+    TwoRows()
     {
         table.insertRow(0, QStringList{"10.0.0.1", "48", "3", "64", "0", ""});
         table.insertRow(1, QStringList{"10.0.0.2", "*", "*", "*", "*", kTimeout});
+    }
+    ResultTable table{{{"IP", 118}, {"Bytes", 50}, {"msec", 44}, {"TTL", 40}, {"Type", 64}, {"Status", 400}}};
+};
+
+class ResultListViewTest : public ::testing::Test, protected TwoRows {
+protected:
+    void SetUp() override
+    {
         view.resize(800, 300);
         view.show();
         view.activateWindow();
@@ -41,7 +53,6 @@ protected:
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
     }
 
-    ResultTable table{{{"IP", 118}, {"Bytes", 50}, {"msec", 44}, {"TTL", 40}, {"Type", 64}, {"Status", 400}}};
     ResultListView view{table};
 };
 
@@ -148,6 +159,117 @@ TEST_F(ResultListViewTest, DraggedWidthsGoToTheTableAndRowsFollowIt)
     EXPECT_EQ(view.topLevelItem(1)->text(0), "10.0.0.9");
     table.clear();
     EXPECT_EQ(view.topLevelItemCount(), 0);
+}
+
+TEST_F(ResultListViewTest, ClearingTheTableClosesTheBoxWithoutWritingItsTextIntoTheNextRows)
+{
+    // A new set, or an AutoPing tick, clears the table while a box is open.
+    click(1, 5);
+    QPointer<ResultCellBox> box = view.cellBox();
+    ASSERT_NE(box, nullptr);
+    table.clear();
+    EXPECT_TRUE(box.isNull());
+    EXPECT_TRUE(view.hasFocus());
+
+    table.insertRow(0, QStringList{"10.0.0.3", "48", "1", "64", "0", ""});
+    table.insertRow(1, QStringList{"10.0.0.3", "48", "2", "64", "0", ""});
+    // Whatever box is left goes when the focus moves on.
+    view.setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.cell(1, 5), "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.topLevelItemCount() == 2; }, 1000));
+    EXPECT_EQ(view.topLevelItem(1)->text(5), "");
+}
+
+// The view's rows, cell by cell.
+QList<QStringList> shownRows(const ResultListView& view)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < view.topLevelItemCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < view.columnCount(); ++column)
+            cells << view.topLevelItem(row)->text(column);
+        rows << cells;
+    }
+    return rows;
+}
+
+QList<QStringList> tableRows(const ResultTable& table)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < table.rowCount(); ++row)
+        rows << table.row(row);
+    return rows;
+}
+
+// A row as the Ping tab adds it: column 0 first, then the others one by one.
+void addReply(ResultTable& table, int sequence)
+{
+    const int row = table.insertRow(table.rowCount(), QStringLiteral("10.0.1.%1").arg(sequence));
+    table.setCell(row, 1, "48");
+    table.setCell(row, 2, QString::number(sequence));
+    table.setCell(row, 5, QStringLiteral("reply %1").arg(sequence));
+}
+
+TEST_F(ResultListViewTest, RowsInAQuickRunShowTogetherAfterTheFirst)
+{
+    QSignalSpy inserted(view.model(), &QAbstractItemModel::rowsInserted);
+    addReply(table, 1);
+    // After a quiet spell a row shows at once.
+    EXPECT_EQ(shownRows(view), tableRows(table));
+    for (int sequence = 2; sequence <= 100; ++sequence)
+        addReply(table, sequence);
+    EXPECT_EQ(view.topLevelItemCount(), 3);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.topLevelItemCount() == table.rowCount(); }, 1000));
+    EXPECT_EQ(shownRows(view), tableRows(table));
+    EXPECT_EQ(inserted.size(), 2);
+
+    // Once the interval has passed with nothing waiting, the next row shows at once again.
+    QTest::qWait(3 * int(ResultListView::kBatchInterval.count()));
+    addReply(table, 101);
+    EXPECT_EQ(shownRows(view), tableRows(table));
+    EXPECT_EQ(inserted.size(), 3);
+}
+
+TEST_F(ResultListViewTest, RowsThatComeSteadilyShowWhileTheyComeAtABoundedRate)
+{
+    QSignalSpy inserted(view.model(), &QAbstractItemModel::rowsInserted);
+    int sequence = 0;
+    int shownWhileComing = 0;
+    QTimer feed;
+    QObject::connect(&feed, &QTimer::timeout, [&] {
+        addReply(table, ++sequence);
+        shownWhileComing = std::max(shownWhileComing, view.topLevelItemCount() - 2);
+        if (sequence == 60)
+            feed.stop();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    feed.start(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !feed.isActive(); }, 10000));
+    const qint64 elapsed = clock.elapsed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.topLevelItemCount() == table.rowCount(); }, 1000));
+
+    EXPECT_EQ(shownRows(view), tableRows(table));
+    EXPECT_GT(shownWhileComing, 1) << "the rows waited for the end of the run";
+    EXPECT_LE(inserted.size(), elapsed / ResultListView::kBatchInterval.count() + 2);
+}
+
+TEST_F(ResultListViewTest, WaitingRowsKeepTheirPlaceBehindARowInsertedAmongTheShownOnes)
+{
+    addReply(table, 1); // shows at once
+    addReply(table, 2); // waits
+    addReply(table, 3);
+    table.insertRow(1, QStringList{"10.0.0.7", "", "", "", "", "inserted"});
+    EXPECT_EQ(view.topLevelItem(1)->text(5), "inserted");
+    table.setCell(0, 1, "32");
+    EXPECT_EQ(view.topLevelItem(0)->text(1), "32");
+
+    // A box over a waiting row shows the waiting rows first.
+    ASSERT_TRUE(view.openCellBox(5, 5));
+    EXPECT_EQ(view.cellBox()->text(), "reply 3");
+    EXPECT_EQ(shownRows(view), tableRows(table));
 }
 
 TEST(CPingSetupDialogTest, OutOfRangeValueKeepsTheDialogOpen)

@@ -27,10 +27,12 @@ ResultListView::ResultListView(ResultTable& table, QWidget* parent) : QTreeWidge
     setHeaderLabels(titles);
     for (int column = 0; column < table.columnCount(); ++column)
         header()->resizeSection(column, table.columnWidth(column));
-    for (int row = 0; row < table.rowCount(); ++row)
-        onRowInserted(row);
+    showWaitingRows();
 
-    connect(&table, &ResultTable::cleared, this, &QTreeWidget::clear);
+    batchTimer_.setSingleShot(true);
+    batchTimer_.setInterval(kBatchInterval);
+    connect(&batchTimer_, &QTimer::timeout, this, &ResultListView::onBatchEnded);
+    connect(&table, &ResultTable::cleared, this, &ResultListView::onCleared);
     connect(&table, &ResultTable::rowInserted, this, &ResultListView::onRowInserted);
     connect(&table, &ResultTable::cellChanged, this, &ResultListView::onCellChanged);
     connect(&table, &ResultTable::columnWidthChanged, this,
@@ -48,13 +50,58 @@ ResultListView::~ResultListView()
     delete cellBox_;
 }
 
+void ResultListView::onCleared()
+{
+    batchTimer_.stop();
+    // The box's cell is gone; its text must not land in the row that comes to
+    // take the cell's place.
+    if (cellBox_) {
+        disconnect(cellBox_, &ResultCellBox::closed, this, &ResultListView::onBoxClosed);
+        if (cellBox_->hasFocus())
+            setFocus(Qt::OtherFocusReason);
+        delete cellBox_;
+    }
+    clear();
+}
+
 void ResultListView::onRowInserted(int index)
 {
-    insertTopLevelItem(index, new QTreeWidgetItem(table_.row(index)));
+    // A row among the shown ones goes in at once, so that the shown rows stay
+    // the table's first rows.
+    if (index < topLevelItemCount()) {
+        insertTopLevelItem(index, new QTreeWidgetItem(table_.row(index)));
+        return;
+    }
+    if (batchTimer_.isActive())
+        return;
+    showWaitingRows();
+    batchTimer_.start();
+}
+
+void ResultListView::onBatchEnded()
+{
+    // Without rows waiting the spell is quiet, and the next row shows at once.
+    if (topLevelItemCount() == table_.rowCount())
+        return;
+    showWaitingRows();
+    batchTimer_.start();
+}
+
+void ResultListView::showWaitingRows()
+{
+    const int shown = topLevelItemCount();
+    if (shown >= table_.rowCount())
+        return;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(table_.rowCount() - shown);
+    for (int row = shown; row < table_.rowCount(); ++row)
+        items.append(new QTreeWidgetItem(table_.row(row)));
+    insertTopLevelItems(shown, items);
 }
 
 void ResultListView::onCellChanged(int row, int column)
 {
+    // A waiting row takes all its cells when it is shown.
     if (QTreeWidgetItem* item = topLevelItem(row))
         item->setText(column, table_.cell(row, column));
 }
@@ -75,6 +122,7 @@ bool ResultListView::openCellBox(int row, int column)
 {
     if (column < 0 || column >= columnCount() || columnWidth(column) <= kNarrowestOpenable)
         return false;
+    showWaitingRows();
     QTreeWidgetItem* item = topLevelItem(row);
     if (!item)
         return false;
