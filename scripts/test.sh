@@ -9,10 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export LANTERNA_SANITIZE=${LANTERNA_SANITIZE:-OFF}
 if [[ $LANTERNA_SANITIZE == ON ]]; then
   build=${LANTERNA_BUILD_DIR:-$root/build-sanitize}
-  # Leak checking stays off: LeakSanitizer stops the process with ptrace at exit,
-  # which fails inside containers that forbid it, and the Qt and fontconfig
-  # libraries keep allocations until exit that it would report in every test.
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=1:detect_leaks=0:detect_stack_use_after_return=1}
+  # LeakSanitizer checks at exit by stopping the process's threads with ptrace;
+  # where that is forbidden (some containers) run with ASAN_OPTIONS=detect_leaks=0.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 else
   build=${LANTERNA_BUILD_DIR:-$root/build}
