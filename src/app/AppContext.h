@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/HostLookup.h"
 #include "support/SocketsStartupData.h"
 
 #include <QString>
@@ -43,6 +44,9 @@ public:
 
     // The main window's shared buttons; null on the command line.
     SheetView* sheet = nullptr;
+
+    // What the pages' host lookups ask; empty for the system resolver.
+    HostLookup::Resolver resolver;
 
 private:
     SettingsStore& settings_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppContext.h"
 #include "app/ToolPage.h"
 #include "icmp/AutoPingLog.h"
 #include "icmp/EchoService.h"
@@ -141,7 +142,7 @@ private:
 
     ResultTable table_;
     AutoPingLog autoPingLog_;
-    HostLookup lookup_;
+    HostLookup lookup_{app().resolver};
     PageTimers timers_;
     RawEchoSocket raw_;
     EchoService service_;

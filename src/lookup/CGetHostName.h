@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppContext.h"
 #include "app/ToolPage.h"
 #include "support/HostEntry.h"
 #include "support/HostLookup.h"
@@ -100,7 +101,7 @@ private:
     void showHostEntry(const HostEntry& entry);
     void onTimer(int id);
 
-    HostLookup lookup_;
+    HostLookup lookup_{app().resolver};
     PageTimers timers_;
     std::uint64_t lookupId_ = 0;
     QString statusText_;

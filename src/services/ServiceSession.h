@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppContext.h"
 #include "app/ToolPage.h"
 #include "services/ServiceTexts.h"
 #include "support/AsyncSocket.h"
@@ -129,7 +130,7 @@ private:
     std::uint64_t lookupId_ = 0; // 0: no lookup pending
     quint32 remoteAddress_ = 0;
     AsyncSocket socket_;
-    HostLookup lookup_;
+    HostLookup lookup_{app().resolver};
     PageTimers timers_;
     QByteArray undecoded_; // the start of a character split between chunks
 };

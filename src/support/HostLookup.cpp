@@ -65,6 +65,11 @@ HostLookup::HostLookup(QObject* parent) : QObject(parent), channel_(std::make_sh
     channel_->owner = this;
 }
 
+HostLookup::HostLookup(const Resolver& resolver, QObject* parent) : HostLookup(parent)
+{
+    resolver_ = &resolver;
+}
+
 HostLookup::~HostLookup()
 {
     std::lock_guard lock(channel_->mutex);
@@ -73,6 +78,8 @@ HostLookup::~HostLookup()
 
 std::uint64_t HostLookup::lookupByName(const QString& name)
 {
+    if (resolver_ && resolver_->byName)
+        return start([byName = resolver_->byName, name](HostEntry& entry) { return byName(name, entry); });
     return start([name = name.toUtf8()](HostEntry& entry) {
         return resolve(entry,
                        [&](hostent* host, char* buffer, std::size_t size, hostent** found, int* error) {
@@ -83,6 +90,10 @@ std::uint64_t HostLookup::lookupByName(const QString& name)
 
 std::uint64_t HostLookup::lookupByAddress(quint32 address)
 {
+    if (resolver_ && resolver_->byAddress)
+        return start([byAddress = resolver_->byAddress, address](HostEntry& entry) {
+            return byAddress(address, entry);
+        });
     return start([address](HostEntry& entry) {
         in_addr ipv4{};
         ipv4.s_addr = htonl(address);

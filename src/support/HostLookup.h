@@ -16,7 +16,19 @@
 class HostLookup : public QObject {
     Q_OBJECT
 public:
+    // Answers lookups in place of the system resolver, on the worker thread:
+    // each returns 0 or a sockets error and fills the entry. An empty function
+    // leaves that kind of lookup to the system resolver. Tests give their own,
+    // since the system resolver may pass a name on to a daemon (nscd, a local
+    // resolver) outside the test's network namespace.
+    struct Resolver {
+        std::function<int(const QString& name, HostEntry& entry)> byName;
+        std::function<int(quint32 address, HostEntry& entry)> byAddress;
+    };
+
     explicit HostLookup(QObject* parent = nullptr);
+    // `resolver` is read at each lookup and must outlive this object.
+    explicit HostLookup(const Resolver& resolver, QObject* parent = nullptr);
     // Lookups still running are abandoned; they never report.
     ~HostLookup() override;
 
@@ -46,6 +58,7 @@ private:
     std::uint64_t start(std::function<int(HostEntry&)> work);
     void deliver(std::uint64_t id, int error, const HostEntry& entry);
 
+    const Resolver* resolver_ = nullptr;
     std::shared_ptr<Channel> channel_;
     std::set<std::uint64_t> pending_;
     std::uint64_t nextId_ = 1;

@@ -4,6 +4,7 @@
 #include "app/SettingsStore.h"
 #include "app/SheetView.h"
 #include "fixtures/EventLoopWait.h"
+#include "fixtures/LoopbackResolver.h"
 #include "fixtures/RecordingResultsPaneView.h"
 #include "fixtures/RecordingView.h"
 #include "icmp/CPing.h"
@@ -44,7 +45,11 @@ struct RecordingSheet : SheetView {
 // A Ping tab on recording views, with its own settings and data folder. Tests
 // put settings into `settings` before calling create().
 struct PingPageHarness {
-    PingPageHarness() { app.sheet = &sheet; }
+    PingPageHarness()
+    {
+        app.sheet = &sheet;
+        app.resolver = loopbackResolver();
+    }
 
     void create(int ttlOption = 0)
     {

@@ -1,7 +1,9 @@
-// The Name Server Lookup page without a name server: only names that the
-// resolver answers by itself (a dotted text, the hosts file's localhost) are
-// looked up here. Answers from a real name server: ResolverLabTest.
+// The Name Server Lookup page without a name server: its lookups go to a test
+// resolver that knows only localhost and dotted texts. Answers from the
+// system resolver and a real name server: ResolverLabTest.
 #include "lookup/LookupPageFixture.h"
+
+#include "fixtures/LoopbackResolver.h"
 
 #include "support/SocketsError.h"
 
@@ -13,7 +15,10 @@ using Text = CGetHostName::Text;
 constexpr const char* kBroadcast = "255.255.255.255";
 } // namespace
 
-class CGetHostNameTest : public LookupPageFixture {};
+class CGetHostNameTest : public LookupPageFixture {
+protected:
+    CGetHostNameTest() { app.resolver = loopbackResolver(); }
+};
 
 TEST_F(CGetHostNameTest, SimpleQueryLooksUpByNameOrByAddress)
 {

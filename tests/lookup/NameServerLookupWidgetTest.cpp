@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"
 #include "fixtures/EventLoopWait.h"
+#include "fixtures/LoopbackResolver.h"
 #include "lookup/CGetHostName.h"
 #include "ui/CMainSheet.h"
 #include "ui/CStaticLink.h"
@@ -26,6 +27,7 @@ class NameServerLookupWidgetTest : public ::testing::Test {
 protected:
     NameServerLookupWidgetTest()
     {
+        app.resolver = loopbackResolver();
         sheet = std::make_unique<CMainSheet>(app, factory);
         sheet->setBeeper([] {});
         sheet->show();

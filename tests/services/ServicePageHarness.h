@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"
 #include "fixtures/EventLoopWait.h"
+#include "fixtures/LoopbackResolver.h"
 #include "fixtures/RecordingResultsPaneView.h"
 #include "fixtures/RecordingView.h"
 #include "services/ServiceSession.h"
@@ -15,6 +16,7 @@
 template <class Page> struct ServicePageHarness {
     ServicePageHarness()
     {
+        app.resolver = loopbackResolver();
         page->attachView(&view);
         page->attachResultsView(&pane);
         QObject::connect(page.get(), &PageBase::commandFinished, [this](bool ok) { finished.append(ok); });

@@ -1,13 +1,14 @@
 // `lanterna daytime HOST` and `lanterna quote HOST`, run as the real program.
 // The services listen on their own well-known ports, so each run happens in a
-// network namespace of its own where xinetd serves ports 13 and 17.
+// resolver lab of its own (which also answers the names the program looks up),
+// where xinetd serves ports 13 and 17.
 #include "fixtures/HostRoot.h"
+#include "fixtures/ResolverLab.h"
 #include "fixtures/XinetdServer.h"
 #include "support/SocketsError.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,20 +18,16 @@ namespace {
 
 constexpr const char* kQuote = "The quote of the day.\nIt has two lines.\n";
 
-struct ProgramRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
 class ServicesCommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!hasHostRoot())
             GTEST_SKIP() << "needs the machine's root: xinetd serves ports 13 and 17 as root";
-        if (!XinetdServer::available() || QStandardPaths::findExecutable("unshare").isEmpty())
-            GTEST_SKIP() << "needs xinetd and unshare";
+        if (!XinetdServer::available())
+            GTEST_SKIP() << "needs xinetd";
+        if (const QString reason = ResolverLab::unavailableReason(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
         writeFile("quote.txt", kQuote);
         writeFile("xinetd.conf",
                   QString("defaults\n{\n}\n"
@@ -51,12 +48,11 @@ protected:
         file.write(contents);
     }
 
-    // Runs lanterna with `args` in a new network namespace, with xinetd serving
-    // daytime and quote when `withServers` is set.
-    ProgramRun run(const QStringList& args, bool withServers = true)
+    // Runs lanterna with `args` in a resolver lab, with xinetd serving daytime
+    // and quote when `withServers` is set.
+    ResolverLab::Run run(const QStringList& args, bool withServers = true)
     {
-        const QString script = QString(R"(ip link set lo up || exit 97
-if [ -n "$WITH_SERVERS" ]; then
+        const QString script = QString(R"(if [ -n "$WITH_SERVERS" ]; then
   xinetd -f "$DIR/xinetd.conf" -dontfork -pidfile "$DIR/pid" -filelog "$DIR/log" & server=$!
   tries=0
   until grep -q "Started working" "$DIR/log" 2>/dev/null; do
@@ -67,7 +63,6 @@ fi
 [ -n "$WITH_SERVERS" ] && kill $server && wait $server
 exit $status
 )");
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PATH", env.value("PATH") + ":/usr/sbin:/sbin");
         env.insert("DIR", dir.path());
@@ -75,12 +70,7 @@ exit $status
         env.insert("WITH_SERVERS", withServers ? "1" : "");
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
-        process.setProcessEnvironment(env);
-        process.start("unshare", QStringList{"-n", "--", "sh", "-c", script, "sh"} + args);
-        if (!process.waitForFinished(30000))
-            return {-1, {}, "did not finish"};
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return ResolverLab::run("/bin/sh", QStringList{"-c", script, "sh"} + args, env, 30000);
     }
 
     QTemporaryDir dir;
@@ -90,15 +80,15 @@ exit $status
 
 TEST_F(ServicesCommandLineTest, PrintsTheResultsWithUnixLineEnds)
 {
-    const ProgramRun daytime = run({"daytime", "127.0.0.1"});
-    ASSERT_NE(daytime.status, 97) << "no network namespace: " << daytime.err.toStdString();
-    EXPECT_EQ(daytime.status, 0) << daytime.err.toStdString();
+    const ResolverLab::Run daytime = run({"daytime", "127.0.0.1"});
+    ASSERT_TRUE(daytime.labReady) << daytime.labError.toStdString();
+    EXPECT_EQ(daytime.exitCode, 0) << daytime.err.toStdString();
     static const QRegularExpression daytimeOutput(
         R"(^\[127\.0\.0\.1\]\n\n\d{1,2} [A-Z]{3} \d{4} \d\d:\d\d:\d\d \S+\n\n\[End of daytime message\]\n$)");
     EXPECT_TRUE(daytimeOutput.match(daytime.out).hasMatch()) << daytime.out.toStdString();
 
-    const ProgramRun quote = run({"quote", "localhost"});
-    EXPECT_EQ(quote.status, 0) << quote.err.toStdString();
+    const ResolverLab::Run quote = run({"quote", "localhost"});
+    EXPECT_EQ(quote.exitCode, 0) << quote.err.toStdString();
     EXPECT_EQ(quote.out, QString("[localhost]\n\n") + kQuote + "\n[End of quote message]\n");
     EXPECT_TRUE(quote.err.contains("Getting host by name.\n")) << quote.err.toStdString();
     EXPECT_TRUE(quote.err.endsWith("Ready.\n")) << quote.err.toStdString();
@@ -125,9 +115,9 @@ TEST_F(ServicesCommandLineTest, ErrorTextsExitWithOneAndUsageErrorsWithTwo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').left(40).toStdString());
-        const ProgramRun result = run(c.args, false);
-        ASSERT_NE(result.status, 97) << "no network namespace: " << result.err.toStdString();
-        EXPECT_EQ(result.status, c.status) << result.err.toStdString();
+        const ResolverLab::Run result = run(c.args, false);
+        ASSERT_TRUE(result.labReady) << result.labError.toStdString();
+        EXPECT_EQ(result.exitCode, c.status) << result.err.toStdString();
         EXPECT_EQ(result.out, c.out);
         EXPECT_TRUE(result.err.contains(c.errorOutput)) << result.err.toStdString();
     }

@@ -28,7 +28,9 @@ std::array<std::uint8_t, 2> storedChecksum(const Bytes& data)
     // Word storage as a packet buffer has it; the byte after an odd end is
     // deliberately not zero, so that only the checksum's own padding counts.
     std::vector<std::uint16_t> words(data.size() / 2 + 1, 0xABAB);
-    std::memcpy(words.data(), data.data(), data.size());
+    // An empty vector's data() may be null, which memcpy must never get.
+    if (!data.empty())
+        std::memcpy(words.data(), data.data(), data.size());
     const std::uint16_t sum = in_cksum(words.data(), int(data.size()));
     std::array<std::uint8_t, 2> stored;
     std::memcpy(stored.data(), &sum, sizeof sum);
