@@ -6,6 +6,7 @@
 #include "app/TabCatalog.h"
 #include "app/WindowPlacement.h"
 #include "fixtures/EventLoopWait.h"
+#include "ui/MultiRowTabBar.h"
 #include "ui/TabFactory.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -40,6 +42,9 @@ public:
     void onActivate() override
     {
         events << "activate";
+        // As every tool tab does; a tab not built yet leaves them alone.
+        if (enablesButtons)
+            app().sheet->setResultsButtonsEnabled(true);
         if (showOkOnActivate)
             app().sheet->setOkVisible(true);
     }
@@ -51,6 +56,7 @@ public:
     QList<SheetCommand> commands;
     int resets = 0;
     bool showOkOnActivate = false;
+    bool enablesButtons = true;
 };
 
 // A tab widget with two editable controls, to hold the focus.
@@ -70,6 +76,13 @@ void pressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::No
 {
     qt_handleKeyEvent(window->windowHandle(), QEvent::KeyPress, key, modifiers);
     qt_handleKeyEvent(window->windowHandle(), QEvent::KeyRelease, key, modifiers);
+}
+
+void pressMouse(QWidget* widget, QPoint point)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), widget->mapToGlobal(QPointF(point)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
 }
 
 void useRecordingPages(TabFactory& factory)
@@ -283,6 +296,70 @@ TEST_F(CMainSheetTest, FindKeysArePostedToTheActivePage)
     ASSERT_TRUE(waitUntil([&] { return page(TabCatalog::Daytime).commands.size() == 2; }));
     EXPECT_EQ(page(TabCatalog::Daytime).commands,
               QList<SheetCommand>({SheetCommand::Find, SheetCommand::FindNext}));
+}
+
+TEST_F(CMainSheetTest, FindKeysDoNothingWhileTheFindButtonIsOff)
+{
+    open();
+    const struct {
+        const char* name;
+        bool tabEnablesButtons;
+        bool findOff; // the tab switches Find off after enabling the buttons, as the list view does
+        bool posted;
+    } cases[] = {
+        {"tool tab", true, false, true},
+        {"Find switched off", true, true, false},
+        {"tab without a page yet", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page(TabCatalog::Finger).enablesButtons = c.tabEnablesButtons;
+        sheet->tabWidget()->setCurrentIndex(TabCatalog::Finger);
+        if (c.findOff)
+            sheet->setButtonEnabled(SheetView::Find, false);
+        widget(TabCatalog::Finger).line->setFocus();
+        page(TabCatalog::Finger).commands.clear();
+        pressKey(sheet.get(), Qt::Key_F, Qt::ControlModifier);
+        pressKey(sheet.get(), Qt::Key_F3);
+        sheet->sheetButton("Find")->click();
+        waitUntil([] { return false; }, 50);
+        EXPECT_EQ(page(TabCatalog::Finger).commands,
+                  c.posted ? QList<SheetCommand>({SheetCommand::Find, SheetCommand::FindNext, SheetCommand::Find})
+                           : QList<SheetCommand>());
+        sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
+    }
+}
+
+TEST_F(CMainSheetTest, ATabWithoutAPageDisablesTheSharedButtons)
+{
+    open();
+    page(TabCatalog::Finger).enablesButtons = false;
+    for (const char* caption : {"Print", "Save To File", "Find", "Copy", "<->"}) {
+        sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
+        EXPECT_TRUE(sheet->sheetButton(caption)->isEnabled()) << caption;
+        sheet->tabWidget()->setCurrentIndex(TabCatalog::Finger);
+        EXPECT_FALSE(sheet->sheetButton(caption)->isEnabled()) << caption;
+    }
+}
+
+TEST_F(CMainSheetTest, AtTheDefaultSizeEveryCaptionIsInSight)
+{
+    open();
+    MultiRowTabBar& bar = *sheet->tabWidget()->tabBar();
+    ASSERT_TRUE(bar.isVisible());
+    EXPECT_TRUE(sheet->rect().contains(QRect(bar.mapTo(sheet.get(), QPoint()), bar.size())));
+    EXPECT_LE(bar.rowCount(), 3);
+    for (int index = 0; index < TabCatalog::Count; ++index) {
+        const QRect rect = bar.tabRect(index);
+        EXPECT_TRUE(bar.rect().contains(rect)) << TabCatalog::tab(index).caption;
+        EXPECT_GE(rect.width(), bar.fontMetrics().horizontalAdvance(sheet->tabWidget()->tabText(index)))
+            << TabCatalog::tab(index).caption;
+    }
+    // A click on a caption in another row opens that tab.
+    const QPoint about = bar.tabRect(TabCatalog::About).center();
+    pressMouse(&bar, about);
+    EXPECT_EQ(sheet->tabWidget()->currentIndex(), TabCatalog::About);
+    EXPECT_EQ(page(TabCatalog::About).events, QStringList({"create", "activate"}));
 }
 
 TEST_F(CMainSheetTest, EscapeLeavesTheWindowOpen)
