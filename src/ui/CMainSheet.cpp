@@ -7,13 +7,13 @@
 #include "app/SettingsStore.h"
 #include "app/TabCatalog.h"
 #include "app/WindowPlacement.h"
+#include "ui/HelpViewer.h"
 #include "ui/MultiRowTabWidget.h"
 #include "ui/TabFactory.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -63,7 +63,8 @@ static void initResources()
 }
 
 CMainSheet::CMainSheet(AppContext& app, const TabFactory& factory, QWidget* parent)
-    : QWidget(parent), app_(app), openUrl_(&QDesktopServices::openUrl), beep_(&QApplication::beep)
+    : QWidget(parent), app_(app), openUrl_([this](const QUrl& url) { return HelpViewer::open(url, this); }),
+      beep_(&QApplication::beep)
 {
     initResources();
     setWindowTitle(QString::fromLatin1(kCaption));

@@ -33,8 +33,8 @@ public:
     void setButtonEnabled(Button button, bool enabled) override;
     void setOkVisible(bool visible) override;
 
-    // How a help page is opened (the desktop's default handler unless replaced);
-    // false when it could not be opened.
+    // How a help page is opened (a shipped page in the help viewer, another address
+    // with the desktop's default handler, unless replaced); false when it could not be opened.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { openUrl_ = std::move(opener); }
     void setBeeper(std::function<void()> beeper) { beep_ = std::move(beeper); }
 

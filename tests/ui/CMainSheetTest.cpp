@@ -6,6 +6,7 @@
 #include "app/TabCatalog.h"
 #include "app/WindowPlacement.h"
 #include "fixtures/EventLoopWait.h"
+#include "ui/HelpViewer.h"
 #include "ui/MultiRowTabBar.h"
 #include "ui/TabFactory.h"
 
@@ -13,13 +14,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -99,14 +101,17 @@ class CMainSheetTest : public ::testing::Test {
 protected:
     CMainSheetTest() { useRecordingPages(factory); }
 
-    CMainSheet& open()
+    // `recordUrls`: help addresses are recorded instead of opened.
+    CMainSheet& open(bool recordUrls = true)
     {
         sheet = std::make_unique<CMainSheet>(app, factory);
         sheet->setBeeper([this] { ++beeps; });
-        sheet->setUrlOpener([this](const QUrl& url) {
-            openedUrls << url;
-            return openSucceeds;
-        });
+        if (recordUrls) {
+            sheet->setUrlOpener([this](const QUrl& url) {
+                openedUrls << url;
+                return openSucceeds;
+            });
+        }
         sheet->show();
         sheet->activateWindow();
         EXPECT_TRUE(waitUntil([this] { return sheet->isActiveWindow(); }));
@@ -324,8 +329,9 @@ TEST_F(CMainSheetTest, FindKeysDoNothingWhileTheFindButtonIsOff)
         sheet->sheetButton("Find")->click();
         waitUntil([] { return false; }, 50);
         EXPECT_EQ(page(TabCatalog::Finger).commands,
-                  c.posted ? QList<SheetCommand>({SheetCommand::Find, SheetCommand::FindNext, SheetCommand::Find})
-                           : QList<SheetCommand>());
+                  c.posted
+                      ? QList<SheetCommand>({SheetCommand::Find, SheetCommand::FindNext, SheetCommand::Find})
+                      : QList<SheetCommand>());
         sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
     }
 }
@@ -439,6 +445,18 @@ TEST_F(CMainSheetTest, HelpOpensTheActiveTabsPage)
     sheet->sheetButton("Help")->click();
     EXPECT_EQ(openedUrls.last(), HelpSite::pageUrl(store, "echo"));
     EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(CMainSheetTest, HelpShowsTheShippedPageInTheHelpViewer)
+{
+    open(false);
+    sheet->tabWidget()->setCurrentIndex(TabCatalog::Whois);
+    sheet->sheetButton("Help")->click();
+    auto* viewer = sheet->findChild<HelpViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->browser()->source(), HelpSite::pageUrl(store, "whois"));
+    EXPECT_EQ(beeps, 0);
 }
 
 TEST_F(CMainSheetTest, CloseResetsEveryPageOnceAndSavesThePosition)
