@@ -66,7 +66,7 @@ void ResultsPane::copy(PageView& page)
     const bool hadSelection = !view_->selection().isEmpty();
     if (!hadSelection)
         view_->setSelection(0, paneLength_);
-    CopyTextToClipboard(page, selectedText());
+    CopyTextToClipboard(page, paneText(selectedText(), false));
     if (hadSelection)
         view_->focusPane();
 }
@@ -123,17 +123,19 @@ void ResultsPane::saveToFile(PageView& page, const QString& caption)
         page.messageBox(QStringLiteral("Nothing to save. Command cancelled."), caption, PageView::Icon::Stop);
         return;
     }
-    SaveToDisk(page, caption, text_);
+    SaveToDisk(page, caption, paneText(text_, false));
 }
 
-void ResultsPane::print(const QFont& font, const QDateTime& now)
+void ResultsPane::print(const QFont& font, const std::function<QDateTime()>& now)
 {
     if (!view_)
         return;
     view_->choosePrintTarget(QString::fromLatin1(ResultsPrinter::kDocumentName),
                              whileAttached<QPagedPaintDevice*>([this, font, now](QPagedPaintDevice* device) {
+                                 // The header's time is when printing starts, however long the dialog was
+                                 // open.
                                  if (device)
-                                     ResultsPrinter(font, now).print(*device, text_);
+                                     ResultsPrinter(font, now()).print(*device, text_);
                              }));
 }
 

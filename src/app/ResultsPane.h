@@ -35,12 +35,15 @@ public:
     // the clipboard and the save dialog, and must outlive the dialogs of the
     // attached view (it holds that view). A command with a dialog returns while
     // the dialog is open and goes on with the answer; an answer that comes after
-    // the pane has gone or its view was detached is dropped.
+    // the pane has gone or its view was detached is dropped. Copy and Save To File
+    // hand out the text as the pane shows it, with the LF line ends that every
+    // Linux program expects.
     void copy(PageView& page);
     void find(PageView& page);
     void findNext(PageView& page);
     void saveToFile(PageView& page, const QString& caption);
-    void print(const QFont& font, const QDateTime& now);
+    // `now` is asked for the header's time once the print dialog has answered.
+    void print(const QFont& font, const std::function<QDateTime()>& now);
     void autoPaste(const QString& hostText);
 
     static constexpr const char* kFindHistoryFile = "find.dat";

@@ -67,7 +67,7 @@ void ToolPage::onSheetCommand(SheetCommand command)
         break;
     case SheetCommand::Print:
         results_.print(FontDescription::readOrRepair(app().settings()).toQFont(),
-                       QDateTime::currentDateTime());
+                       &QDateTime::currentDateTime);
         break;
     case SheetCommand::AutoPaste:
         takeHostEntry();

@@ -10,7 +10,11 @@
 #include "icmp/PingOutcome.h"
 #include "icmp/PingPageView.h"
 #include "icmp/PingTexts.h"
+#include "support/FileWriter.h"
 #include "support/SocketsError.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -422,8 +426,16 @@ void CPing::onViewType(ViewType type)
 
 void CPing::onEditAutoPingLog()
 {
-    if (pingView_)
-        pingView_->openTextEditor(autoPingLog_.filePath());
+    if (!pingView_)
+        return;
+    const QString& filePath = autoPingLog_.filePath();
+    // Before AutoPing has logged anything there is no file, and the desktop's
+    // default handler opens only files that exist.
+    if (!QFileInfo::exists(filePath))
+        FileWriter::append(filePath, {});
+    if (!pingView_->openTextEditor(filePath) && view())
+        view()->messageBox(text(PingTexts::kNoTextEditor).arg(QDir::toNativeSeparators(filePath)), caption(),
+                           PageView::Icon::Information);
 }
 
 void CPing::onReset()

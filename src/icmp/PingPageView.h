@@ -22,6 +22,7 @@ public:
     // on OK, nullopt on Cancel, and never once the view has gone.
     virtual void runSetupDialog(const PingSetup& values,
                                 std::function<void(std::optional<PingSetup>)> done) = 0;
-    // Opens `filePath` in the user's text editor, without waiting for it.
-    virtual void openTextEditor(const QString& filePath) = 0;
+    // Opens `filePath` in the user's text editor, without waiting for it; false
+    // when no editor could be started.
+    virtual bool openTextEditor(const QString& filePath) = 0;
 };

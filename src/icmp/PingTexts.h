@@ -18,6 +18,8 @@ inline constexpr const char* kNoDontFragment =
 inline constexpr const char* kCloseError = "\r\nError closing socket.";
 inline constexpr const char* kStatisticsFor = "\r\n\r\nPING Statistics for %1";
 inline constexpr const char* kSummaryStatisticsFor = "Statistics for %1";
+inline constexpr const char* kNoTextEditor =
+    "No text editor could be started.\nThe AutoPing log is the file %1";
 inline constexpr const char* kHelpLine = "\r\n\r\nFor help on packet types, see Help Tab.";
 
 inline constexpr const char* kPingToolTip = "Initiate a ping conversation with a networked computer.";

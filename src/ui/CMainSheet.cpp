@@ -7,12 +7,13 @@
 #include "app/SettingsStore.h"
 #include "app/TabCatalog.h"
 #include "app/WindowPlacement.h"
+#include "ui/HelpViewer.h"
+#include "ui/MultiRowTabWidget.h"
 #include "ui/TabFactory.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -21,7 +22,6 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QSystemTrayIcon>
-#include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -64,7 +64,8 @@ static void initResources()
 }
 
 CMainSheet::CMainSheet(AppContext& app, const TabFactory& factory, QWidget* parent)
-    : QWidget(parent), app_(app), openUrl_(&QDesktopServices::openUrl), beep_(&QApplication::beep)
+    : QWidget(parent), app_(app), openUrl_([this](const QUrl& url) { return HelpViewer::open(url, this); }),
+      beep_(&QApplication::beep)
 {
     initResources();
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -73,7 +74,7 @@ CMainSheet::CMainSheet(AppContext& app, const TabFactory& factory, QWidget* pare
     // font keys from the first start on, whichever tabs are shown.
     FontDescription::readOrRepair(app_.settings());
 
-    tabs_ = new QTabWidget(this);
+    tabs_ = new MultiRowTabWidget(this);
     for (int index = 0; index < TabCatalog::Count; ++index) {
         TabFactory::Tab tab = factory.create(index);
         pages_.push_back({std::move(tab.page)});
@@ -91,7 +92,7 @@ CMainSheet::CMainSheet(AppContext& app, const TabFactory& factory, QWidget* pare
 
     app_.sheet = this;
     tabs_->setCurrentIndex(0);
-    connect(tabs_, &QTabWidget::currentChanged, this, &CMainSheet::activateTab);
+    connect(tabs_, &MultiRowTabWidget::currentChanged, this, &CMainSheet::activateTab);
     activateTab(0);
 }
 
@@ -171,8 +172,8 @@ QPushButton* CMainSheet::addRowButton(const QString& caption, const QString& too
 void CMainSheet::createShortcuts()
 {
     const std::pair<QKeySequence, std::function<void()>> bindings[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_F), [this] { postCommand(SheetCommand::Find); }},
-        {QKeySequence(Qt::Key_F3), [this] { postCommand(SheetCommand::FindNext); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), [this] { postFindCommand(SheetCommand::Find); }},
+        {QKeySequence(Qt::Key_F3), [this] { postFindCommand(SheetCommand::FindNext); }},
         {QKeySequence(Qt::CTRL | Qt::Key_L), [this] { toggleDiagnosticsLog(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_R), [this] { beep(1); }},
         {QKeySequence(Qt::CTRL | Qt::Key_T), [this] { emit tutorialRequested(); }},
@@ -279,8 +280,10 @@ void CMainSheet::activateTab(int index)
         page.created = true;
         page.logic->onCreate();
     }
-    // Each tab shows the OK button itself if it wants it.
+    // Each tab shows the OK button and enables the shared buttons itself if it wants
+    // them; a tab that does neither must not inherit the last tab's states.
     setOkVisible(false);
+    setResultsButtonsEnabled(false);
     helpButton_->setEnabled(*TabCatalog::tab(index).helpPage != '\0');
     page.logic->onActivate();
 }
@@ -296,6 +299,13 @@ void CMainSheet::postCommand(SheetCommand command)
     PageBase* target = activePage();
     QMetaObject::invokeMethod(
         target, [target, command] { target->onSheetCommand(command); }, Qt::QueuedConnection);
+}
+
+void CMainSheet::postFindCommand(SheetCommand command)
+{
+    // The keys do what the Find button does, and nothing where the tab has switched it off.
+    if (sharedButtons_[Find]->isEnabled())
+        postCommand(command);
 }
 
 void CMainSheet::runDefaultAction()

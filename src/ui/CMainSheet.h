@@ -2,6 +2,7 @@
 
 #include "app/PageBase.h"
 #include "app/SheetView.h"
+#include "ui/MultiRowTabWidget.h"
 #include "ui/TrayMinimizePolicy.h"
 
 #include <QList>
@@ -13,7 +14,6 @@
 class AppContext;
 class QPushButton;
 class QSystemTrayIcon;
-class QTabWidget;
 class QUrl;
 class TabFactory;
 
@@ -33,12 +33,12 @@ public:
     void setButtonEnabled(Button button, bool enabled) override;
     void setOkVisible(bool visible) override;
 
-    // How a help page is opened (the desktop's default handler unless replaced);
-    // false when it could not be opened.
+    // How a help page is opened (a shipped page in the help viewer, another address
+    // with the desktop's default handler, unless replaced); false when it could not be opened.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { openUrl_ = std::move(opener); }
     void setBeeper(std::function<void()> beeper) { beep_ = std::move(beeper); }
 
-    QTabWidget* tabWidget() const { return tabs_; }
+    MultiRowTabWidget* tabWidget() const { return tabs_; }
     PageBase* page(int tabIndex) const { return pages_.at(static_cast<std::size_t>(tabIndex)).logic.get(); }
     PageBase* activePage() const;
     // A button of the bottom row by its caption ("Print" ... "<->", "OK", "Exit", "Help"); null if none.
@@ -71,6 +71,8 @@ private:
     void activateTab(int index);
     void stepTab(int step);
     void postCommand(SheetCommand command);
+    // Ctrl+F and F3.
+    void postFindCommand(SheetCommand command);
     void runDefaultAction();
     void showHelp();
     void toggleDiagnosticsLog();
@@ -84,7 +86,7 @@ private:
 
     AppContext& app_;
     std::vector<Page> pages_;
-    QTabWidget* tabs_ = nullptr;
+    MultiRowTabWidget* tabs_ = nullptr;
     QList<QPushButton*> rowButtons_;
     QPushButton* sharedButtons_[ButtonCount] = {};
     QPushButton* okButton_ = nullptr;

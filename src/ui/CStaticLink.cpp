@@ -1,12 +1,13 @@
 #include "ui/CStaticLink.h"
 
+#include "ui/HelpViewer.h"
+
 #include <QApplication>
-#include <QDesktopServices>
 #include <QIcon>
 #include <QMouseEvent>
 
 CStaticLink::CStaticLink(QWidget* parent)
-    : QLabel(parent), opener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+    : QLabel(parent), opener_([this](const QUrl& url) { return HelpViewer::open(url, this); }),
       beeper_([] { QApplication::beep(); })
 {
     QFont underlined = font();

@@ -5,7 +5,8 @@
 #include <functional>
 
 // A label that acts as a hyperlink: a click opens its link text (or, when that
-// is empty, its own text) with the desktop's default handler. Text links are
+// is empty, its own text): a page on this computer in the help viewer, any
+// other address with the desktop's default handler. Text links are
 // underlined, blue, and purple once visited. A target that cannot be opened
 // gives a beep and the link stays unvisited.
 class CStaticLink : public QLabel {
@@ -28,7 +29,7 @@ public:
     // Makes this the help link of a tab: its target and tool tip.
     void setHelpLink(const QUrl& page);
 
-    // How the target is opened; QDesktopServices::openUrl unless replaced.
+    // How the target is opened; HelpViewer::open unless replaced.
     void setOpener(Opener opener) { opener_ = std::move(opener); }
     void setBeeper(std::function<void()> beeper) { beeper_ = std::move(beeper); }
 

@@ -4,11 +4,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTextEdit>
 
 PageWidget::PageWidget(QWidget* parent) : QWidget(parent)
@@ -89,10 +93,24 @@ void PageWidget::copyToClipboard(const QString& text)
     QGuiApplication::clipboard()->setText(text);
 }
 
+QString PageWidget::suggestedSavePath(const QString& caption)
+{
+    QString name = caption.toLower();
+    name.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    name.remove(QRegularExpression(QStringLiteral("^-+|-+$")));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder =
+        !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return QDir(folder).filePath((name.isEmpty() ? QStringLiteral("results") : name) + ".txt");
+}
+
 void PageWidget::askSaveFileName(const QString& caption, std::function<void(QString)> done)
 {
-    auto* dialog = new QFileDialog(this, caption, QString(), tr("Text files (*.txt);;All files (*)"));
+    auto* dialog =
+        new QFileDialog(this, caption, suggestedSavePath(caption), tr("Text files (*.txt);;All files (*)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension is saved as a text file.
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [dialog, done = std::move(done)](int result) {
         done(result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString());

@@ -30,8 +30,13 @@ public:
     // Shown window-modal without waiting, so the page's code never re-enters.
     void messageBox(const QString& text, const QString& caption, Icon icon) override;
     void copyToClipboard(const QString& text) override;
-    // A save dialog over this page, window-modal; it goes with the page.
+    // A save dialog over this page, window-modal; it goes with the page. It opens
+    // on suggestedSavePath(caption) and adds ".txt" to a name typed without an extension.
     void askSaveFileName(const QString& caption, std::function<void(QString)> done) override;
+
+    // The file a save starts with: the caption as a plain name ("Trace Route" ->
+    // "trace-route.txt") in the user's documents folder, or home without one.
+    static QString suggestedSavePath(const QString& caption);
 
 private:
     QHash<int, QWidget*> controls_;

@@ -6,6 +6,8 @@
 #include "fixtures/TestFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -138,7 +140,7 @@ TEST_F(ResultsPaneTest, CopyWithoutSelectionCopiesAllAndLeavesItSelected)
 {
     pane.setText("one\r\ntwo\r\n");
     pane.copy(page);
-    EXPECT_EQ(page.clipboardHistory, QStringList({"one\r\ntwo\r\n"}));
+    EXPECT_EQ(page.clipboardHistory, QStringList({"one\ntwo\n"}));
     EXPECT_EQ(paneView.selectedPaneText(), "one\ntwo\n");
     EXPECT_FALSE(paneView.calls.contains("focus"));
 }
@@ -148,18 +150,20 @@ TEST_F(ResultsPaneTest, CopyOfASelectionCopiesThatPartAndFocusesThePane)
     pane.setText("one\r\ntwo\r\nthree");
     paneView.setSelection(2, 6); // "e\ntw"
     pane.copy(page);
-    EXPECT_EQ(page.clipboardHistory, QStringList({"e\r\ntw"}));
+    EXPECT_EQ(page.clipboardHistory, QStringList({"e\ntw"}));
     EXPECT_EQ(paneView.calls.last(), "focus");
 }
 
-TEST_F(ResultsPaneTest, SaveToFileWritesTheTextExactly)
+TEST_F(ResultsPaneTest, SaveToFileWritesTheTextWithLinuxLineEnds)
 {
-    const QString text = QStringLiteral("Pinging 127.0.0.1\r\n\tReply\r\nÄrger\r\n");
+    const QString text = QStringLiteral("Pinging 127.0.0.1\r\n\tReply\r\nÄrger\r\n\r\nend");
     pane.setText(text);
     page.saveFileName = dir.filePath("results.txt");
     pane.saveToFile(page, "Ping");
     EXPECT_EQ(page.saveCaptions, QStringList({"Ping"}));
-    EXPECT_EQ(readAll(page.saveFileName), text.toUtf8());
+    EXPECT_EQ(readAll(page.saveFileName),
+              QStringLiteral("Pinging 127.0.0.1\n\tReply\nÄrger\n\nend").toUtf8());
+    EXPECT_EQ(pane.text(), text);
     EXPECT_TRUE(page.messageBoxes.isEmpty());
 }
 
@@ -262,9 +266,23 @@ TEST_F(ResultsPaneTest, AnswersAfterThePaneOrItsViewHaveGoneAreDropped)
     }
 }
 
-TEST_F(ResultsPaneTest, PrintCancelledPrintsNothing)
+TEST_F(ResultsPaneTest, PrintTakesItsTimeOnlyOnceTheDialogHasAnswered)
 {
     pane.setText("x");
-    pane.print(QFont(), QDateTime::currentDateTime());
-    EXPECT_EQ(paneView.printDocumentName, "LNT Print");
+    QPdfWriter printer(dir.filePath("print.pdf"));
+    for (QPagedPaintDevice* target : std::initializer_list<QPagedPaintDevice*>{nullptr, &printer}) {
+        SCOPED_TRACE(target ? "printed" : "cancelled");
+        int clockReads = 0;
+        paneView.answerLater = true;
+        paneView.printTarget = target;
+        pane.print(QFont(), [&clockReads] {
+            ++clockReads;
+            return QDateTime(QDate(2024, 2, 5), QTime(13, 4, 5));
+        });
+        EXPECT_EQ(paneView.printDocumentName, "LNT Print");
+        EXPECT_EQ(clockReads, 0);
+        paneView.pendingAnswer();
+        EXPECT_EQ(clockReads, target ? 1 : 0);
+    }
+    EXPECT_GT(QFileInfo(dir.filePath("print.pdf")).size(), 0);
 }

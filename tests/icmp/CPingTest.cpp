@@ -7,6 +7,7 @@
 #include "icmp/RawEchoSocket.h"
 #include "support/SocketsError.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
@@ -282,12 +283,26 @@ TEST(CPingTest, AWidthGivenForOneRunIsNotSaved)
     EXPECT_EQ(stored.readInt("PingSetup", "colWidth2", -1), -1);
 }
 
-TEST(CPingTest, EditAutoPingLogOpensTheLogInTheDataFolder)
+TEST(CPingTest, EditAutoPingLogOpensTheLogInTheDataFolderOrSaysWhereItIs)
 {
-    PingPageHarness tab;
-    tab.create();
-    tab.page->onEditAutoPingLog();
-    EXPECT_EQ(tab.pingView.editedFiles, QStringList{tab.dir.path() + "/autoping.log"});
+    for (const bool editorStarts : {true, false}) {
+        SCOPED_TRACE(editorStarts ? "editor started" : "no editor");
+        PingPageHarness tab;
+        tab.create();
+        tab.pingView.editorStarts = editorStarts;
+        const QString log = tab.dir.path() + "/autoping.log";
+        tab.page->onEditAutoPingLog();
+        EXPECT_EQ(tab.pingView.editedFiles, QStringList{log});
+        // Made empty for a handler that opens only files that exist.
+        EXPECT_TRUE(QFileInfo(log).isFile());
+        EXPECT_EQ(tab.view.messageBoxes.size(), editorStarts ? 0 : 1);
+        if (!editorStarts) {
+            const auto& box = tab.view.messageBoxes.front();
+            EXPECT_EQ(box.text, "No text editor could be started.\nThe AutoPing log is the file " + log);
+            EXPECT_EQ(box.caption, "Ping");
+            EXPECT_EQ(box.icon, PageView::Icon::Information);
+        }
+    }
 }
 
 TEST(CPingTest, CommandLineTakesAtMostOneHost)

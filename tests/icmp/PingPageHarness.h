@@ -25,7 +25,11 @@ struct RecordingPingView : PingPageView {
         dialogValues = values;
         answerDialog = std::move(done);
     }
-    void openTextEditor(const QString& path) override { editedFiles << path; }
+    bool openTextEditor(const QString& path) override
+    {
+        editedFiles << path;
+        return editorStarts;
+    }
 
     std::map<int, bool> checked;
     std::optional<bool> listShown;
@@ -33,6 +37,7 @@ struct RecordingPingView : PingPageView {
     std::optional<PingSetup> dialogValues;
     std::function<void(std::optional<PingSetup>)> answerDialog;
     QStringList editedFiles;
+    bool editorStarts = true;
 };
 
 struct RecordingSheet : SheetView {

@@ -6,18 +6,22 @@
 #include "app/TabCatalog.h"
 #include "app/WindowPlacement.h"
 #include "fixtures/EventLoopWait.h"
+#include "ui/HelpViewer.h"
+#include "ui/MultiRowTabBar.h"
 #include "ui/TabFactory.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -40,6 +44,9 @@ public:
     void onActivate() override
     {
         events << "activate";
+        // As every tool tab does; a tab not built yet leaves them alone.
+        if (enablesButtons)
+            app().sheet->setResultsButtonsEnabled(true);
         if (showOkOnActivate)
             app().sheet->setOkVisible(true);
     }
@@ -51,6 +58,7 @@ public:
     QList<SheetCommand> commands;
     int resets = 0;
     bool showOkOnActivate = false;
+    bool enablesButtons = true;
 };
 
 // A tab widget with two editable controls, to hold the focus.
@@ -72,6 +80,13 @@ void pressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::No
     qt_handleKeyEvent(window->windowHandle(), QEvent::KeyRelease, key, modifiers);
 }
 
+void pressMouse(QWidget* widget, QPoint point)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), widget->mapToGlobal(QPointF(point)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
 void useRecordingPages(TabFactory& factory)
 {
     for (int index = 0; index < TabCatalog::Count; ++index) {
@@ -86,14 +101,17 @@ class CMainSheetTest : public ::testing::Test {
 protected:
     CMainSheetTest() { useRecordingPages(factory); }
 
-    CMainSheet& open()
+    // `recordUrls`: help addresses are recorded instead of opened.
+    CMainSheet& open(bool recordUrls = true)
     {
         sheet = std::make_unique<CMainSheet>(app, factory);
         sheet->setBeeper([this] { ++beeps; });
-        sheet->setUrlOpener([this](const QUrl& url) {
-            openedUrls << url;
-            return openSucceeds;
-        });
+        if (recordUrls) {
+            sheet->setUrlOpener([this](const QUrl& url) {
+                openedUrls << url;
+                return openSucceeds;
+            });
+        }
         sheet->show();
         sheet->activateWindow();
         EXPECT_TRUE(waitUntil([this] { return sheet->isActiveWindow(); }));
@@ -285,6 +303,71 @@ TEST_F(CMainSheetTest, FindKeysArePostedToTheActivePage)
               QList<SheetCommand>({SheetCommand::Find, SheetCommand::FindNext}));
 }
 
+TEST_F(CMainSheetTest, FindKeysDoNothingWhileTheFindButtonIsOff)
+{
+    open();
+    const struct {
+        const char* name;
+        bool tabEnablesButtons;
+        bool findOff; // the tab switches Find off after enabling the buttons, as the list view does
+        bool posted;
+    } cases[] = {
+        {"tool tab", true, false, true},
+        {"Find switched off", true, true, false},
+        {"tab without a page yet", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page(TabCatalog::Finger).enablesButtons = c.tabEnablesButtons;
+        sheet->tabWidget()->setCurrentIndex(TabCatalog::Finger);
+        if (c.findOff)
+            sheet->setButtonEnabled(SheetView::Find, false);
+        widget(TabCatalog::Finger).line->setFocus();
+        page(TabCatalog::Finger).commands.clear();
+        pressKey(sheet.get(), Qt::Key_F, Qt::ControlModifier);
+        pressKey(sheet.get(), Qt::Key_F3);
+        sheet->sheetButton("Find")->click();
+        waitUntil([] { return false; }, 50);
+        EXPECT_EQ(page(TabCatalog::Finger).commands,
+                  c.posted
+                      ? QList<SheetCommand>({SheetCommand::Find, SheetCommand::FindNext, SheetCommand::Find})
+                      : QList<SheetCommand>());
+        sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
+    }
+}
+
+TEST_F(CMainSheetTest, ATabWithoutAPageDisablesTheSharedButtons)
+{
+    open();
+    page(TabCatalog::Finger).enablesButtons = false;
+    for (const char* caption : {"Print", "Save To File", "Find", "Copy", "<->"}) {
+        sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
+        EXPECT_TRUE(sheet->sheetButton(caption)->isEnabled()) << caption;
+        sheet->tabWidget()->setCurrentIndex(TabCatalog::Finger);
+        EXPECT_FALSE(sheet->sheetButton(caption)->isEnabled()) << caption;
+    }
+}
+
+TEST_F(CMainSheetTest, AtTheDefaultSizeEveryCaptionIsInSight)
+{
+    open();
+    MultiRowTabBar& bar = *sheet->tabWidget()->tabBar();
+    ASSERT_TRUE(bar.isVisible());
+    EXPECT_TRUE(sheet->rect().contains(QRect(bar.mapTo(sheet.get(), QPoint()), bar.size())));
+    EXPECT_LE(bar.rowCount(), 3);
+    for (int index = 0; index < TabCatalog::Count; ++index) {
+        const QRect rect = bar.tabRect(index);
+        EXPECT_TRUE(bar.rect().contains(rect)) << TabCatalog::tab(index).caption;
+        EXPECT_GE(rect.width(), bar.fontMetrics().horizontalAdvance(sheet->tabWidget()->tabText(index)))
+            << TabCatalog::tab(index).caption;
+    }
+    // A click on a caption in another row opens that tab.
+    const QPoint about = bar.tabRect(TabCatalog::About).center();
+    pressMouse(&bar, about);
+    EXPECT_EQ(sheet->tabWidget()->currentIndex(), TabCatalog::About);
+    EXPECT_EQ(page(TabCatalog::About).events, QStringList({"create", "activate"}));
+}
+
 TEST_F(CMainSheetTest, EscapeLeavesTheWindowOpen)
 {
     open();
@@ -362,6 +445,18 @@ TEST_F(CMainSheetTest, HelpOpensTheActiveTabsPage)
     sheet->sheetButton("Help")->click();
     EXPECT_EQ(openedUrls.last(), HelpSite::pageUrl(store, "echo"));
     EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(CMainSheetTest, HelpShowsTheShippedPageInTheHelpViewer)
+{
+    open(false);
+    sheet->tabWidget()->setCurrentIndex(TabCatalog::Whois);
+    sheet->sheetButton("Help")->click();
+    auto* viewer = sheet->findChild<HelpViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->browser()->source(), HelpSite::pageUrl(store, "whois"));
+    EXPECT_EQ(beeps, 0);
 }
 
 TEST_F(CMainSheetTest, CloseResetsEveryPageOnceAndSavesThePosition)

@@ -2,8 +2,10 @@
 #include "support/SupportLibrary.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -45,5 +47,65 @@ TEST(PageWidgetTest, SaveReturnsWhileTheFileDialogIsOpenAndWritesOnceAFileIsChos
                   c.accept ? QByteArray("Reply\r\nlast") : QByteArray());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(dialog.isNull());
+    }
+}
+
+namespace {
+
+// HOME set to a folder of the test's own for as long as it lives.
+class ScopedHome {
+public:
+    explicit ScopedHome(const QString& path) : old_(qgetenv("HOME")) { qputenv("HOME", path.toLocal8Bit()); }
+    ~ScopedHome() { qputenv("HOME", old_); }
+
+private:
+    QByteArray old_;
+};
+
+} // namespace
+
+TEST(PageWidgetTest, SaveStartsInTheDocumentsFolderWithANameFromTheCaption)
+{
+    const struct {
+        const char* name;
+        bool documents;
+        const char* caption;
+        const char* suggested;
+    } cases[] = {
+        {"documents folder", true, "Ping", "Documents/ping.txt"},
+        {"home without one", false, "Trace Route", "trace-route.txt"},
+        {"punctuation", true, "What's New at CorvaneSW", "Documents/what-s-new-at-corvanesw.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        if (c.documents)
+            ASSERT_TRUE(QDir(home.path()).mkdir("Documents"));
+        ScopedHome scoped(home.path());
+        EXPECT_EQ(PageWidget::suggestedSavePath(c.caption), home.filePath(c.suggested));
+    }
+}
+
+TEST(PageWidgetTest, SaveAddsTxtToANameWithoutAnExtension)
+{
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"results", "results.txt"}, {"ping.log", "ping.log"}, {"notes.txt", "notes.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTemporaryDir dir;
+        PageWidget page;
+        page.show();
+        std::optional<bool> saved;
+        SaveToDisk(page, "Ping", "Reply", [&saved](bool ok) { saved = ok; });
+        auto* dialog = page.findChild<QFileDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->directory().absolutePath(),
+                  QFileInfo(PageWidget::suggestedSavePath("Ping")).path());
+        dialog->selectFile(dir.filePath(c.typed));
+        QMetaObject::invokeMethod(dialog, "accept");
+        EXPECT_EQ(saved, true);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{c.written});
     }
 }

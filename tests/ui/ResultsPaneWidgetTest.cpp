@@ -107,7 +107,7 @@ TYPED_TEST(PaneWidgetTest, CopyWithoutSelectionSelectsEverything)
     RecordingView page;
     this->results.setText("one\r\ntwo");
     this->results.copy(page);
-    EXPECT_EQ(page.clipboardHistory, QStringList({"one\r\ntwo"}));
+    EXPECT_EQ(page.clipboardHistory, QStringList({"one\ntwo"}));
     EXPECT_EQ(this->widget.textCursor().selectionStart(), 0);
     EXPECT_EQ(this->widget.textCursor().selectionEnd(), 7);
 }

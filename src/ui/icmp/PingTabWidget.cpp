@@ -22,13 +22,11 @@
 #include <QVBoxLayout>
 
 namespace {
-void launchEditor(const TextEditorCommand& command, const QString& filePath)
+bool launchEditor(const TextEditorCommand& command, const QString& filePath)
 {
-    // Nothing is shown when the editor cannot be started.
     if (command.program.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
-    else
-        QProcess::startDetached(command.program, command.arguments);
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
+    return QProcess::startDetached(command.program, command.arguments);
 }
 } // namespace
 
@@ -158,9 +156,9 @@ void PingTabWidget::runSetupDialog(const PingSetup& values,
     dialog->open();
 }
 
-void PingTabWidget::openTextEditor(const QString& filePath)
+bool PingTabWidget::openTextEditor(const QString& filePath)
 {
-    launcher_(TextEditorCommand::forFile(filePath), filePath);
+    return launcher_(TextEditorCommand::forFile(filePath), filePath);
 }
 
 void PingTabWidget::showActivity(bool running)

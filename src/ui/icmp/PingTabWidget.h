@@ -26,8 +26,9 @@ struct TextEditorCommand;
 class PingTabWidget : public PageWidget, public PingPageView {
     Q_OBJECT
 public:
-    // Starts an editor command; the desktop's default handler when it has no program.
-    using EditorLauncher = std::function<void(const TextEditorCommand& command, const QString& filePath)>;
+    // Starts an editor command, the desktop's default handler when it has no
+    // program; false when nothing could be started.
+    using EditorLauncher = std::function<bool(const TextEditorCommand& command, const QString& filePath)>;
 
     explicit PingTabWidget(CPing& page, QWidget* parent = nullptr);
 
@@ -44,7 +45,7 @@ public:
     void showListView(bool listView) override;
     void setListFont(const QFont& font) override;
     void runSetupDialog(const PingSetup& values, std::function<void(std::optional<PingSetup>)> done) override;
-    void openTextEditor(const QString& filePath) override;
+    bool openTextEditor(const QString& filePath) override;
 
 private:
     void showActivity(bool running);

@@ -1,0 +1,56 @@
+#include "ui/HelpViewer.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window), browser_(new QTextBrowser(this))
+{
+    setWindowTitle(tr(kCaption));
+    browser_->setOpenExternalLinks(true);
+
+    auto* back = new QPushButton(tr("Back"), this);
+    back->setEnabled(false);
+    connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+    connect(browser_, &QTextBrowser::backwardAvailable, back, &QWidget::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpViewer::updateTitle);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(back);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(browser_, 1);
+    resize(640, 560);
+}
+
+bool HelpViewer::showPage(const QUrl& page)
+{
+    if (!QFileInfo(page.toLocalFile()).isReadable())
+        return false;
+    browser_->setSource(page, QTextDocument::HtmlResource);
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+void HelpViewer::updateTitle()
+{
+    const QString title = browser_->documentTitle();
+    setWindowTitle(title.isEmpty() ? tr(kCaption) : title);
+}
+
+bool HelpViewer::open(const QUrl& url, QWidget* owner)
+{
+    if (!url.isLocalFile())
+        return QDesktopServices::openUrl(url);
+    QWidget* window = owner->window();
+    auto* viewer = window->findChild<HelpViewer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!viewer)
+        viewer = new HelpViewer(window);
+    return viewer->showPage(url);
+}

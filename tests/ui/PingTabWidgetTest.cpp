@@ -1,0 +1,53 @@
+#include "ui/icmp/PingTabWidget.h"
+#include "app/AppContext.h"
+#include "app/SettingsStore.h"
+#include "icmp/CPing.h"
+
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An environment variable set for as long as this lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+TEST(PingTabWidgetTest, AnEditorThatCannotStartLeavesAMessageNamingTheLog)
+{
+    QTemporaryDir dir;
+    SettingsStore store{dir.path() + "/s.conf"};
+    AppContext app{store, dir.path() + "/"};
+    TabFactory factory(app);
+    factory.setMaker(TabCatalog::Ping, &PingTabWidget::makeTab);
+    TabFactory::Tab tab = factory.create(TabCatalog::Ping);
+    tab.widget->show();
+    ScopedVariable visual("VISUAL", "");
+    ScopedVariable editor("EDITOR", (dir.path() + "/no-such-editor").toLocal8Bit());
+
+    static_cast<CPing&>(*tab.page).onEditAutoPingLog();
+    auto* box = tab.widget->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->text().endsWith(dir.path() + "/autoping.log")) << box->text().toStdString();
+}
+
+} // namespace
