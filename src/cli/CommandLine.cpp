@@ -31,7 +31,7 @@ QString quietEndText(PageBase::QuietEnd why)
     case PageBase::QuietEnd::NoAddress:
         return QStringLiteral("the host's address is 0.0.0.0, so there is nothing to reach");
     case PageBase::QuietEnd::ReceiveTimedOut:
-        return QStringLiteral("timed out: the server sent nothing more for too long");
+        return QStringLiteral("timed out waiting for more data from the server");
     }
     return {};
 }
@@ -158,7 +158,8 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QStringList& tool
     results.finish();
     page->onReset();
     if (stopSignal != 0) {
-        writeStatus(err_, QStringLiteral("lanterna: stopped by SIG") + QString::fromLatin1(sigabbrev_np(stopSignal)));
+        writeStatus(err_, QStringLiteral("lanterna: stopped by SIG") +
+                              QString::fromLatin1(sigabbrev_np(stopSignal)));
         return StoppedBySignal + stopSignal;
     }
     return status;

@@ -31,7 +31,8 @@ public:
     void setSelection(int, int) override {}
     void focusPane() override {}
     void runFindDialog(const QStringList&, std::function<void(std::optional<QString>)> done) override;
-    void runAutoPasteDialog(const QString&, const QString&, std::function<void(AutoPasteChoice)> done) override;
+    void runAutoPasteDialog(const QString&, const QString&,
+                            std::function<void(AutoPasteChoice)> done) override;
     void choosePrintTarget(const QString&, std::function<void(QPagedPaintDevice*)> done) override;
 
 private:

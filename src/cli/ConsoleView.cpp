@@ -4,6 +4,7 @@
 
 void ConsoleView::messageBox(const QString& text, const QString& caption, Icon)
 {
-    const QString shown = caption + QLatin1String(": ") + QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QString shown =
+        caption + QLatin1String(": ") + QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     errors_ << withVisibleControls(shown) << Qt::endl;
 }

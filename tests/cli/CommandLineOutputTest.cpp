@@ -157,13 +157,14 @@ TEST_F(CommandLineOutputTest, AHostileReplyReachesTheTerminalAsVisibleMarks)
 {
     // Retitles the window, clears the screen, sets a colour, and sends an
     // eight-bit CSI and a bell.
-    const QString netns = serveQuote(
-        "tty", {Server::send("\x1b]0;pwned\x07\x1b[2J\x1b[31mred\xc2\x9b\r\nbell\x07\ttab\r\n")});
+    const QString netns =
+        serveQuote("tty", {Server::send("\x1b]0;pwned\x07\x1b[2J\x1b[31mred\xc2\x9b\r\nbell\x07\ttab\r\n")});
     ASSERT_FALSE(netns.isEmpty());
     int status = -1;
     const QByteArray shown = quoteOnTerminal(netns, home.path(), &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(shown, "[127.0.0.1]\n\n^[]0;pwned^G^[[2J^[[31mredM-^[\nbell^G\ttab\n\n[End of quote message]\n");
+    EXPECT_EQ(shown,
+              "[127.0.0.1]\n\n^[]0;pwned^G^[[2J^[[31mredM-^[\nbell^G\ttab\n\n[End of quote message]\n");
     for (const char* control : {"\x1b", "\x07", "\xc2\x9b", "\r"})
         EXPECT_FALSE(shown.contains(control)) << "a control character reached the terminal";
 }

@@ -34,7 +34,8 @@ TEST(ConsoleResultsView, TheDescriptionIsWrittenOnlyIfTheCommandLeavesIt)
     const Case cases[] = {
         {"refused before it starts", [](ConsoleResultsView&) {}, "The tab's description.\n"},
         {"emptied first", [](ConsoleResultsView& view) { view.setPaneText(""); }, ""},
-        {"replaced", [](ConsoleResultsView& view) { view.setPaneText("Host is missing."); }, "Host is missing.\n"},
+        {"replaced", [](ConsoleResultsView& view) { view.setPaneText("Host is missing."); },
+         "Host is missing.\n"},
         {"extended", [](ConsoleResultsView& view) { view.appendPaneText("More."); },
          "The tab's description.\nMore.\n"},
     };

@@ -56,10 +56,10 @@ TEST(PingCommandLine, RepliesComeOneByOneAndAnInterruptEndsTheSetWithItsStatisti
         GTEST_SKIP() << "needs root for a network namespace and a raw ICMP socket";
     QTemporaryDir home;
     QProcess process;
-    startLanterna(process,
-                  {"--set", "PingSetup/NumberOfPackets=20", "--set", "PingSetup/Frequency=1000", "ping",
-                   "localhost"},
-                  home.path(), ownNetworkLauncher());
+    startLanterna(
+        process,
+        {"--set", "PingSetup/NumberOfPackets=20", "--set", "PingSetup/Frequency=1000", "ping", "localhost"},
+        home.path(), ownNetworkLauncher());
     QByteArray out;
     ASSERT_TRUE(readOutputUntil(process, out, "Reply type 0 from 127.0.0.1")) << out.constData();
     ASSERT_EQ(process.state(), QProcess::Running) << "the first reply came a second into a 20-second set";
