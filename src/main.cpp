@@ -3,6 +3,7 @@
 #include "app/LanternaApp.h"
 #include "app/SettingsStore.h"
 #include "cli/CommandLine.h"
+#include "cli/StopSignals.h"
 #include "support/SupportLibrary.h"
 #include "ui/CMainSheet.h"
 #include "ui/TabFactory.h"
@@ -53,11 +54,13 @@ int runWindow(int argc, char** argv)
 int runCommandLine(int argc, char** argv)
 {
     QCoreApplication qapp(argc, argv);
+    // Before anything can start a thread (the name lookups run on their own).
+    StopSignals stopSignals;
     QTextStream out(stdout);
     QTextStream err(stderr);
     SettingsStore settings(SettingsStore::defaultFilePath());
     LanternaApp app(settings, DataFolder::defaultPath());
-    CommandLine cli(out, err);
+    CommandLine cli(out, err, stopSignals);
     const int status = cli.run(app, QCoreApplication::arguments(), IDOperatingSystem);
     app.shutDown();
     return status;

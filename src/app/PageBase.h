@@ -7,6 +7,7 @@
 
 class AppContext;
 class PageView;
+class ResultsPaneView;
 
 // Commands that the main window's shared buttons and keys post to the active tab.
 enum class SheetCommand {
@@ -35,6 +36,8 @@ public:
     // The view must outlive the page's use of it; null detaches.
     void attachView(PageView* view) { view_ = view; }
     PageView* view() const { return view_; }
+    // Shows the results text in `view`, for a tab that has a results pane.
+    virtual void attachResultsView(ResultsPaneView*) {}
 
     // The page's controls exist: fill them (dialog initialisation).
     virtual void onCreate() {}
@@ -56,7 +59,16 @@ public:
     // The text the command line prints when the command has ended.
     virtual QString resultsText() const { return {}; }
 
+    // Ends that the results do not tell of: the window just shows the idle page,
+    // a front end without one has to say why nothing more came.
+    enum class QuietEnd {
+        NoAddress,       // the host's address is 0.0.0.0
+        ReceiveTimedOut, // the server went silent part way through its reply
+    };
+
 signals:
+    // Sent just before commandFinished() when the command ends in one of those ways.
+    void commandEndedQuietly(PageBase::QuietEnd why);
     // The command started from the command line (or by the user) has ended;
     // `ok` is false when it ended with an error text.
     void commandFinished(bool ok);

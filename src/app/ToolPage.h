@@ -19,7 +19,7 @@ public:
     ToolPage(AppContext& app, int tabIndex, int hostControlId, const QString& historyFileName,
              QObject* parent = nullptr);
 
-    void attachResultsView(ResultsPaneView* view) { results_.attachView(view); }
+    void attachResultsView(ResultsPaneView* view) override { results_.attachView(view); }
     ResultsPane& results() { return results_; }
     const ResultsPane& results() const { return results_; }
     const HostHistory& hostHistory() const { return hostHistory_; }

@@ -5,11 +5,15 @@
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "app/TabCatalog.h"
+#include "cli/ConsoleResultsView.h"
 #include "cli/ConsoleView.h"
 #include "cli/PageFactory.h"
+#include "cli/StopSignals.h"
+#include "cli/VisibleControls.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <cstring>
 
 namespace {
 QString toolList()
@@ -22,13 +26,21 @@ QString toolList()
     return tools.join(QLatin1String(", "));
 }
 
-// The results text as a terminal shows it: LF line ends, and a final one.
-QString terminalText(QString text)
+QString quietEndText(PageBase::QuietEnd why)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
-        text += QLatin1Char('\n');
-    return text;
+    switch (why) {
+    case PageBase::QuietEnd::NoAddress:
+        return QStringLiteral("the host's address is 0.0.0.0, so there is nothing to reach");
+    case PageBase::QuietEnd::ReceiveTimedOut:
+        return QStringLiteral("timed out waiting for more data from the server");
+    }
+    return {};
+}
+
+// Writes `text` to standard error with its control characters made visible.
+void writeStatus(QTextStream& err, const QString& text)
+{
+    err << withVisibleControls(text) << Qt::endl;
 }
 } // namespace
 
@@ -41,7 +53,11 @@ QString CommandLine::usage()
                "       lanterna --help | --version\n"
                "\n"
                "--set overrides a setting for this run only; it is not written.\n"
-               "Exit status: 0 the command ran to its end, 1 it ended with an error, 2 usage error.\n"
+               "Results go to standard output line by line as they come, with LF line ends and\n"
+               "control characters shown as ^X (or M-^X); status texts go to standard error.\n"
+               "SIGINT or SIGTERM stops the command and prints what came.\n"
+               "Exit status: 0 the command ran to its end, 1 it ended with an error, 2 usage error,\n"
+               "130 stopped by SIGINT, 143 stopped by SIGTERM.\n"
                "Tools: %1\n")
         .arg(toolList());
 }
@@ -103,31 +119,55 @@ int CommandLine::run(LanternaApp& app, const QStringList& argv,
 int CommandLine::runTool(LanternaApp& app, int tabIndex, const QStringList& toolArgs)
 {
     ConsoleView view(err_);
+    ConsoleResultsView results(out_);
     std::unique_ptr<PageBase> page = PageFactory::create(app.context(), tabIndex);
     page->attachView(&view);
+    page->attachResultsView(&results);
     const QString socketsFailure = app.startSockets(view);
     if (!socketsFailure.isEmpty())
-        err_ << socketsFailure << Qt::endl;
+        writeStatus(err_, socketsFailure);
     page->onCreate();
 
     QString usageError;
     int status = Success;
+    bool endedQuietly = false;
+    int stopSignal = 0;
     QObject::connect(page.get(), &PageBase::statusTextChanged, page.get(),
-                     [this](const QString& text) { err_ << text << Qt::endl; });
-    QObject::connect(page.get(), &PageBase::commandFinished, page.get(), [&status](bool ok) {
-        status = ok ? Success : EndedWithError;
+                     [this](const QString& text) { writeStatus(err_, text); });
+    QObject::connect(page.get(), &PageBase::commandEndedQuietly, page.get(),
+                     [this, &endedQuietly](PageBase::QuietEnd why) {
+                         endedQuietly = true;
+                         writeStatus(err_, QStringLiteral("lanterna: ") + quietEndText(why));
+                     });
+    QObject::connect(page.get(), &PageBase::commandFinished, page.get(), [&](bool ok) {
+        status = ok && !endedQuietly ? Success : EndedWithError;
         QCoreApplication::exit(status);
     });
+    // The first signal stops the command, which then ends as it does on Stop (a
+    // ping set still prints its statistics); a second one leaves at once.
+    QObject::connect(&stopSignals_, &StopSignals::received, page.get(), [&](int signalNumber) {
+        if (stopSignal != 0) {
+            QCoreApplication::exit(status);
+            return;
+        }
+        stopSignal = signalNumber;
+        page->onReset();
+    });
+    results.startStreaming();
     if (!page->startCommandLine(toolArgs, &usageError)) {
-        err_ << "lanterna: " << usageError << Qt::endl;
+        writeStatus(err_, QStringLiteral("lanterna: ") + usageError);
         return UsageError;
     }
     // The command ends through commandFinished(), which leaves this loop. It is
     // the program's only event loop: run() is called before any other runs.
     if (page->isBusy())
         QCoreApplication::exec();
-    out_ << terminalText(page->resultsText());
-    out_.flush();
+    results.finish();
     page->onReset();
+    if (stopSignal != 0) {
+        writeStatus(err_, QStringLiteral("lanterna: stopped by SIG") +
+                              QString::fromLatin1(sigabbrev_np(stopSignal)));
+        return StoppedBySignal + stopSignal;
+    }
     return status;
 }

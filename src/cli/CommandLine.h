@@ -6,15 +6,21 @@
 #include <functional>
 
 class LanternaApp;
+class StopSignals;
 
 // The command-line front end: `lanterna [--set SECTION/KEY=VALUE ...] TOOL [ARGS]`
-// runs one tab's main command headless, prints the tab's results text to standard
-// output and status texts to standard error.
+// runs one tab's main command headless, streams the tab's results text to
+// standard output line by line and writes status texts to standard error.
+// SIGINT and SIGTERM stop the command as Stop would; what came is printed.
 class CommandLine {
 public:
-    enum ExitStatus { Success = 0, EndedWithError = 1, UsageError = 2 };
+    // A run stopped by a signal exits with 128 + its number, as the shell reports one.
+    enum ExitStatus { Success = 0, EndedWithError = 1, UsageError = 2, StoppedBySignal = 128 };
 
-    CommandLine(QTextStream& out, QTextStream& err) : out_(out), err_(err) {}
+    CommandLine(QTextStream& out, QTextStream& err, StopSignals& stopSignals)
+        : out_(out), err_(err), stopSignals_(stopSignals)
+    {
+    }
 
     // Runs the command that `argv` names: applies the "--set" overrides, starts the
     // application (so that the overrides hold from the start) and runs the tool;
@@ -31,4 +37,5 @@ private:
 
     QTextStream& out_;
     QTextStream& err_;
+    StopSignals& stopSignals_;
 };

@@ -1,6 +1,10 @@
 #include "cli/ConsoleView.h"
 
+#include "cli/VisibleControls.h"
+
 void ConsoleView::messageBox(const QString& text, const QString& caption, Icon)
 {
-    errors_ << caption << ": " << QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")) << Qt::endl;
+    const QString shown =
+        caption + QLatin1String(": ") + QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    errors_ << withVisibleControls(shown) << Qt::endl;
 }

@@ -164,6 +164,7 @@ void CPing::onHostResolved(int error, const HostEntry& entry)
         destinationName_ = entry.officialName;
     }
     if (destination_ == 0) {
+        emit commandEndedQuietly(QuietEnd::NoAddress);
         returnToIdle(false);
         return;
     }

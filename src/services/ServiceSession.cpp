@@ -138,6 +138,7 @@ void ServiceSession::onHostResolved(int error, const HostEntry& entry)
     if (!entry.addresses.isEmpty())
         remoteAddress_ = entry.addresses.first();
     if (remoteAddress_ == 0) {
+        emit commandEndedQuietly(QuietEnd::NoAddress);
         returnToIdle();
         return;
     }
@@ -267,8 +268,10 @@ void ServiceSession::closePath()
 
 void ServiceSession::onTimer(int id)
 {
-    if (id == kReceiveTimerId)
-        onStop();
+    if (id != kReceiveTimerId)
+        return;
+    emit commandEndedQuietly(QuietEnd::ReceiveTimedOut);
+    onStop();
 }
 
 void ServiceSession::onStop()

@@ -78,7 +78,8 @@ TEST(CommandLine, SetOverridesHoldFromStartUp)
     for (const Case& c : cases) {
         QTemporaryDir home;
         const ProgramRun run = runLanterna(c.args, home.path());
-        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        // The address 0 is recorded and then has nothing to connect to.
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
         EXPECT_EQ(QFile::exists(home.path() + "/data/Lanterna/daytime.dat"), c.historyWritten)
             << c.args.join(' ').toStdString();
     }

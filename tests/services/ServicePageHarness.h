@@ -20,6 +20,8 @@ template <class Page> struct ServicePageHarness {
         page->attachView(&view);
         page->attachResultsView(&pane);
         QObject::connect(page.get(), &PageBase::commandFinished, [this](bool ok) { finished.append(ok); });
+        QObject::connect(page.get(), &PageBase::commandEndedQuietly,
+                         [this](PageBase::QuietEnd why) { quietEnds.append(why); });
         QObject::connect(page.get(), &ServiceSession::animationRunning,
                          [this](bool running) { animation.append(running); });
         page->onCreate();
@@ -49,5 +51,6 @@ template <class Page> struct ServicePageHarness {
     RecordingResultsPaneView pane;
     std::unique_ptr<Page> page = std::make_unique<Page>(app);
     QList<bool> finished;
+    QList<PageBase::QuietEnd> quietEnds;
     QList<bool> animation;
 };

@@ -188,6 +188,7 @@ TEST_F(QuoteSessionTest, AddressZeroEndsAtOnceWithAnEmptyPane)
     EXPECT_EQ(tab.pane.paneText, "");
     EXPECT_EQ(tab.statuses(), (QStringList{"Ready.", "Ready."}));
     EXPECT_EQ(tab.finished, (QList<bool>{true}));
+    EXPECT_EQ(tab.quietEnds, QList{PageBase::QuietEnd::NoAddress}) << "the results do not say why it ended";
 }
 
 TEST_F(QuoteSessionTest, AnEmptyEntryIsRefusedAndNothingIsRecorded)
@@ -270,6 +271,7 @@ TEST_F(QuoteSessionTest, AServerThatNeverSendsKeepsThePageBusyUntilStop)
               (QStringList{"Attempting cancellation...", "Ready."}));
     EXPECT_EQ(tab.page->results().text(), kHeader);
     EXPECT_EQ(tab.finished, (QList<bool>{true}));
+    EXPECT_TRUE(tab.quietEnds.isEmpty()) << "the user stopped it, and knows why";
     EXPECT_EQ(tab.view.focusHistory.last(), tab.hostId());
     EXPECT_TRUE(waitUntil([&] { return server.clientWentAway(); })) << "Stop closes the connection";
 }
@@ -284,6 +286,7 @@ TEST_F(QuoteSessionTest, SilenceAfterAChunkEndsLikeStopWithTheDataKept)
     EXPECT_EQ(tab.statuses().mid(tab.statuses().size() - 3),
               (QStringList{"Receiving data...", "Attempting cancellation...", "Ready."}));
     EXPECT_EQ(tab.finished, (QList<bool>{true}));
+    EXPECT_EQ(tab.quietEnds, QList{PageBase::QuietEnd::ReceiveTimedOut});
     EXPECT_TRUE(waitUntil([&] { return server.clientWentAway(); }));
 }
 

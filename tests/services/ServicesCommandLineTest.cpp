@@ -110,7 +110,11 @@ TEST_F(ServicesCommandLineTest, ErrorTextsExitWithOneAndUsageErrorsWithTwo)
          1,
          "Retrieves the daytime at a host per RFC 867.\n",
          "Please enter no more than 255 characters."},
-        {{"daytime", "0.0.0.0"}, 0, ""},
+        // Nothing to connect to: no results, so standard error says why.
+        {{"daytime", "0.0.0.0"},
+         1,
+         "",
+         "lanterna: the host's address is 0.0.0.0, so there is nothing to reach\n"},
         {{"daytime", "one", "two"}, 2, ""},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/ResultsPaneView.h"
+
+#include <QTextStream>
+
+// A tab's results pane on the command line: standard output. What the page adds
+// is written at once, with LF line ends and its control characters made
+// visible, so a long run shows each result as it comes rather than at its end.
+// What is written stays written: when the page replaces its text, the new text
+// follows on a line of its own, and a replacement that only extends the written
+// text writes just the new part.
+class ConsoleResultsView : public ResultsPaneView {
+public:
+    explicit ConsoleResultsView(QTextStream& out) : out_(out) {}
+
+    // The command starts. Until now the text (the tab's description) is held
+    // back: it is written only if the command does not replace it.
+    void startStreaming() { streaming_ = true; }
+    // The command has ended: writes what is held back and ends the last line.
+    void finish();
+
+    void setPaneText(const QString& text) override;
+    void appendPaneText(const QString& text) override;
+
+    // Nothing to show or to ask on a console: the results commands are never
+    // given there, and a dialog is answered as cancelled.
+    void setPaneFont(const QFont&) override {}
+    void moveCaretToLastLine() override {}
+    Selection selection() const override { return {}; }
+    void setSelection(int, int) override {}
+    void focusPane() override {}
+    void runFindDialog(const QStringList&, std::function<void(std::optional<QString>)> done) override;
+    void runAutoPasteDialog(const QString&, const QString&,
+                            std::function<void(AutoPasteChoice)> done) override;
+    void choosePrintTarget(const QString&, std::function<void(QPagedPaintDevice*)> done) override;
+
+private:
+    void write(const QString& text);
+    void writeHeld();
+    void endLine();
+
+    QTextStream& out_;
+    bool streaming_ = false;
+    QString held_;    // shown in the pane, not written yet
+    QString written_; // written since the page last replaced its text
+};

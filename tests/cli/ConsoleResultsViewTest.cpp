@@ -1,0 +1,74 @@
+#include "cli/ConsoleResultsView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Console {
+    QString out;
+    QTextStream stream{&out};
+    ConsoleResultsView view{stream};
+};
+} // namespace
+
+TEST(ConsoleResultsView, WritesEachPieceAtOnceAndEndsTheLastLine)
+{
+    Console console;
+    console.view.startStreaming();
+    console.view.setPaneText("");
+    console.view.setPaneText("[host]\n\n");
+    EXPECT_EQ(console.out, "[host]\n\n");
+    console.view.appendPaneText("a line split ");
+    EXPECT_EQ(console.out, "[host]\n\na line split ") << "a piece is written before its line ends";
+    console.view.appendPaneText("in two\n\x1b[2Jlast");
+    console.view.finish();
+    EXPECT_EQ(console.out, "[host]\n\na line split in two\n^[[2Jlast\n");
+}
+
+TEST(ConsoleResultsView, TheDescriptionIsWrittenOnlyIfTheCommandLeavesIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ConsoleResultsView&)> command;
+        QString out;
+    };
+    const Case cases[] = {
+        {"refused before it starts", [](ConsoleResultsView&) {}, "The tab's description.\n"},
+        {"emptied first", [](ConsoleResultsView& view) { view.setPaneText(""); }, ""},
+        {"replaced", [](ConsoleResultsView& view) { view.setPaneText("Host is missing."); },
+         "Host is missing.\n"},
+        {"extended", [](ConsoleResultsView& view) { view.appendPaneText("More."); },
+         "The tab's description.\nMore.\n"},
+    };
+    for (const Case& c : cases) {
+        Console console;
+        console.view.setPaneText("The tab's description.\n");
+        console.view.startStreaming();
+        c.command(console.view);
+        console.view.finish();
+        EXPECT_EQ(console.out, c.out) << c.name;
+    }
+}
+
+TEST(ConsoleResultsView, AReplacedTextFollowsWhatWasWritten)
+{
+    struct Case {
+        const char* name;
+        QString replacement;
+        QString out;
+    };
+    const Case cases[] = {
+        // A text that only grows what was written adds just the new part.
+        {"extends it", "Header\nfirst part, and more", "Header\nfirst part, and more\n"},
+        // An error that replaces the reply so far starts on a line of its own.
+        {"differs", "Error receiving data:\nreset", "Header\nfirst part\nError receiving data:\nreset\n"},
+    };
+    for (const Case& c : cases) {
+        Console console;
+        console.view.startStreaming();
+        console.view.setPaneText("Header\n");
+        console.view.appendPaneText("first part");
+        console.view.setPaneText(c.replacement);
+        console.view.finish();
+        EXPECT_EQ(console.out, c.out) << c.name;
+    }
+}
