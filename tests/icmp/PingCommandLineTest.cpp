@@ -19,7 +19,7 @@ TEST(PingCommandLine, PrintsTheSetAndItsStatistics)
     static const QRegularExpression expected(
         R"(^Pinging localhost \[127\.0\.0\.1\] with 48 data bytes\n\n)"
         R"((Reply type 0 from 127\.0\.0\.1: 48 bytes in \d+ msec\. TTL: 64\n){2}\n)"
-        R"(PING Statistics for 127.0.0.1\n2 packets transmitted, 2 packets received, 0% packet loss\n)"
+        R"(PING Statistics for localhost\n2 packets transmitted, 2 packets received, 0% packet loss\n)"
         R"(round-trip \(ms\) min/avg/max = \d+/\d+/\d+\n\nFor help on packet types, see Help Tab\.\n$)");
     EXPECT_TRUE(expected.match(run.out).hasMatch()) << run.out.toStdString();
     EXPECT_TRUE(run.err.endsWith("Ready.\n")) << run.err.toStdString();
@@ -58,7 +58,7 @@ TEST(PingCommandLine, RepliesComeOneByOneAndAnInterruptEndsTheSetWithItsStatisti
     QProcess process;
     startLanterna(
         process,
-        {"--set", "PingSetup/NumberOfPackets=20", "--set", "PingSetup/Frequency=1000", "ping", "localhost"},
+        {"--set", "PingSetup/NumberOfPackets=20", "--set", "PingSetup/Frequency=1000", "ping", "127.0.0.1"},
         home.path(), ownNetworkLauncher());
     QByteArray out;
     ASSERT_TRUE(readOutputUntil(process, out, "Reply type 0 from 127.0.0.1")) << out.constData();
