@@ -115,14 +115,30 @@ TEST_F(RawEchoSocketTest, AnotherPingersReplyIsNotOurPacket)
 {
     if (QStandardPaths::findExecutable("ping").isEmpty())
         GTEST_SKIP() << "ping is not installed (Debian package iputils-ping)";
-    socket.wait(5000);
-    ASSERT_TRUE(lab.exec("solo", {"ping", "-n", "-c", "1", "-W", "3", "127.0.0.1"}))
-        << lab.error().toStdString();
-    ASSERT_TRUE(log.next());
-    ASSERT_TRUE(log.last.has_value()) << "timeouts: " << log.timeouts;
-    EXPECT_EQ(log.last->type, 0);
-    EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::NotOurPacket);
-    EXPECT_EQ(log.last->size, 84); // iputils sends 56 data bytes; the whole datagram is reported
+    struct Case {
+        const char* name;
+        QStringList options;
+        int headerLength;
+    };
+    // iputils sends 56 data bytes; the whole datagram is reported. With
+    // record-route the reply's IP header carries 40 bytes of options.
+    const Case cases[] = {
+        {"plain", {}, 20},
+        {"record-route", {"-R"}, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        socket.wait(5000);
+        ASSERT_TRUE(lab.exec("solo", QStringList{"ping", "-n", "-c", "1", "-W", "3"} + c.options +
+                                         QStringList{"127.0.0.1"}))
+            << lab.error().toStdString();
+        ASSERT_TRUE(log.next());
+        ASSERT_TRUE(log.last.has_value()) << "timeouts: " << log.timeouts;
+        EXPECT_EQ(log.last->type, 0);
+        EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::NotOurPacket);
+        EXPECT_EQ(log.last->headerLength, c.headerLength);
+        EXPECT_EQ(log.last->size, c.headerLength + 64);
+    }
 }
 
 } // namespace
