@@ -40,13 +40,19 @@ int RawEchoSocket::open()
     if (error != 0)
         return error;
     const std::uint32_t filter = kDropEchoRequests;
-    if (::setsockopt(socket_->nativeDescriptor(), SOL_RAW, kIcmpFilterOption, &filter, sizeof filter) != 0) {
-        const int filterError = socketsErrorFromErrno(errno);
+    int setupError = 0;
+    if (::setsockopt(socket_->nativeDescriptor(), SOL_RAW, kIcmpFilterOption, &filter, sizeof filter) != 0)
+        setupError = socketsErrorFromErrno(errno);
+    // Raw sockets start with path MTU discovery, which sets Don't Fragment on
+    // every request that fits the local link, so a router before a narrower
+    // link would refuse it: Don't Fragment only when the tool asks for it.
+    if (setupError == 0)
+        setupError = socket_->setOption(kWsIpProtoIp, kWsIpDontFragment, 0);
+    if (setupError != 0) {
         socket_->close();
-        setLastSocketsError(filterError);
-        return filterError;
+        setLastSocketsError(setupError);
     }
-    return 0;
+    return setupError;
 }
 
 bool RawEchoSocket::isOpen() const

@@ -31,6 +31,7 @@ public:
     TtlSocketOption ttlOption() const { return ttlOption_; }
     // 0 or the sockets error.
     int setTtl(int ttl);
+    // Sets Don't Fragment on the requests; a socket starts without it.
     int setDontFragment();
 
     // Builds an echo request with the clock value of now and `dataLength`

@@ -1,5 +1,6 @@
 // The echo paths against real routers and hosts in the routed lab of
-// NetnsLab::buildRoutedLab, with packets only inside it. The kernel sends its
+// NetnsLab::buildRoutedLab, with packets only inside it, and one more host
+// 10.200.3.2 behind a 1400-byte link from the router. The kernel sends its
 // no-route errors in a burst of five per source, then one a second: the suite
 // asks for two.
 
@@ -19,13 +20,20 @@ constexpr std::uint32_t kDest = 0x0AC80202;        // 10.200.2.2
 constexpr std::uint32_t kDropping = 0x0AC80203;    // 10.200.2.3
 constexpr std::uint32_t kNoRoute = 0x0AC80909;     // 10.200.9.9
 constexpr std::uint32_t kUnreachable = 0x0AC80808; // 10.200.8.8
+constexpr std::uint32_t kNarrow = 0x0AC80302;      // 10.200.3.2
 constexpr std::uint16_t kOurs = 0x2B2B;
 
 class IcmpLabTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        lab.build([](NetnsLab& routed) { return routed.buildRoutedLab({}); });
+        lab.build([](NetnsLab& routed) {
+            return routed.buildRoutedLab({}) && routed.add("narrow") &&
+                   routed.link("router", "10.200.3.1/24", "narrow", "10.200.3.2/24") &&
+                   routed.exec("router", {"ip", "link", "set", "to-narrow", "mtu", "1400"}) &&
+                   routed.exec("narrow", {"ip", "link", "set", "to-router", "mtu", "1400"}) &&
+                   routed.exec("narrow", {"ip", "route", "add", "default", "via", "10.200.3.1"});
+        });
     }
     static void TearDownTestSuite() { lab.release(); }
     void SetUp() override
@@ -210,6 +218,48 @@ TEST_F(IcmpLabTest, RawSocketReplyBeyondTheRouterAndTimeOutWhereDropped)
     socket.wait(300);
     ASSERT_TRUE(log.next());
     EXPECT_EQ(log.timeouts, 1);
+}
+
+TEST_F(IcmpLabTest, RawSocketRequestPassesANarrowLinkUnlessDontFragmentIsSet)
+{
+    // 1464 data bytes make a 1492-byte datagram: it fits the client's link,
+    // not the router's link to the narrow host.
+    struct Case {
+        const char* name;
+        bool dontFragment;
+        int type;
+        int code;
+        std::uint32_t sender;
+    };
+    const Case cases[] = {
+        {"the router fragments it", false, 0, 0, kNarrow},
+        {"the router refuses it: fragmentation needed", true, 3, 4, kRouter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Forget the path MTU that an earlier refusal taught the client.
+        ASSERT_TRUE(lab->exec("client", {"ip", "route", "flush", "cache"})) << lab->error().toStdString();
+        RawEchoSocket socket(clock);
+        WaitLog log(socket);
+        const int error = openIn("client", socket);
+        if (error == WSAEACCES)
+            GTEST_SKIP() << "raw ICMP sockets need CAP_NET_RAW";
+        ASSERT_EQ(error, 0);
+        if (c.dontFragment) {
+            ASSERT_EQ(socket.setDontFragment(), 0);
+        }
+        ASSERT_EQ(socket.sendEcho(kOurs, kOurs, 1464, kNarrow), 1472);
+        socket.wait(2000);
+        ASSERT_TRUE(log.next());
+        ASSERT_TRUE(log.last.has_value()) << "timed out";
+        EXPECT_EQ(log.last->type, c.type);
+        EXPECT_EQ(log.last->code, c.code);
+        EXPECT_EQ(log.last->sender, c.sender);
+        if (c.type == 0) {
+            EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::OurEchoReply);
+            EXPECT_EQ(log.last->dataBytes(), 1464);
+        }
+    }
 }
 
 TEST_F(IcmpLabTest, RawSocketDontFragmentRefusesOversizedRequests)
