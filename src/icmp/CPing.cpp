@@ -227,13 +227,14 @@ void CPing::echoServiceRound()
         endRounds();
         return;
     }
+    rowIndex_ = int(statistics_.sent);
     // As with the system library it stands for, each round opens the service
-    // afresh; a round that cannot open it sends nothing.
+    // afresh. A round that cannot open it counts as unanswered, so that a
+    // service gone in the middle of a set still lets the set end.
     if (service_.open() != 0) {
-        nextRound(kEchoServiceTimer);
+        onEchoFinished(EchoReply());
         return;
     }
-    rowIndex_ = int(statistics_.sent);
     const EchoOptions options{setup_.ttl, 0, setup_.dontFragmentPackets};
     service_.sendEcho(destination_, QByteArray(setup_.packetLength + 8, '\0'), options, setup_.timeout);
 }
