@@ -274,9 +274,9 @@ void CPing::rawSocketRound()
     raw_.wait(setup_.timeout);
 }
 
-void CPing::onDatagram(const ReceivedDatagram& datagram, std::uint32_t receivedAt)
+void CPing::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime& received)
 {
-    record(PingOutcome::fromDatagram(datagram, echoIdentifier_, receivedAt));
+    record(PingOutcome::fromDatagram(datagram, echoIdentifier_, received));
     nextRound(kRawSocketTimer);
 }
 

@@ -6,6 +6,7 @@
 #include "support/SocketOptions.h"
 #include "support/SocketsError.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdint>
 #include <netinet/in.h>
@@ -48,6 +49,8 @@ int RawEchoSocket::open()
     // link would refuse it: Don't Fragment only when the tool asks for it.
     if (setupError == 0)
         setupError = socket_->setOption(kWsIpProtoIp, kWsIpDontFragment, 0);
+    if (setupError == 0 && !ReceiveTime::requestStamps(socket_->nativeDescriptor()))
+        setupError = socketsErrorFromErrno(errno);
     if (setupError != 0) {
         socket_->close();
         setLastSocketsError(setupError);
@@ -128,15 +131,24 @@ void RawEchoSocket::onSocketEvent(qintptr handle, int event, int error)
         return;
     }
     QByteArray buffer(kReceiveBufferSize, '\0');
-    quint32 sender = 0;
-    const qint64 received = socket_->recvFrom(buffer.data(), buffer.size(), &sender);
-    const std::uint32_t receivedAt = clock_.now();
+    sockaddr_in from{};
+    iovec data{buffer.data(), size_t(buffer.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const qint64 received = socket_->recvMessage(message);
     if (received < 0) {
         emit receiveFailed(lastSocketsError());
         return;
     }
+    const ReceiveTime receiveTime = clock_.receiveTime(ReceiveTime::stampOf(message));
     buffer.truncate(received);
-    emit datagramReceived(ReceivedDatagram::parse(buffer, sender), receivedAt);
+    emit datagramReceived(ReceivedDatagram::parse(buffer, ntohl(from.sin_addr.s_addr)), receiveTime);
 }
 
 void RawEchoSocket::onTimeout()

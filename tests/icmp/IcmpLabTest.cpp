@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QThread>
 
 namespace {
 
@@ -218,6 +219,64 @@ TEST_F(IcmpLabTest, RawSocketReplyBeyondTheRouterAndTimeOutWhereDropped)
     socket.wait(300);
     ASSERT_TRUE(log.next());
     EXPECT_EQ(log.timeouts, 1);
+}
+
+TEST_F(IcmpLabTest, RoundTripsEndWhenTheAnswerArrivesNotWhenTheBusyWindowReadsIt)
+{
+    // The thread is kept busy for kBusyMs after each request, as a window
+    // drawing a long list would keep it; the answers come at once meanwhile.
+    constexpr int kBusyMs = 200;
+    const auto busy = [] { QThread::msleep(kBusyMs); };
+    MillisecondClock& clock = MillisecondClock::program();
+    struct Case {
+        const char* name;
+        bool raw;
+        int ttl;
+    };
+    const Case cases[] = {
+        {"raw socket, echo reply", true, 64},
+        {"raw socket, time exceeded", true, 1},
+        {"echo service, echo reply", false, 64},
+        {"echo service, time exceeded", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint32_t roundTrip = 0;
+        if (c.raw) {
+            RawEchoSocket socket(clock);
+            WaitLog log(socket);
+            const int error = openIn("client", socket);
+            if (error == WSAEACCES)
+                GTEST_SKIP() << "raw ICMP sockets need CAP_NET_RAW";
+            ASSERT_EQ(error, 0);
+            ASSERT_EQ(socket.setTtl(c.ttl), 0);
+            ASSERT_EQ(socket.sendEcho(kOurs, kOurs, 48, kDest), 56);
+            socket.wait(3000);
+            busy();
+            ASSERT_TRUE(log.next());
+            ASSERT_TRUE(log.last.has_value()) << "timed out";
+            EXPECT_EQ(log.last->type, c.ttl == 1 ? 11 : 0);
+            EXPECT_GE(log.received.readAt - socket.lastSendTime(), std::uint32_t(kBusyMs));
+            roundTrip = log.received.since(socket.lastSendTime());
+            if (c.ttl != 1) {
+                EXPECT_EQ(log.last->roundTrip(log.received), roundTrip);
+            }
+        } else {
+            EchoService service(clock);
+            ASSERT_EQ(openIn("client", service), 0);
+            QObject context;
+            std::optional<EchoReply> reply;
+            QObject::connect(&service, &EchoService::finished, &context,
+                             [&](const EchoReply& r) { reply = r; });
+            ASSERT_TRUE(service.sendEcho(kDest, QByteArray(48, '\0'), {c.ttl, 0, false}, 3000));
+            busy();
+            ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }, 5000));
+            ASSERT_TRUE(reply->answered);
+            EXPECT_EQ(reply->status, c.ttl == 1 ? 11013u : 0u);
+            roundTrip = reply->roundTrip;
+        }
+        EXPECT_LT(roundTrip, std::uint32_t(kBusyMs / 2));
+    }
 }
 
 TEST_F(IcmpLabTest, RawSocketRequestPassesANarrowLinkUnlessDontFragmentIsSet)

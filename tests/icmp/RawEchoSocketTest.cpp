@@ -57,7 +57,11 @@ TEST_F(RawEchoSocketTest, LoopbackAnswerIsTheReplyNeverTheOutgoingRequest)
         EXPECT_EQ(datagram.dataBytes(), 48);
         EXPECT_EQ(datagram.ttlText(), "64");
         EXPECT_EQ(datagram.sender, kLoopback);
-        EXPECT_EQ(datagram.roundTrip(log.receivedAt), 37u);
+        // Read when the clock shows 37 ms after the send; the time the reply
+        // lay in the socket is real time.
+        EXPECT_EQ(log.received.readAt, round * 1000 + 37);
+        EXPECT_LT(log.received.age, 37u);
+        EXPECT_EQ(datagram.roundTrip(log.received), 37u - log.received.age);
     }
     socket.wait(200);
     ASSERT_TRUE(log.next());

@@ -76,8 +76,9 @@ TEST(ReceivedDatagramTest, ClassifiesByTheTable)
         // Another pinger's record-route reply is neither an answer nor type 79.
         {"somebody else's record-route reply", ipHeader(15, 64) + icmpMessage(0, 0, 0x0001, 0x0002, 56),
          ReceivedDatagram::Match::NotOurPacket, 60, "64", 56},
-        {"cut inside the ICMP header after options", (ipHeader(15, 64) + icmpMessage(0, 0, kOurs, kOurs, 0)).left(67),
-         ReceivedDatagram::Match::Short, 60, "64", -1},
+        {"cut inside the ICMP header after options",
+         (ipHeader(15, 64) + icmpMessage(0, 0, kOurs, kOurs, 0)).left(67), ReceivedDatagram::Match::Short, 60,
+         "64", -1},
         // Version 4 with fewer than 5 words is no header: a bare message of type 0x44.
         {"first byte 0x44", QByteArray(1, '\x44') + icmpMessage(0, 0, kOurs, kOurs, 8).mid(1),
          ReceivedDatagram::Match::OtherType, 0, "*", 8},
@@ -101,7 +102,8 @@ TEST(ReceivedDatagramTest, EchoReplyCarriesTheSendTimeForAnUnsignedRoundTrip)
     const ReceivedDatagram datagram =
         ReceivedDatagram::parse(ipHeader(5, 64) + icmpMessage(0, 0, kOurs, kOurs, 48, 0xFFFFFFF0u), kSender);
     EXPECT_EQ(datagram.sendTime, 0xFFFFFFF0u);
-    EXPECT_EQ(datagram.roundTrip(0x10), 0x20u); // across the wrap of the 32-bit clock
+    EXPECT_EQ(datagram.roundTrip({0x10, 0}), 0x20u);    // across the wrap of the 32-bit clock
+    EXPECT_EQ(datagram.roundTrip({0x10, 0x08}), 0x18u); // up to the arrival
 }
 
 TEST(ReceivedDatagramTest, ErrorMessageQuotesTheRequestsIdentifierAndSequence)
