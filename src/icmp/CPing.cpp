@@ -234,13 +234,14 @@ void CPing::echoServiceRound()
         endRounds();
         return;
     }
+    rowIndex_ = int(statistics_.sent);
     // As with the system library it stands for, each round opens the service
-    // afresh; a round that cannot open it sends nothing.
+    // afresh. A round that cannot open it counts as unanswered, so that a
+    // service gone in the middle of a set still lets the set end.
     if (service_.open() != 0) {
-        nextRound(kEchoServiceTimer);
+        onEchoFinished(EchoReply());
         return;
     }
-    rowIndex_ = int(statistics_.sent);
     const EchoOptions options{setup_.ttl, 0, setup_.dontFragmentPackets};
     service_.sendEcho(destination_, QByteArray(setup_.packetLength + 8, '\0'), options, setup_.timeout);
 }
@@ -280,9 +281,9 @@ void CPing::rawSocketRound()
     raw_.wait(setup_.timeout);
 }
 
-void CPing::onDatagram(const ReceivedDatagram& datagram, std::uint32_t receivedAt)
+void CPing::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime& received)
 {
-    record(PingOutcome::fromDatagram(datagram, echoIdentifier_, receivedAt));
+    record(PingOutcome::fromDatagram(datagram, echoIdentifier_, received));
     nextRound(kRawSocketTimer);
 }
 

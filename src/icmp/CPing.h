@@ -104,7 +104,7 @@ private:
     void echoServiceRound();
     void onEchoFinished(const EchoReply& reply);
     void rawSocketRound();
-    void onDatagram(const ReceivedDatagram& datagram, std::uint32_t receivedAt);
+    void onDatagram(const ReceivedDatagram& datagram, const ReceiveTime& received);
     void onReceiveFailed(int error);
     void onRawTimeout();
     void nextRound(int timerId);

@@ -30,19 +30,21 @@ bool setIntOption(int fd, int level, int name, int value)
     return ::setsockopt(fd, level, name, &value, sizeof value) == 0;
 }
 
-// One message from the socket with its control data: the received TTL and,
-// from the error queue, the extended error with the offender's address.
+// One message from the socket with its control data: the received TTL, the
+// arrival stamp and, from the error queue, the extended error with the
+// offender's address.
 struct Message {
     ssize_t length = -1;
     int readErrno = 0;
     QByteArray bytes = QByteArray(kBufferSize, '\0');
     std::uint32_t from = 0;
     int ttl = 0;
+    ReceiveTime received;
     bool hasError = false;
     PingSocketMessage::QueuedError error;
 };
 
-Message receive(int fd, int flags)
+Message receive(int fd, int flags, const MillisecondClock& clock)
 {
     Message message;
     sockaddr_in from{};
@@ -60,6 +62,7 @@ Message receive(int fd, int flags)
         message.readErrno = errno;
         return message;
     }
+    message.received = clock.receiveTime(ReceiveTime::stampOf(header));
     message.bytes.truncate(message.length);
     message.from = ntohl(from.sin_addr.s_addr);
     for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
@@ -122,6 +125,7 @@ int EchoService::open()
     socklen_t length = sizeof local;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
         !setIntOption(fd, IPPROTO_IP, IP_RECVERR, 1) || !setIntOption(fd, IPPROTO_IP, IP_RECVTTL, 1) ||
+        !ReceiveTime::requestStamps(fd) ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
         const int error = socketsErrorFromErrno(errno);
         ::close(fd);
@@ -208,13 +212,13 @@ void EchoService::onReadable()
 bool EchoService::readErrorQueue()
 {
     for (int i = 0; i < kMaxReadsPerWakeup; ++i) {
-        const Message message = receive(fd_, MSG_ERRQUEUE);
+        const Message message = receive(fd_, MSG_ERRQUEUE, clock_);
         if (message.length < 0)
             return false;
         if (!message.hasError || !isPending())
             continue;
         if (auto reply = PingSocketMessage::fromError(message.error, message.bytes, localPort_, sequence_)) {
-            reply->roundTrip = clock_.now() - sendTime_;
+            reply->roundTrip = message.received.since(sendTime_);
             reply->ttl = message.ttl;
             finish(*reply);
             return true;
@@ -226,7 +230,7 @@ bool EchoService::readErrorQueue()
 bool EchoService::readReplies()
 {
     for (int i = 0; i < kMaxReadsPerWakeup; ++i) {
-        const Message message = receive(fd_, 0);
+        const Message message = receive(fd_, 0, clock_);
         if (message.length < 0) {
             if (message.readErrno == EAGAIN)
                 return false;
@@ -235,7 +239,7 @@ bool EchoService::readReplies()
         if (!isPending())
             continue;
         if (auto reply = PingSocketMessage::fromReply(message.bytes, localPort_, sequence_, message.from)) {
-            reply->roundTrip = clock_.now() - sendTime_;
+            reply->roundTrip = message.received.since(sendTime_);
             reply->ttl = message.ttl;
             finish(*reply);
             return true;

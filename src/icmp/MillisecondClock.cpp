@@ -16,6 +16,13 @@ std::uint32_t MillisecondClock::now() const
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
+ReceiveTime MillisecondClock::receiveTime(std::optional<std::int64_t> kernelStampNs) const
+{
+    const auto timeOfDay = std::chrono::system_clock::now().time_since_epoch();
+    return ReceiveTime::fromStamp(
+        now(), std::chrono::duration_cast<std::chrono::nanoseconds>(timeOfDay).count(), kernelStampNs);
+}
+
 MillisecondClock& MillisecondClock::program()
 {
     static MillisecondClock clock;

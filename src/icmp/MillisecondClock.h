@@ -1,6 +1,9 @@
 #pragma once
 
+#include "icmp/ReceiveTime.h"
+
 #include <cstdint>
+#include <optional>
 
 // Milliseconds since the program started, as an unsigned 32-bit number that
 // wraps; round-trip times are unsigned differences of two readings. Tests
@@ -9,6 +12,10 @@ class MillisecondClock {
 public:
     virtual ~MillisecondClock() = default;
     virtual std::uint32_t now() const;
+
+    // The receive time of a datagram read just now, with the kernel's arrival
+    // stamp on the time of day when it gave one.
+    ReceiveTime receiveTime(std::optional<std::int64_t> kernelStampNs) const;
 
     // The program's clock.
     static MillisecondClock& program();

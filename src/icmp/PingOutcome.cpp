@@ -19,14 +19,14 @@ QString PingOutcome::dotted(std::uint32_t address)
 }
 
 PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uint16_t echoIdentifier,
-                                      std::uint32_t receivedAt)
+                                      const ReceiveTime& received)
 {
     const QString sender = dotted(datagram.sender);
     const QString ttl = datagram.ttlText();
     PingOutcome outcome;
     switch (datagram.match(echoIdentifier)) {
     case ReceivedDatagram::Match::OurEchoReply: {
-        const std::uint32_t roundTrip = datagram.roundTrip(receivedAt);
+        const std::uint32_t roundTrip = datagram.roundTrip(received);
         const int bytes = datagram.dataBytes();
         outcome.line = QStringLiteral("\r\nReply type 0 from %1: %2 bytes in %3 msec.")
                            .arg(sender)

@@ -6,6 +6,7 @@
 #include <optional>
 
 struct EchoReply;
+struct ReceiveTime;
 struct ReceivedDatagram;
 
 // What the Ping tab writes and counts for one request: its line in the results
@@ -20,10 +21,10 @@ struct PingOutcome {
 
     static constexpr const char* kTimeoutText = "Timeout: No data received from target host.";
 
-    // A datagram read on the raw socket at clock value `receivedAt`, for a tab
-    // whose requests carry `echoIdentifier`.
+    // A datagram read on the raw socket, for a tab whose requests carry
+    // `echoIdentifier`.
     static PingOutcome fromDatagram(const ReceivedDatagram& datagram, std::uint16_t echoIdentifier,
-                                    std::uint32_t receivedAt);
+                                    const ReceiveTime& received);
     // The echo service's report; an unanswered one is a time-out.
     static PingOutcome fromEchoReply(const EchoReply& reply, std::uint32_t destination);
     static PingOutcome timeout(std::uint32_t destination);

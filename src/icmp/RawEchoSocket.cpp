@@ -6,6 +6,7 @@
 #include "support/SocketOptions.h"
 #include "support/SocketsError.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdint>
 #include <netinet/in.h>
@@ -40,13 +41,21 @@ int RawEchoSocket::open()
     if (error != 0)
         return error;
     const std::uint32_t filter = kDropEchoRequests;
-    if (::setsockopt(socket_->nativeDescriptor(), SOL_RAW, kIcmpFilterOption, &filter, sizeof filter) != 0) {
-        const int filterError = socketsErrorFromErrno(errno);
+    int setupError = 0;
+    if (::setsockopt(socket_->nativeDescriptor(), SOL_RAW, kIcmpFilterOption, &filter, sizeof filter) != 0)
+        setupError = socketsErrorFromErrno(errno);
+    // Raw sockets start with path MTU discovery, which sets Don't Fragment on
+    // every request that fits the local link, so a router before a narrower
+    // link would refuse it: Don't Fragment only when the tool asks for it.
+    if (setupError == 0)
+        setupError = socket_->setOption(kWsIpProtoIp, kWsIpDontFragment, 0);
+    if (setupError == 0 && !ReceiveTime::requestStamps(socket_->nativeDescriptor()))
+        setupError = socketsErrorFromErrno(errno);
+    if (setupError != 0) {
         socket_->close();
-        setLastSocketsError(filterError);
-        return filterError;
+        setLastSocketsError(setupError);
     }
-    return 0;
+    return setupError;
 }
 
 bool RawEchoSocket::isOpen() const
@@ -122,15 +131,24 @@ void RawEchoSocket::onSocketEvent(qintptr handle, int event, int error)
         return;
     }
     QByteArray buffer(kReceiveBufferSize, '\0');
-    quint32 sender = 0;
-    const qint64 received = socket_->recvFrom(buffer.data(), buffer.size(), &sender);
-    const std::uint32_t receivedAt = clock_.now();
+    sockaddr_in from{};
+    iovec data{buffer.data(), size_t(buffer.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const qint64 received = socket_->recvMessage(message);
     if (received < 0) {
         emit receiveFailed(lastSocketsError());
         return;
     }
+    const ReceiveTime receiveTime = clock_.receiveTime(ReceiveTime::stampOf(message));
     buffer.truncate(received);
-    emit datagramReceived(ReceivedDatagram::parse(buffer, sender), receivedAt);
+    emit datagramReceived(ReceivedDatagram::parse(buffer, ntohl(from.sin_addr.s_addr)), receiveTime);
 }
 
 void RawEchoSocket::onTimeout()

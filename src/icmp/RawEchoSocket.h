@@ -1,5 +1,6 @@
 #pragma once
 
+#include "icmp/ReceiveTime.h"
 #include "icmp/ReceivedDatagram.h"
 #include "icmp/TtlSocketOption.h"
 
@@ -31,6 +32,7 @@ public:
     TtlSocketOption ttlOption() const { return ttlOption_; }
     // 0 or the sockets error.
     int setTtl(int ttl);
+    // Sets Don't Fragment on the requests; a socket starts without it.
     int setDontFragment();
 
     // Builds an echo request with the clock value of now and `dataLength`
@@ -57,8 +59,8 @@ public:
     int close(bool cutShort = false);
 
 signals:
-    // `receivedAt` is the clock value when the datagram was taken.
-    void datagramReceived(const ReceivedDatagram& datagram, std::uint32_t receivedAt);
+    // `received` tells when the datagram arrived and when it was taken.
+    void datagramReceived(const ReceivedDatagram& datagram, const ReceiveTime& received);
     void receiveFailed(int error);
     void waitTimedOut();
 

@@ -8,13 +8,16 @@ constexpr int kIcmpHeaderLength = 8;
 constexpr int kTypeEchoReply = 0;
 
 // Length of the IPv4 header at the start of `bytes`, or 0 when they start with
-// the ICMP message itself: only version 4 with 5 or 6 header words counts.
+// the ICMP message itself. Any version-4 header counts, options and all (5 to
+// 15 words): no ICMP type in use starts with such a byte, and a reply that
+// carries record-route options must not be read from inside its header.
 int ipHeaderLength(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return 0;
     const auto first = static_cast<std::uint8_t>(bytes[0]);
-    return first == 0x45 || first == 0x46 ? (first & 0x0F) * 4 : 0;
+    const int words = first & 0x0F;
+    return (first >> 4) == 4 && words >= 5 ? words * 4 : 0;
 }
 
 template <typename T> T readAt(QByteArrayView bytes, int offset)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "icmp/ReceiveTime.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
@@ -47,8 +49,8 @@ struct ReceivedDatagram {
     int dataBytes() const { return size - headerLength - 8; }
     // The TTL as a reply line shows it: the number, or "*" without an IP header.
     QString ttlText() const;
-    // Round-trip time of an echo reply read at clock value `now`.
-    std::uint32_t roundTrip(std::uint32_t now) const { return now - sendTime; }
+    // Round-trip time of an echo reply, up to its arrival.
+    std::uint32_t roundTrip(const ReceiveTime& received) const { return received.since(sendTime); }
     // An echo reply belongs to the page when its identifier or its sequence
     // equals the page's echo identifier.
     Match match(std::uint16_t echoIdentifier) const;

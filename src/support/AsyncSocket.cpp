@@ -233,19 +233,30 @@ qint64 AsyncSocket::sendResult(ssize_t sent)
 
 qint64 AsyncSocket::recvFrom(void* buffer, qint64 capacity, quint32* fromAddress, quint16* fromPort)
 {
+    sockaddr_in from{};
+    iovec data{buffer, static_cast<size_t>(capacity)};
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    const qint64 received = recvMessage(message);
+    if (received >= 0)
+        splitAddress(from, fromAddress, fromPort);
+    return received;
+}
+
+qint64 AsyncSocket::recvMessage(msghdr& message)
+{
     if (!isValid())
         return failData(WSAENOTSOCK);
-    sockaddr_in from{};
-    socklen_t length = sizeof from;
-    const ssize_t received = ::recvfrom(fd_, buffer, static_cast<size_t>(capacity), 0,
-                                        reinterpret_cast<sockaddr*>(&from), &length);
+    const ssize_t received = ::recvmsg(fd_, &message, 0);
     const int error = errno;
     // Any read, even one that fails, lets the next FD_READ be reported.
     readArmed_ = true;
     updateNotifiers();
     if (received < 0)
         return failData(socketsErrorFromErrno(error));
-    splitAddress(from, fromAddress, fromPort);
     return received;
 }
 

@@ -68,6 +68,9 @@ public:
     qint64 sendTo(const void* data, qint64 length, quint32 address, quint16 port);
     qint64 recvFrom(void* buffer, qint64 capacity, quint32* fromAddress = nullptr,
                     quint16* fromPort = nullptr);
+    // recvmsg() for a caller that wants the control data too, such as the
+    // kernel's receive time stamps.
+    qint64 recvMessage(msghdr& message);
 
     // `how` as for shutdown(): 0 receive, 1 send, 2 both.
     int shutdown(int how);

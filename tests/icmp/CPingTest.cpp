@@ -179,6 +179,36 @@ TEST(CPingTest, WithNeitherEchoPathTheSetEndsAtOnceWithTheFailureLines)
     EXPECT_EQ(tab.results(), "Error: No hostname or IP entered.");
 }
 
+TEST(CPingTest, EchoServiceGoneInTheMiddleOfASetLeavesTheRestUnanswered)
+{
+    const QString reason = NetnsLab::unavailableReason();
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    NetnsLab lab;
+    ASSERT_TRUE(lab.add("solo") && lab.enablePingSockets("solo")) << lab.error().toStdString();
+    const auto inside = lab.enter("solo");
+    ASSERT_TRUE(inside->ok());
+
+    PingPageHarness tab;
+    tab.setSetting("ResolveIPtoName", 0);
+    tab.setSetting("Frequency", 300);
+    tab.setSetting("NumberOfPackets", 3);
+    tab.create(0);
+    tab.view.texts[CPing::kHostId] = "127.0.0.1";
+    tab.page->onPing();
+    ASSERT_TRUE(waitUntil([&] { return tab.page->statistics().sent == 1; }, 3000));
+    ASSERT_TRUE(lab.sysctl("solo", "net.ipv4.ping_group_range", "1 0")) << lab.error().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 5000)) << tab.results().toStdString();
+
+    const QStringList lines = tab.lines();
+    ASSERT_GE(lines.size(), 5) << tab.results().toStdString();
+    EXPECT_TRUE(lines[1].startsWith("Reply type 0 from 127.0.0.1: 48 bytes in ")) << lines[1].toStdString();
+    EXPECT_EQ(lines.mid(2, 2), QStringList(2, "Timeout: No data received from target host."));
+    EXPECT_TRUE(tab.results().contains("3 packets transmitted, 1 packets received, 66% packet loss"));
+    EXPECT_EQ(tab.page->table().rowCount(), 3);
+    EXPECT_EQ(tab.finished, QList<bool>{true});
+}
+
 TEST(CPingTest, EmptyHostBeepsAndSaysSo)
 {
     PingPageHarness tab;

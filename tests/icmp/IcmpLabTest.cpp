@@ -1,5 +1,6 @@
 // The echo paths against real routers and hosts in the routed lab of
-// NetnsLab::buildRoutedLab, with packets only inside it. The kernel sends its
+// NetnsLab::buildRoutedLab, with packets only inside it, and one more host
+// 10.200.3.2 behind a 1400-byte link from the router. The kernel sends its
 // no-route errors in a burst of five per source, then one a second: the suite
 // asks for two.
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QThread>
 
 namespace {
 
@@ -19,13 +21,20 @@ constexpr std::uint32_t kDest = 0x0AC80202;        // 10.200.2.2
 constexpr std::uint32_t kDropping = 0x0AC80203;    // 10.200.2.3
 constexpr std::uint32_t kNoRoute = 0x0AC80909;     // 10.200.9.9
 constexpr std::uint32_t kUnreachable = 0x0AC80808; // 10.200.8.8
+constexpr std::uint32_t kNarrow = 0x0AC80302;      // 10.200.3.2
 constexpr std::uint16_t kOurs = 0x2B2B;
 
 class IcmpLabTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        lab.build([](NetnsLab& routed) { return routed.buildRoutedLab({}); });
+        lab.build([](NetnsLab& routed) {
+            return routed.buildRoutedLab({}) && routed.add("narrow") &&
+                   routed.link("router", "10.200.3.1/24", "narrow", "10.200.3.2/24") &&
+                   routed.exec("router", {"ip", "link", "set", "to-narrow", "mtu", "1400"}) &&
+                   routed.exec("narrow", {"ip", "link", "set", "to-router", "mtu", "1400"}) &&
+                   routed.exec("narrow", {"ip", "route", "add", "default", "via", "10.200.3.1"});
+        });
     }
     static void TearDownTestSuite() { lab.release(); }
     void SetUp() override
@@ -210,6 +219,106 @@ TEST_F(IcmpLabTest, RawSocketReplyBeyondTheRouterAndTimeOutWhereDropped)
     socket.wait(300);
     ASSERT_TRUE(log.next());
     EXPECT_EQ(log.timeouts, 1);
+}
+
+TEST_F(IcmpLabTest, RoundTripsEndWhenTheAnswerArrivesNotWhenTheBusyWindowReadsIt)
+{
+    // The thread is kept busy for kBusyMs after each request, as a window
+    // drawing a long list would keep it; the answers come at once meanwhile.
+    constexpr int kBusyMs = 200;
+    const auto busy = [] { QThread::msleep(kBusyMs); };
+    MillisecondClock& clock = MillisecondClock::program();
+    struct Case {
+        const char* name;
+        bool raw;
+        int ttl;
+    };
+    const Case cases[] = {
+        {"raw socket, echo reply", true, 64},
+        {"raw socket, time exceeded", true, 1},
+        {"echo service, echo reply", false, 64},
+        {"echo service, time exceeded", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint32_t roundTrip = 0;
+        if (c.raw) {
+            RawEchoSocket socket(clock);
+            WaitLog log(socket);
+            const int error = openIn("client", socket);
+            if (error == WSAEACCES)
+                GTEST_SKIP() << "raw ICMP sockets need CAP_NET_RAW";
+            ASSERT_EQ(error, 0);
+            ASSERT_EQ(socket.setTtl(c.ttl), 0);
+            ASSERT_EQ(socket.sendEcho(kOurs, kOurs, 48, kDest), 56);
+            socket.wait(3000);
+            busy();
+            ASSERT_TRUE(log.next());
+            ASSERT_TRUE(log.last.has_value()) << "timed out";
+            EXPECT_EQ(log.last->type, c.ttl == 1 ? 11 : 0);
+            EXPECT_GE(log.received.readAt - socket.lastSendTime(), std::uint32_t(kBusyMs));
+            roundTrip = log.received.since(socket.lastSendTime());
+            if (c.ttl != 1) {
+                EXPECT_EQ(log.last->roundTrip(log.received), roundTrip);
+            }
+        } else {
+            EchoService service(clock);
+            ASSERT_EQ(openIn("client", service), 0);
+            QObject context;
+            std::optional<EchoReply> reply;
+            QObject::connect(&service, &EchoService::finished, &context,
+                             [&](const EchoReply& r) { reply = r; });
+            ASSERT_TRUE(service.sendEcho(kDest, QByteArray(48, '\0'), {c.ttl, 0, false}, 3000));
+            busy();
+            ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }, 5000));
+            ASSERT_TRUE(reply->answered);
+            EXPECT_EQ(reply->status, c.ttl == 1 ? 11013u : 0u);
+            roundTrip = reply->roundTrip;
+        }
+        EXPECT_LT(roundTrip, std::uint32_t(kBusyMs / 2));
+    }
+}
+
+TEST_F(IcmpLabTest, RawSocketRequestPassesANarrowLinkUnlessDontFragmentIsSet)
+{
+    // 1464 data bytes make a 1492-byte datagram: it fits the client's link,
+    // not the router's link to the narrow host.
+    struct Case {
+        const char* name;
+        bool dontFragment;
+        int type;
+        int code;
+        std::uint32_t sender;
+    };
+    const Case cases[] = {
+        {"the router fragments it", false, 0, 0, kNarrow},
+        {"the router refuses it: fragmentation needed", true, 3, 4, kRouter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Forget the path MTU that an earlier refusal taught the client.
+        ASSERT_TRUE(lab->exec("client", {"ip", "route", "flush", "cache"})) << lab->error().toStdString();
+        RawEchoSocket socket(clock);
+        WaitLog log(socket);
+        const int error = openIn("client", socket);
+        if (error == WSAEACCES)
+            GTEST_SKIP() << "raw ICMP sockets need CAP_NET_RAW";
+        ASSERT_EQ(error, 0);
+        if (c.dontFragment) {
+            ASSERT_EQ(socket.setDontFragment(), 0);
+        }
+        ASSERT_EQ(socket.sendEcho(kOurs, kOurs, 1464, kNarrow), 1472);
+        socket.wait(2000);
+        ASSERT_TRUE(log.next());
+        ASSERT_TRUE(log.last.has_value()) << "timed out";
+        EXPECT_EQ(log.last->type, c.type);
+        EXPECT_EQ(log.last->code, c.code);
+        EXPECT_EQ(log.last->sender, c.sender);
+        if (c.type == 0) {
+            EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::OurEchoReply);
+            EXPECT_EQ(log.last->dataBytes(), 1464);
+        }
+    }
 }
 
 TEST_F(IcmpLabTest, RawSocketDontFragmentRefusesOversizedRequests)

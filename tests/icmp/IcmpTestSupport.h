@@ -21,10 +21,10 @@ struct WaitLog {
     explicit WaitLog(RawEchoSocket& socket)
     {
         QObject::connect(&socket, &RawEchoSocket::datagramReceived, &context,
-                         [this](const ReceivedDatagram& datagram, std::uint32_t at) {
+                         [this](const ReceivedDatagram& datagram, const ReceiveTime& at) {
                              ++reports;
                              last = datagram;
-                             receivedAt = at;
+                             received = at;
                          });
         QObject::connect(&socket, &RawEchoSocket::receiveFailed, &context, [this](int error) {
             ++reports;
@@ -47,7 +47,7 @@ struct WaitLog {
     int timeouts = 0;
     std::optional<int> failure;
     std::optional<ReceivedDatagram> last;
-    std::uint32_t receivedAt = 0;
+    ReceiveTime received;
 };
 
 // One request through the echo service, run to its report.

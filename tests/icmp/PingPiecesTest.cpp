@@ -110,7 +110,7 @@ TEST(PingOutcomeTest, RawSocketDatagrams)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PingOutcome outcome =
-            PingOutcome::fromDatagram(ReceivedDatagram::parse(c.bytes, kSender), kOurs, 1025);
+            PingOutcome::fromDatagram(ReceivedDatagram::parse(c.bytes, kSender), kOurs, ReceiveTime{1032, 7});
         EXPECT_EQ(outcome.line, c.line);
         EXPECT_EQ(outcome.row, c.row);
         EXPECT_EQ(outcome.received, c.received);

@@ -57,7 +57,11 @@ TEST_F(RawEchoSocketTest, LoopbackAnswerIsTheReplyNeverTheOutgoingRequest)
         EXPECT_EQ(datagram.dataBytes(), 48);
         EXPECT_EQ(datagram.ttlText(), "64");
         EXPECT_EQ(datagram.sender, kLoopback);
-        EXPECT_EQ(datagram.roundTrip(log.receivedAt), 37u);
+        // Read when the clock shows 37 ms after the send; the time the reply
+        // lay in the socket is real time.
+        EXPECT_EQ(log.received.readAt, round * 1000 + 37);
+        EXPECT_LT(log.received.age, 37u);
+        EXPECT_EQ(datagram.roundTrip(log.received), 37u - log.received.age);
     }
     socket.wait(200);
     ASSERT_TRUE(log.next());
@@ -115,14 +119,30 @@ TEST_F(RawEchoSocketTest, AnotherPingersReplyIsNotOurPacket)
 {
     if (QStandardPaths::findExecutable("ping").isEmpty())
         GTEST_SKIP() << "ping is not installed (Debian package iputils-ping)";
-    socket.wait(5000);
-    ASSERT_TRUE(lab.exec("solo", {"ping", "-n", "-c", "1", "-W", "3", "127.0.0.1"}))
-        << lab.error().toStdString();
-    ASSERT_TRUE(log.next());
-    ASSERT_TRUE(log.last.has_value()) << "timeouts: " << log.timeouts;
-    EXPECT_EQ(log.last->type, 0);
-    EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::NotOurPacket);
-    EXPECT_EQ(log.last->size, 84); // iputils sends 56 data bytes; the whole datagram is reported
+    struct Case {
+        const char* name;
+        QStringList options;
+        int headerLength;
+    };
+    // iputils sends 56 data bytes; the whole datagram is reported. With
+    // record-route the reply's IP header carries 40 bytes of options.
+    const Case cases[] = {
+        {"plain", {}, 20},
+        {"record-route", {"-R"}, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        socket.wait(5000);
+        ASSERT_TRUE(lab.exec("solo", QStringList{"ping", "-n", "-c", "1", "-W", "3"} + c.options +
+                                         QStringList{"127.0.0.1"}))
+            << lab.error().toStdString();
+        ASSERT_TRUE(log.next());
+        ASSERT_TRUE(log.last.has_value()) << "timeouts: " << log.timeouts;
+        EXPECT_EQ(log.last->type, 0);
+        EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::NotOurPacket);
+        EXPECT_EQ(log.last->headerLength, c.headerLength);
+        EXPECT_EQ(log.last->size, c.headerLength + 64);
+    }
 }
 
 } // namespace

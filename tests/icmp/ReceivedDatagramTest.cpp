@@ -68,8 +68,19 @@ TEST(ReceivedDatagramTest, ClassifiesByTheTable)
          ReceivedDatagram::Match::NotOurPacket, 20, "64", 48},
         {"type 17", ipHeader(5, 64) + icmpMessage(17, 0, 0, 0, 4), ReceivedDatagram::Match::OtherType, 20,
          "64", 4},
-        // Version 4 with 7 header words is not taken for an IP header.
-        {"first byte 0x47", QByteArray(1, '\x47') + icmpMessage(0, 0, kOurs, kOurs, 8).mid(1),
+        // The header length comes from the header, options and all.
+        {"reply with two options words", ipHeader(7, 9) + icmpMessage(0, 0, kOurs, kOurs, 48),
+         ReceivedDatagram::Match::OurEchoReply, 28, "9", 48},
+        {"reply with record-route options", ipHeader(15, 250) + icmpMessage(0, 0, kOurs, kOurs, 48),
+         ReceivedDatagram::Match::OurEchoReply, 60, "250", 48},
+        // Another pinger's record-route reply is neither an answer nor type 79.
+        {"somebody else's record-route reply", ipHeader(15, 64) + icmpMessage(0, 0, 0x0001, 0x0002, 56),
+         ReceivedDatagram::Match::NotOurPacket, 60, "64", 56},
+        {"cut inside the ICMP header after options",
+         (ipHeader(15, 64) + icmpMessage(0, 0, kOurs, kOurs, 0)).left(67), ReceivedDatagram::Match::Short, 60,
+         "64", -1},
+        // Version 4 with fewer than 5 words is no header: a bare message of type 0x44.
+        {"first byte 0x44", QByteArray(1, '\x44') + icmpMessage(0, 0, kOurs, kOurs, 8).mid(1),
          ReceivedDatagram::Match::OtherType, 0, "*", 8},
     };
     for (const Case& c : cases) {
@@ -91,7 +102,8 @@ TEST(ReceivedDatagramTest, EchoReplyCarriesTheSendTimeForAnUnsignedRoundTrip)
     const ReceivedDatagram datagram =
         ReceivedDatagram::parse(ipHeader(5, 64) + icmpMessage(0, 0, kOurs, kOurs, 48, 0xFFFFFFF0u), kSender);
     EXPECT_EQ(datagram.sendTime, 0xFFFFFFF0u);
-    EXPECT_EQ(datagram.roundTrip(0x10), 0x20u); // across the wrap of the 32-bit clock
+    EXPECT_EQ(datagram.roundTrip({0x10, 0}), 0x20u);    // across the wrap of the 32-bit clock
+    EXPECT_EQ(datagram.roundTrip({0x10, 0x08}), 0x18u); // up to the arrival
 }
 
 TEST(ReceivedDatagramTest, ErrorMessageQuotesTheRequestsIdentifierAndSequence)
@@ -109,6 +121,22 @@ TEST(ReceivedDatagramTest, ErrorMessageQuotesTheRequestsIdentifierAndSequence)
 
     // Cut inside the quoted ICMP header: nothing to compare.
     EXPECT_FALSE(ReceivedDatagram::parse(timeExceeded.left(timeExceeded.size() - 1), kSender).quoted);
+}
+
+TEST(ReceivedDatagramTest, QuotedRequestIsFoundBehindOptionsInBothHeaders)
+{
+    const std::pair<int, int> cases[] = {{5, 7}, {6, 15}, {15, 6}, {15, 15}};
+    for (const auto& [outerWords, innerWords] : cases) {
+        SCOPED_TRACE(testing::Message() << outerWords << " outer, " << innerWords << " inner words");
+        const QByteArray quotedRequest = ipHeader(innerWords, 1) + icmpMessage(8, 0, kOurs, 0x0104, 0);
+        const ReceivedDatagram datagram = ReceivedDatagram::parse(
+            ipHeader(outerWords, 63) + icmpMessage(11, 0, 0, 0, 0) + quotedRequest, kSender);
+        EXPECT_EQ(datagram.headerLength, outerWords * 4);
+        EXPECT_EQ(datagram.type, 11);
+        ASSERT_TRUE(datagram.quoted.has_value());
+        EXPECT_EQ(datagram.quoted->identifier, kOurs);
+        EXPECT_EQ(datagram.quoted->sequence, 0x0104);
+    }
 }
 
 TEST(IcmpTypeNamesTest, NamesTypesAndMarksTheRestOutOfRange)

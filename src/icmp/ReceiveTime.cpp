@@ -1,0 +1,41 @@
+#include "icmp/ReceiveTime.h"
+
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+std::uint32_t ReceiveTime::since(std::uint32_t sendTime) const
+{
+    const std::uint32_t untilRead = readAt - sendTime;
+    return age <= untilRead ? untilRead - age : untilRead;
+}
+
+ReceiveTime ReceiveTime::fromStamp(std::uint32_t readAt, std::int64_t timeOfDayNs,
+                                   std::optional<std::int64_t> stampNs)
+{
+    ReceiveTime time{readAt, 0};
+    if (!stampNs || *stampNs >= timeOfDayNs)
+        return time;
+    constexpr std::int64_t kMaxAge = std::numeric_limits<std::uint32_t>::max();
+    const std::int64_t ageMs = (timeOfDayNs - *stampNs) / 1000000;
+    time.age = static_cast<std::uint32_t>(ageMs < kMaxAge ? ageMs : kMaxAge);
+    return time;
+}
+
+bool ReceiveTime::requestStamps(int fd)
+{
+    const int on = 1;
+    return ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) == 0;
+}
+
+std::optional<std::int64_t> ReceiveTime::stampOf(msghdr& message)
+{
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec stamp;
+            std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+            return std::int64_t(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
+        }
+    }
+    return std::nullopt;
+}

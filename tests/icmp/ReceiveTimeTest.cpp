@@ -1,0 +1,45 @@
+#include "icmp/ReceiveTime.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+constexpr std::int64_t kMs = 1000000; // ns
+// A time of day in 2024, in ns.
+constexpr std::int64_t kTimeOfDay = 1717000000LL * 1000 * kMs;
+
+TEST(ReceiveTimeTest, RoundTripEndsAtTheKernelsArrivalStamp)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t sendTime;
+        std::uint32_t readAt;
+        std::optional<std::int64_t> stamp;
+        std::uint32_t age;
+        std::uint32_t roundTrip;
+    };
+    const Case cases[] = {
+        {"no stamp: up to the read", 1000, 1012, std::nullopt, 0, 12},
+        {"stamped 7 ms before the read", 1000, 1012, kTimeOfDay - 7 * kMs, 7, 5},
+        {"stamped at the read", 1000, 1012, kTimeOfDay, 0, 12},
+        {"parts of a millisecond are dropped", 1000, 1012, kTimeOfDay - 7 * kMs - kMs / 2, 7, 5},
+        {"across the wrap of the clock", 0xFFFFFFF0u, 0x10, kTimeOfDay - 4 * kMs, 4, 0x1C},
+        {"arrival at the send", 1000, 1012, kTimeOfDay - 12 * kMs, 12, 0},
+        // The time of day stepped back between the stamp and the read.
+        {"stamp ahead of the read", 1000, 1012, kTimeOfDay + 3600 * 1000 * kMs, 0, 12},
+        // It stepped forward: the age would put the arrival before the send.
+        {"stamp an hour before the read", 1000, 1012, kTimeOfDay - 3600 * 1000 * kMs, 3600 * 1000, 12},
+        {"stamp of the epoch", 1000, 1012, 0, 0xFFFFFFFFu, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReceiveTime received = ReceiveTime::fromStamp(c.readAt, kTimeOfDay, c.stamp);
+        EXPECT_EQ(received.readAt, c.readAt);
+        EXPECT_EQ(received.age, c.age);
+        EXPECT_EQ(received.since(c.sendTime), c.roundTrip);
+    }
+}
+
+} // namespace
