@@ -25,6 +25,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <vector>
 #include <gtest/gtest.h>
 
 // QtGui's entry for a key press or release as the window system delivers it, with
@@ -328,10 +329,12 @@ TEST_F(CMainSheetTest, FindKeysDoNothingWhileTheFindButtonIsOff)
         pressKey(sheet.get(), Qt::Key_F3);
         sheet->sheetButton("Find")->click();
         waitUntil([] { return false; }, 50);
-        EXPECT_EQ(page(TabCatalog::Finger).commands,
-                  c.posted
-                      ? QList<SheetCommand>({SheetCommand::Find, SheetCommand::FindNext, SheetCommand::Find})
-                      : QList<SheetCommand>());
+        // As std::vector: Qt's own comparison of two empty lists hands memcmp null pointers.
+        const QList<SheetCommand>& posted = page(TabCatalog::Finger).commands;
+        const std::vector<SheetCommand> expected =
+            c.posted ? std::vector{SheetCommand::Find, SheetCommand::FindNext, SheetCommand::Find}
+                     : std::vector<SheetCommand>{};
+        EXPECT_EQ(std::vector(posted.begin(), posted.end()), expected);
         sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
     }
 }
