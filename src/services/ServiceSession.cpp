@@ -74,7 +74,7 @@ void ServiceSession::onCommand()
 
 bool ServiceSession::takeEntry()
 {
-    if (view() && refuseOverlongHost(view()->controlText(hostControlId())))
+    if (view() && refuseHostEntry(view()->controlText(hostControlId())))
         return false;
     takeHostEntry();
     return true;

@@ -205,18 +205,41 @@ TEST_F(QuoteSessionTest, AnEmptyEntryIsRefusedAndNothingIsRecorded)
     EXPECT_EQ(tab.settings.readText("QuoteSetup", "lastQuery", "absent"), "absent");
 }
 
-TEST_F(QuoteSessionTest, AnEntryLongerThanTheFieldIsRefusedBeforeAnythingElse)
+TEST_F(QuoteSessionTest, AnEntryTheFieldCannotTakeIsRefusedBeforeAnythingElse)
 {
+    // A server on the first address tells whether anything was sent.
+    Server server;
+    serve(server, {Server::send("Quote.\n")});
     const QString description = tab.page->results().text();
-    tab.command(QString(256, 'a'));
-    EXPECT_EQ(tab.view.messageBoxes,
-              (QList<RecordingView::MessageBox>{
-                  {"Please enter no more than 255 characters.", "Quote", PageView::Icon::Exclamation}}));
-    EXPECT_EQ(tab.view.focusHistory.last(), tab.hostId());
-    EXPECT_EQ(tab.page->results().text(), description);
-    EXPECT_EQ(tab.view.beeps, 0);
-    EXPECT_FALSE(tab.page->isBusy());
+    const struct {
+        QString entry;
+        QString message;
+    } cases[] = {
+        {QString(256, 'a'), "Please enter no more than 255 characters."},
+        {"127.0.0.1\n10.6.6.6", "Please enter no control characters or line breaks."},
+        {"127.0.0.1\tlocalhost", "Please enter no control characters or line breaks."},
+        {QString("127.0.0.1") + QChar(0x2028) + "x", "Please enter no control characters or line breaks."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry.left(40).toStdString());
+        tab.view.messageBoxes.clear();
+        tab.command(c.entry);
+        EXPECT_EQ(tab.view.messageBoxes,
+                  (QList<RecordingView::MessageBox>{{c.message, "Quote", PageView::Icon::Exclamation}}));
+        EXPECT_EQ(tab.view.focusHistory.last(), tab.hostId());
+        EXPECT_EQ(tab.page->results().text(), description);
+        EXPECT_EQ(tab.view.beeps, 0);
+        EXPECT_FALSE(tab.page->isBusy());
+    }
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(server.acceptedCount(), 0);
     EXPECT_FALSE(QFile::exists(tab.app.dataFilePath("quote.dat")));
+    EXPECT_EQ(tab.settings.readText("QuoteSetup", "lastQuery", "absent"), "absent");
+    EXPECT_EQ(tab.finished, (QList<bool>(std::size(cases), false)));
+
+    // A line break at the end is white space, trimmed like any other.
+    ASSERT_TRUE(tab.run("127.0.0.1\r\n"));
+    EXPECT_EQ(tab.page->results().text(), kHeader + "Quote.\r\n" + kEndMarker);
 
     // 255 characters are taken; trimmed, this one is the address 0, which ends at once.
     const QString longest = "0.0.0.0" + QString(248, ' ');
