@@ -8,6 +8,7 @@
 #include "support/SocketsError.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +75,10 @@ TEST_F(QuoteSessionTest, RepliesAreConvertedAndEndWithTheEndMarker)
          {Server::send("caf\xc3"), Server::pause(50), Server::send("\xa9\n")},
          QString("caf") + QChar(0xE9) + "\r\n"},
         {"a reply that ends inside a character", {Server::send("caf\xc3")}, QString("caf") + QChar(0xFFFD)},
+        {"a CR LF split between writes",
+         {Server::send("one\r"), Server::pause(50), Server::send("\ntwo\r"), Server::pause(50),
+          Server::send("\rthree")},
+         "one\r\ntwo\r\n\r\nthree"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +313,47 @@ TEST_F(QuoteSessionTest, SilenceAfterAChunkEndsLikeStopWithTheDataKept)
               (QStringList{"Receiving data...", "Attempting cancellation...", "Ready."}));
     EXPECT_EQ(tab.finished, (QList<bool>{true}));
     EXPECT_TRUE(waitUntil([&] { return server.clientWentAway(); }));
+}
+
+TEST_F(QuoteSessionTest, AReplyPastTheBoundEndsWithOneLineThatCountsTheRest)
+{
+    struct Case {
+        const char* name;
+        qint64 bound;
+        std::vector<Server::Step> script;
+        QString expected; // between the header and the end marker
+    };
+    const Case cases[] = {
+        {"within the bound", 10, {Server::send("0123456789")}, "0123456789"},
+        {"cut in one chunk", 10, {Server::send("0123456789abcdef\n")}, "0123456789\r\n[7 bytes not shown]"},
+        {"cut after a line end", 4, {Server::send("abc\nxyz")}, "abc\r\n[3 bytes not shown]"},
+        {"later chunks only counted",
+         6,
+         {Server::send("abc"), Server::pause(50), Server::send("defgh"), Server::pause(50), Server::send("ijk")},
+         "abcdef\r\n[5 bytes not shown]"},
+        {"cut inside a character", 4, {Server::send("caf\xc3\xa9!")}, QString("caf") + QChar(0xFFFD) + "\r\n[2 bytes not shown]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server server;
+        serve(server, c.script);
+        tab.page->setMaxReplyBytes(c.bound);
+        ASSERT_TRUE(tab.run("127.0.0.1"));
+        EXPECT_EQ(tab.page->results().text(), kHeader + c.expected + kEndMarker);
+        EXPECT_EQ(tab.finished.last(), true);
+    }
+
+    // An endless reply keeps what fits; Stop adds the count of the rest.
+    Server endless;
+    serve(endless, {Server::sendForever("0123456789")});
+    tab.page->setMaxReplyBytes(25);
+    tab.command("127.0.0.1");
+    ASSERT_TRUE(waitUntil([&] { return tab.page->results().text().size() >= kHeader.size() + 25; }));
+    waitUntil([] { return false; }, 100);
+    tab.page->onStop();
+    static const QRegularExpression stopped(R"(^\[127\.0\.0\.1\]\r\n\r\n0123456789012345678901234\r\n\[\d+ bytes not shown\]$)");
+    EXPECT_TRUE(stopped.match(tab.page->results().text()).hasMatch()) << tab.page->results().text().toStdString();
+    EXPECT_EQ(tab.page->state(), State::Idle);
 }
 
 TEST_F(QuoteSessionTest, StopEndsEveryStateAndDropsWhatWasUnderWay)
