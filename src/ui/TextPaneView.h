@@ -22,7 +22,7 @@
 // text it copies, are those of the unbroken text.
 template <class Edit> class TextPaneView : public Edit, public ResultsPaneView {
 public:
-    static constexpr int kPieceLength = 1024;
+    static constexpr int kPieceLength = 512;
 
     explicit TextPaneView(QWidget* parent) : Edit(parent), dialogs_(this)
     {
@@ -42,6 +42,8 @@ public:
     {
         QTextCursor cursor(Edit::document());
         cursor.movePosition(QTextCursor::End);
+        // The layout runs once for the whole append, not once for each piece.
+        cursor.beginEditBlock();
         qsizetype column = cursor.block().length() - 1;
         qsizetype inserted = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -61,6 +63,7 @@ public:
             ++column;
         }
         cursor.insertText(text.mid(inserted));
+        cursor.endEditBlock();
     }
 
     void setPaneFont(const QFont& font) override { Edit::setFont(font); }

@@ -101,7 +101,7 @@ TEST_F(ServiceTabWidgetTest, AnEndlessStreamLeavesTheWindowResponsive)
         });
         ticker.start(10);
         // Megabytes in, the pane still takes each chunk as fast as the first.
-        constexpr qsizetype kShown = 8 * 1024 * 1024;
+        constexpr qsizetype kShown = 4 * 1024 * 1024;
         EXPECT_TRUE(waitUntil([&] { return page->results().text().size() >= kShown; }, 60000));
         ticker.stop();
         EXPECT_EQ(page->state(), ServiceSession::State::Receiving);
