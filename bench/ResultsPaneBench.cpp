@@ -54,7 +54,8 @@ bool measure(AppContext& app, const char* name, const QString& text)
     const bool steady = last.microsecondsPerChunk() <= 2 * first.microsecondsPerChunk();
     std::printf("%s, first tenth: %d chunks, %.1f us per chunk\n", name, first.chunks,
                 first.microsecondsPerChunk());
-    std::printf("%s, last tenth: %d chunks, %.1f us per chunk\n", name, last.chunks, last.microsecondsPerChunk());
+    std::printf("%s, last tenth: %d chunks, %.1f us per chunk\n", name, last.chunks,
+                last.microsecondsPerChunk());
     std::printf("%s, last <= 2 x first: %s\n", name, steady ? "yes" : "NO");
     return steady && pane.text() == text;
 }

@@ -115,8 +115,8 @@ protected:
         const int start = cursor.selectionStart();
         const int end = cursor.selectionEnd();
         QString text;
-        for (QTextBlock block = Edit::document()->findBlock(start); block.isValid() && block.position() <= end;
-             block = block.next()) {
+        for (QTextBlock block = Edit::document()->findBlock(start);
+             block.isValid() && block.position() <= end; block = block.next()) {
             if (block.position() > start && block.userState() != kPieceState)
                 text += u'\n';
             const int from = std::max(start, block.position()) - block.position();

@@ -130,8 +130,8 @@ TEST_F(ResultsPaneTest, FindRefusesALineBreakItsHistoryCannotHold)
     pane.setText("one\r\ntwo");
     find(QStringLiteral("one\r\ntwo"));
     EXPECT_EQ(page.messageBoxes,
-              (QList<RecordingView::MessageBox>{
-                  {"Please enter no control characters or line breaks.", "Find", PageView::Icon::Exclamation}}));
+              (QList<RecordingView::MessageBox>{{"Please enter no control characters or line breaks.", "Find",
+                                                 PageView::Icon::Exclamation}}));
     EXPECT_EQ(app.findText, "");
     EXPECT_TRUE(paneView.selection().isEmpty());
     EXPECT_FALSE(QFile::exists(app.dataFilePath("find.dat")));

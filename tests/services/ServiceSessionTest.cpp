@@ -329,9 +329,13 @@ TEST_F(QuoteSessionTest, AReplyPastTheBoundEndsWithOneLineThatCountsTheRest)
         {"cut after a line end", 4, {Server::send("abc\nxyz")}, "abc\r\n[3 bytes not shown]"},
         {"later chunks only counted",
          6,
-         {Server::send("abc"), Server::pause(50), Server::send("defgh"), Server::pause(50), Server::send("ijk")},
+         {Server::send("abc"), Server::pause(50), Server::send("defgh"), Server::pause(50),
+          Server::send("ijk")},
          "abcdef\r\n[5 bytes not shown]"},
-        {"cut inside a character", 4, {Server::send("caf\xc3\xa9!")}, QString("caf") + QChar(0xFFFD) + "\r\n[2 bytes not shown]"},
+        {"cut inside a character",
+         4,
+         {Server::send("caf\xc3\xa9!")},
+         QString("caf") + QChar(0xFFFD) + "\r\n[2 bytes not shown]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -351,8 +355,10 @@ TEST_F(QuoteSessionTest, AReplyPastTheBoundEndsWithOneLineThatCountsTheRest)
     ASSERT_TRUE(waitUntil([&] { return tab.page->results().text().size() >= kHeader.size() + 25; }));
     waitUntil([] { return false; }, 100);
     tab.page->onStop();
-    static const QRegularExpression stopped(R"(^\[127\.0\.0\.1\]\r\n\r\n0123456789012345678901234\r\n\[\d+ bytes not shown\]$)");
-    EXPECT_TRUE(stopped.match(tab.page->results().text()).hasMatch()) << tab.page->results().text().toStdString();
+    static const QRegularExpression stopped(
+        R"(^\[127\.0\.0\.1\]\r\n\r\n0123456789012345678901234\r\n\[\d+ bytes not shown\]$)");
+    EXPECT_TRUE(stopped.match(tab.page->results().text()).hasMatch())
+        << tab.page->results().text().toStdString();
     EXPECT_EQ(tab.page->state(), State::Idle);
 }
 

@@ -14,8 +14,8 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
-#include <QTextBlock>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 namespace {
