@@ -1,6 +1,7 @@
 #include "app/ResultsPane.h"
 
 #include "app/AppContext.h"
+#include "app/EntryCheck.h"
 #include "app/HostHistory.h"
 #include "app/PageView.h"
 #include "app/ResultsPaneView.h"
@@ -82,6 +83,11 @@ void ResultsPane::find(PageView& page)
     const auto searchAnswer = [this, &page, history](std::optional<QString> answer) mutable {
         if (!answer)
             return;
+        // A search text goes into the find history, where a line break would split it.
+        if (const QString refusal = EntryCheck::refusal(*answer); !refusal.isEmpty()) {
+            page.messageBox(refusal, QStringLiteral("Find"), PageView::Icon::Exclamation);
+            return;
+        }
         const QString text = answer->trimmed();
         history.add(text, app_.historyEnabled);
         app_.findText = text;

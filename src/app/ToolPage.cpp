@@ -1,6 +1,7 @@
 #include "app/ToolPage.h"
 
 #include "app/AppContext.h"
+#include "app/EntryCheck.h"
 #include "app/FontDescription.h"
 #include "app/HelpSite.h"
 #include "app/PageView.h"
@@ -76,12 +77,12 @@ void ToolPage::onSheetCommand(SheetCommand command)
     }
 }
 
-bool ToolPage::refuseOverlongHost(const QString& text)
+bool ToolPage::refuseHostEntry(const QString& text)
 {
-    if (text.size() <= kMaxHostLength || !view())
+    const QString refusal = EntryCheck::refusal(text, kMaxHostLength);
+    if (refusal.isEmpty() || !view())
         return false;
-    view()->messageBox(QString::fromLatin1(kOverlongHostText).arg(kMaxHostLength), caption(),
-                       PageView::Icon::Exclamation);
+    view()->messageBox(refusal, caption(), PageView::Icon::Exclamation);
     view()->setFocus(hostControlId_);
     return true;
 }

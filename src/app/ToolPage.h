@@ -43,15 +43,16 @@ public:
 
     // The longest host or query text a tool takes.
     static constexpr int kMaxHostLength = 255;
-    static constexpr const char* kOverlongHostText = "Please enter no more than %1 characters."; // text 61716
 
 signals:
     // The entries of the host history list changed (newest first).
     void hostHistoryChanged(const QStringList& entries);
 
 protected:
-    // True, after telling the user so, when `text` is longer than kMaxHostLength.
-    bool refuseOverlongHost(const QString& text);
+    // True, after telling the user why, when the host entry `text` must not be
+    // used: longer than kMaxHostLength, or holding a control character or line
+    // break. Nothing else has happened yet; the host field gets the focus.
+    bool refuseHostEntry(const QString& text);
     void setBusy(bool busy) { busy_ = busy; }
     // Copies what the user typed in the host control into the host text.
     void takeHostEntry();

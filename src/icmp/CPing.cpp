@@ -92,7 +92,11 @@ void CPing::onPing()
     if (phase_ == Phase::Rounds)
         endRounds();
     takeHostEntry();
-    setHostText(hostText().left(kMaxHostLength).trimmed());
+    if (refuseHostEntry(hostText())) {
+        emit commandFinished(false);
+        return;
+    }
+    setHostText(hostText().trimmed());
     results().setText(QString());
     setSummaryText(QString());
     destinationName_.clear();

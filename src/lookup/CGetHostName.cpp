@@ -126,7 +126,7 @@ void CGetHostName::simpleQuery()
         return;
     }
     takeHostEntry();
-    if (refuseOverlongHost(hostText())) {
+    if (refuseHostEntry(hostText())) {
         emit commandFinished(false);
         return;
     }

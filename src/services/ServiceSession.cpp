@@ -6,6 +6,8 @@
 #include "support/SocketsError.h"
 #include "support/SupportLibrary.h"
 
+#include <algorithm>
+
 namespace {
 const QString kLastQueryKey = QStringLiteral("lastQuery");
 constexpr quint32 kAddressNone = 0xFFFFFFFF; // what inet_addr() gives for a name
@@ -69,12 +71,15 @@ void ServiceSession::onCommand()
     dropSocket();
     remoteAddress_ = 0;
     undecoded_.clear();
+    afterCR_ = false;
+    shownBytes_ = 0;
+    notShownBytes_ = 0;
     startResolving(targetHost);
 }
 
 bool ServiceSession::takeEntry()
 {
-    if (view() && refuseOverlongHost(view()->controlText(hostControlId())))
+    if (view() && refuseHostEntry(view()->controlText(hostControlId())))
         return false;
     takeHostEntry();
     return true;
@@ -262,6 +267,7 @@ void ServiceSession::closePath()
     QByteArray rest;
     if (CloseTCP(socket_, rest, kReceiveBufferSize) > 0)
         onReceived(rest);
+    appendNotShownLine();
     onServerClosed();
     returnToIdle();
 }
@@ -288,6 +294,7 @@ void ServiceSession::onStop()
         lookup_.cancel(lookupId_);
         lookupId_ = 0;
     }
+    appendNotShownLine();
     if (socket_.isValid() && socket_.close() != 0)
         showError(ParseSocketsError() + ServiceTexts::kCloseError.toString());
     setStatusText(ServiceTexts::kReady);
@@ -323,8 +330,27 @@ QString ServiceSession::headerLine() const
 
 void ServiceSession::onReceived(const QByteArray& bytes)
 {
-    if (results().text().size() <= kMaxShownLength)
-        results().append(convertReceived(bytes));
+    const QByteArray shown = bytes.left(std::max<qint64>(0, maxReplyBytes_ - shownBytes_));
+    shownBytes_ += shown.size();
+    QString text = convertReceived(shown);
+    if (shown.size() < bytes.size()) {
+        // The bound may cut a character: what is held of it shows as U+FFFD now,
+        // before the line that tells what was left out.
+        if (notShownBytes_ == 0)
+            text += finishReceivedText();
+        notShownBytes_ += bytes.size() - shown.size();
+    }
+    if (!text.isEmpty())
+        results().append(text);
+}
+
+void ServiceSession::appendNotShownLine()
+{
+    if (notShownBytes_ == 0)
+        return;
+    const QString lineStart = results().text().endsWith(u'\n') ? QString() : QStringLiteral("\r\n");
+    results().append(lineStart + QString::fromLatin1(ServiceTexts::kNotShown).arg(notShownBytes_));
+    notShownBytes_ = 0;
 }
 
 void ServiceSession::onServerClosed()
@@ -343,7 +369,7 @@ QString ServiceSession::finishReceivedText()
 QString ServiceSession::convertReceived(const QByteArray& bytes)
 {
     // A character split between chunks waits for its last bytes.
-    QByteArray text = undecoded_ + CleanupUNIXText(bytes);
+    QByteArray text = undecoded_ + CleanupUNIXText(bytes, &afterCR_);
     undecoded_ = text.right(unfinishedCharacterLength(text));
     text.chop(undecoded_.size());
     return QString::fromUtf8(text);
@@ -371,6 +397,8 @@ void ServiceSession::setActive(bool active)
 
 void ServiceSession::showError(const QString& text)
 {
+    // The error text replaces the reply, and with it what the reply left out.
+    notShownBytes_ = 0;
     results().setText(text);
     errorShown_ = true;
 }

@@ -45,10 +45,9 @@ public:
     static constexpr int kReceiveBufferSize = 4096;
     static constexpr int kReceiveTimerId = 1;
     static constexpr int kReceiveTimeoutMs = 60000;
-    // The pane stops growing past this many characters: the rest of an endless
-    // reply is still read, a chunk per event, and dropped. A pane with one huge
-    // line slows down with every append, and a real reply is far shorter.
-    static constexpr int kMaxShownLength = 64 * 1024;
+    // The results keep this many bytes of a reply; the rest of an endless reply
+    // is still read, a chunk per event, and only counted, so memory stays bounded.
+    static constexpr qint64 kMaxReplyBytes = 64 * 1024 * 1024;
 
     ServiceSession(AppContext& app, const TabData& data, QObject* parent = nullptr);
 
@@ -72,6 +71,8 @@ public:
     void setServicePort(quint16 port) { port_ = port; }
     // How long the session waits for more data after a chunk.
     void setReceiveTimeout(int ms) { receiveTimeoutMs_ = ms; }
+    // How many bytes of a reply the results keep (kMaxReplyBytes unless changed).
+    void setMaxReplyBytes(qint64 bytes) { maxReplyBytes_ = bytes; }
 
 signals:
     // The activity animation runs exactly while a session is active.
@@ -89,12 +90,13 @@ protected:
     // Written into the results when connected.
     virtual QString headerLine() const;
     // One received chunk; by default converted and appended to the results
-    // while they hold at most kMaxShownLength characters.
+    // until the reply's first kMaxReplyBytes bytes are shown, then only counted.
     virtual void onReceived(const QByteArray& bytes);
     // The server closed the connection; by default appends the end marker.
     virtual void onServerClosed();
 
-    // Received bytes as text with CR LF line ends (UTF-8, decoded across chunks).
+    // Received bytes as text with CR LF line ends (UTF-8 and CR LF pairs are
+    // carried across chunks).
     QString convertReceived(const QByteArray& bytes);
     // What the text decoder still holds when the reply has ended.
     QString finishReceivedText();
@@ -116,6 +118,8 @@ private:
     void setActive(bool active);
     void showError(const QString& text);
     void showError(const NumberedText& text, int error);
+    // Once the reply has ended: the line that tells how many bytes were not shown.
+    void appendNotShownLine();
     void returnToIdle();
     void failConnecting();
     void dropSocket();
@@ -123,6 +127,9 @@ private:
     TabData data_;
     quint16 port_;
     int receiveTimeoutMs_ = kReceiveTimeoutMs;
+    qint64 maxReplyBytes_ = kMaxReplyBytes;
+    qint64 shownBytes_ = 0;    // of this reply, in the results
+    qint64 notShownBytes_ = 0; // of this reply, read past the bound
     State state_ = State::Idle;
     QString statusText_;
     bool errorShown_ = false;
@@ -133,4 +140,5 @@ private:
     HostLookup lookup_{app().resolver};
     PageTimers timers_;
     QByteArray undecoded_; // the start of a character split between chunks
+    bool afterCR_ = false; // the reply so far ends in a CR, whose LF may come next
 };

@@ -28,6 +28,8 @@ inline constexpr NumberedText kReceiveError{12, "Error receiving data:\r\n%s"};
 inline constexpr NumberedText kCloseError{14, "\r\nError closing socket."};
 
 inline constexpr NumberedText kHostMissing{57387, "Host Computer Name is missing."};
+// The last line of a reply longer than the results keep; %1 counts the bytes left out.
+inline constexpr const char* kNotShown = "[%1 bytes not shown]";
 
 inline constexpr NumberedText kStopToolTip{57348, "Cancel current activity."};
 inline constexpr NumberedText kHelpToolTip{

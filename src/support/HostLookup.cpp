@@ -2,6 +2,7 @@
 
 #include "support/SocketsError.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -140,6 +141,14 @@ bool HostLookup::cancel(std::uint64_t id)
 
 std::optional<quint32> HostLookup::parseDottedAddress(const QString& text)
 {
+    // inet_aton() stops at white space and takes what came before it, so
+    // "127.0.0.1 10.6.6.6" would be the first address.
+    const auto isAddressCharacter = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F') ||
+               c == u'x' || c == u'X' || c == u'.';
+    };
+    if (!std::all_of(text.begin(), text.end(), isAddressCharacter))
+        return std::nullopt;
     in_addr address{};
     if (inet_aton(text.toLatin1().constData(), &address) == 0)
         return std::nullopt;

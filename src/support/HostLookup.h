@@ -43,7 +43,8 @@ public:
     bool isPending(std::uint64_t id) const { return pending_.count(id) != 0; }
 
     // The address of a dotted IPv4 text, with inet_addr()'s rules (one to four
-    // parts, decimal, octal or hexadecimal), in host byte order. Note that
+    // parts, decimal, octal or hexadecimal), in host byte order; a text with
+    // anything after the address is none. Note that
     // inet_addr() cannot tell 255.255.255.255 from a failure; callers that
     // treat INADDR_NONE as "a name" check for 0xFFFFFFFF themselves.
     static std::optional<quint32> parseDottedAddress(const QString& text);

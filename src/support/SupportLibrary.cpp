@@ -66,24 +66,26 @@ std::uint16_t in_cksum(const std::uint16_t* words, int lengthBytes)
     return static_cast<std::uint16_t>(~sum);
 }
 
-QByteArray CleanupUNIXText(const QByteArray& input)
+QByteArray CleanupUNIXText(const QByteArray& input, bool* afterCR)
 {
     QByteArray output;
     output.reserve(input.size());
-    bool afterCR = false; // the LF of a CR LF pair is already written
+    bool pendingLF = afterCR && *afterCR; // the LF of a CR LF pair is already written
     for (const char c : input) {
         if (c == '\0')
             continue;
-        if (c == '\n' && afterCR) {
-            afterCR = false;
+        if (c == '\n' && pendingLF) {
+            pendingLF = false;
             continue;
         }
-        afterCR = c == '\r';
+        pendingLF = c == '\r';
         if (c == '\r' || c == '\n')
             output += kLineEnd;
         else
             output += c;
     }
+    if (afterCR)
+        *afterCR = pendingLF;
     return output;
 }
 

@@ -16,7 +16,10 @@ std::uint16_t in_cksum(const std::uint16_t* words, int lengthBytes);
 
 // Received bytes as text with CR LF line ends: LF, CR and CR LF each become CR LF;
 // NUL bytes are dropped. The result is at most twice as long as the input.
-QByteArray CleanupUNIXText(const QByteArray& input);
+// `afterCR` carries a CR LF split between two pieces of one text: on entry, true
+// when the piece before ended in a CR (so a leading LF completes that line end);
+// on return, whether this piece does. Null: the input stands alone.
+QByteArray CleanupUNIXText(const QByteArray& input, bool* afterCR = nullptr);
 
 // Adds `entry` (ending in "\r\n") at the end of the history file at `filePath`,
 // keeping the newest 100 entries; blank lines are dropped, the other lines kept

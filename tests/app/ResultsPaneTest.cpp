@@ -127,6 +127,18 @@ TEST_F(ResultsPaneTest, FindKeepsItsHistoryInFindDat)
     EXPECT_EQ(readAll(findDat), "Needle\r\nother\r\n");
 }
 
+TEST_F(ResultsPaneTest, FindRefusesALineBreakItsHistoryCannotHold)
+{
+    pane.setText("one\r\ntwo");
+    find(QStringLiteral("one\r\ntwo"));
+    EXPECT_EQ(page.messageBoxes,
+              (QList<RecordingView::MessageBox>{{"Please enter no control characters or line breaks.", "Find",
+                                                 PageView::Icon::Exclamation}}));
+    EXPECT_EQ(app.findText, "");
+    EXPECT_TRUE(paneView.selection().isEmpty());
+    EXPECT_FALSE(QFile::exists(app.dataFilePath("find.dat")));
+}
+
 TEST_F(ResultsPaneTest, CancelledFindForgetsTheFindText)
 {
     pane.setText("abc abc");

@@ -7,6 +7,7 @@
 #include "icmp/RawEchoSocket.h"
 #include "support/SocketsError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -220,6 +221,35 @@ TEST(CPingTest, EmptyHostBeepsAndSaysSo)
     EXPECT_EQ(tab.page->summaryText(), "Error: No hostname or IP entered.");
     EXPECT_EQ(tab.finished, QList<bool>{false});
     EXPECT_FALSE(tab.page->isBusy());
+    EXPECT_EQ(tab.settings.readText("PingSetup", "lastQuery", "unset"), "unset");
+}
+
+TEST(CPingTest, AnEntryTheFieldCannotTakeIsRefusedBeforeAnythingElse)
+{
+    PingPageHarness tab;
+    tab.create();
+    tab.page->results().setText("earlier results");
+    const struct {
+        QString entry;
+        QString message;
+    } cases[] = {
+        {QString(256, 'a'), "Please enter no more than 255 characters."},
+        {"127.0.0.1\n10.6.6.6", "Please enter no control characters or line breaks."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry.left(40).toStdString());
+        tab.view.messageBoxes.clear();
+        tab.view.texts[CPing::kHostId] = c.entry;
+        tab.page->onPing();
+        EXPECT_EQ(tab.view.messageBoxes,
+                  (QList<RecordingView::MessageBox>{{c.message, "Ping", PageView::Icon::Exclamation}}));
+        EXPECT_EQ(tab.view.focusHistory.last(), CPing::kHostId);
+        EXPECT_EQ(tab.results(), "earlier results");
+        EXPECT_FALSE(tab.page->isBusy());
+    }
+    EXPECT_EQ(tab.finished, (QList<bool>{false, false}));
+    EXPECT_TRUE(tab.page->hostHistory().entries().isEmpty());
+    EXPECT_FALSE(QFile::exists(tab.app.dataFilePath("ping.dat")));
     EXPECT_EQ(tab.settings.readText("PingSetup", "lastQuery", "unset"), "unset");
 }
 

@@ -113,19 +113,29 @@ TEST_F(CGetHostNameTest, EmptyHostBeepsAndSaysItIsMissing)
     EXPECT_FALSE(finished.first().first().toBool());
 }
 
-TEST_F(CGetHostNameTest, EntryLongerThanTheFieldIsRefusedUnlookedUp)
+TEST_F(CGetHostNameTest, EntryTheFieldCannotTakeIsRefusedUnlookedUp)
 {
     page.results().setText("earlier results");
-    type(QString(256, 'a'));
-    page.simpleQuery();
-    ASSERT_EQ(view.messageBoxes.size(), 1);
-    EXPECT_EQ(view.messageBoxes.first(),
-              (RecordingView::MessageBox{"Please enter no more than 255 characters.", "Name Server Lookup",
-                                         PageView::Icon::Exclamation}));
-    EXPECT_EQ(page.results().text(), "earlier results");
-    EXPECT_FALSE(page.isBusy());
-    EXPECT_EQ(lastQuery(), "<unset>");
-    EXPECT_TRUE(page.hostHistory().entries().isEmpty());
+    const struct {
+        QString entry;
+        QString message;
+    } cases[] = {
+        {QString(256, 'a'), "Please enter no more than 255 characters."},
+        {"localhost\r\nexample.com", "Please enter no control characters or line breaks."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry.left(40).toStdString());
+        view.messageBoxes.clear();
+        type(c.entry);
+        page.simpleQuery();
+        ASSERT_EQ(view.messageBoxes.size(), 1);
+        EXPECT_EQ(view.messageBoxes.first(),
+                  (RecordingView::MessageBox{c.message, "Name Server Lookup", PageView::Icon::Exclamation}));
+        EXPECT_EQ(page.results().text(), "earlier results");
+        EXPECT_FALSE(page.isBusy());
+        EXPECT_EQ(lastQuery(), "<unset>");
+        EXPECT_TRUE(page.hostHistory().entries().isEmpty());
+    }
 }
 
 TEST_F(CGetHostNameTest, QueriedHostsGoToTheHistoryOnce)

@@ -34,6 +34,7 @@ TEST(ResolverLabTest, LookupPrintsTheResolversAnswer)
         QString host;
         int exitCode;
         QString out;
+        QString refusal = {}; // refused before the lookup, with this on standard error
     };
     const QString longName(255, 'a');
     const Case cases[] = {
@@ -54,8 +55,9 @@ TEST(ResolverLabTest, LookupPrintsTheResolversAnswer)
         {"10.0.0.99", 1, lookupError(WSAHOST_NOT_FOUND)},
         // Typed text the resolver refuses is its failure, shown like any other.
         {"twin lanterna.test", 1, {}},
-        {"tw\x01in.lanterna.test", 1, {}},
         {longName, 1, {}},
+        // A control character never reaches the resolver.
+        {"tw\x01in.lanterna.test", 1, {}, "Please enter no control characters or line breaks."},
     };
     const QString lanterna = QCoreApplication::applicationDirPath() + "/lanterna";
     for (const Case& c : cases) {
@@ -66,10 +68,14 @@ TEST(ResolverLabTest, LookupPrintsTheResolversAnswer)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         // The terminal's final line end is not part of the results.
         const QString out = run.out.endsWith('\n') ? run.out.chopped(1) : run.out;
-        if (c.out.isEmpty())
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(out, "");
+            EXPECT_TRUE(run.err.contains(c.refusal)) << run.err.toStdString();
+        } else if (c.out.isEmpty()) {
             EXPECT_TRUE(out.startsWith("Error getting host address:\n")) << out.toStdString();
-        else
+        } else {
             EXPECT_EQ(out, c.out);
+        }
     }
 }
 

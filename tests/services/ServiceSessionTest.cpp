@@ -8,6 +8,7 @@
 #include "support/SocketsError.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +75,10 @@ TEST_F(QuoteSessionTest, RepliesAreConvertedAndEndWithTheEndMarker)
          {Server::send("caf\xc3"), Server::pause(50), Server::send("\xa9\n")},
          QString("caf") + QChar(0xE9) + "\r\n"},
         {"a reply that ends inside a character", {Server::send("caf\xc3")}, QString("caf") + QChar(0xFFFD)},
+        {"a CR LF split between writes",
+         {Server::send("one\r"), Server::pause(50), Server::send("\ntwo\r"), Server::pause(50),
+          Server::send("\rthree")},
+         "one\r\ntwo\r\n\r\nthree"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,18 +211,41 @@ TEST_F(QuoteSessionTest, AnEmptyEntryIsRefusedAndNothingIsRecorded)
     EXPECT_EQ(tab.settings.readText("QuoteSetup", "lastQuery", "absent"), "absent");
 }
 
-TEST_F(QuoteSessionTest, AnEntryLongerThanTheFieldIsRefusedBeforeAnythingElse)
+TEST_F(QuoteSessionTest, AnEntryTheFieldCannotTakeIsRefusedBeforeAnythingElse)
 {
+    // A server on the first address tells whether anything was sent.
+    Server server;
+    serve(server, {Server::send("Quote.\n")});
     const QString description = tab.page->results().text();
-    tab.command(QString(256, 'a'));
-    EXPECT_EQ(tab.view.messageBoxes,
-              (QList<RecordingView::MessageBox>{
-                  {"Please enter no more than 255 characters.", "Quote", PageView::Icon::Exclamation}}));
-    EXPECT_EQ(tab.view.focusHistory.last(), tab.hostId());
-    EXPECT_EQ(tab.page->results().text(), description);
-    EXPECT_EQ(tab.view.beeps, 0);
-    EXPECT_FALSE(tab.page->isBusy());
+    const struct {
+        QString entry;
+        QString message;
+    } cases[] = {
+        {QString(256, 'a'), "Please enter no more than 255 characters."},
+        {"127.0.0.1\n10.6.6.6", "Please enter no control characters or line breaks."},
+        {"127.0.0.1\tlocalhost", "Please enter no control characters or line breaks."},
+        {QString("127.0.0.1") + QChar(0x2028) + "x", "Please enter no control characters or line breaks."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry.left(40).toStdString());
+        tab.view.messageBoxes.clear();
+        tab.command(c.entry);
+        EXPECT_EQ(tab.view.messageBoxes,
+                  (QList<RecordingView::MessageBox>{{c.message, "Quote", PageView::Icon::Exclamation}}));
+        EXPECT_EQ(tab.view.focusHistory.last(), tab.hostId());
+        EXPECT_EQ(tab.page->results().text(), description);
+        EXPECT_EQ(tab.view.beeps, 0);
+        EXPECT_FALSE(tab.page->isBusy());
+    }
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(server.acceptedCount(), 0);
     EXPECT_FALSE(QFile::exists(tab.app.dataFilePath("quote.dat")));
+    EXPECT_EQ(tab.settings.readText("QuoteSetup", "lastQuery", "absent"), "absent");
+    EXPECT_EQ(tab.finished, (QList<bool>(std::size(cases), false)));
+
+    // A line break at the end is white space, trimmed like any other.
+    ASSERT_TRUE(tab.run("127.0.0.1\r\n"));
+    EXPECT_EQ(tab.page->results().text(), kHeader + "Quote.\r\n" + kEndMarker);
 
     // 255 characters are taken; trimmed, this one is the address 0, which ends at once.
     const QString longest = "0.0.0.0" + QString(248, ' ');
@@ -288,6 +316,53 @@ TEST_F(QuoteSessionTest, SilenceAfterAChunkEndsLikeStopWithTheDataKept)
     EXPECT_EQ(tab.finished, (QList<bool>{true}));
     EXPECT_EQ(tab.quietEnds, QList{PageBase::QuietEnd::ReceiveTimedOut});
     EXPECT_TRUE(waitUntil([&] { return server.clientWentAway(); }));
+}
+
+TEST_F(QuoteSessionTest, AReplyPastTheBoundEndsWithOneLineThatCountsTheRest)
+{
+    struct Case {
+        const char* name;
+        qint64 bound;
+        std::vector<Server::Step> script;
+        QString expected; // between the header and the end marker
+    };
+    const Case cases[] = {
+        {"within the bound", 10, {Server::send("0123456789")}, "0123456789"},
+        {"cut in one chunk", 10, {Server::send("0123456789abcdef\n")}, "0123456789\r\n[7 bytes not shown]"},
+        {"cut after a line end", 4, {Server::send("abc\nxyz")}, "abc\r\n[3 bytes not shown]"},
+        {"later chunks only counted",
+         6,
+         {Server::send("abc"), Server::pause(50), Server::send("defgh"), Server::pause(50),
+          Server::send("ijk")},
+         "abcdef\r\n[5 bytes not shown]"},
+        {"cut inside a character",
+         4,
+         {Server::send("caf\xc3\xa9!")},
+         QString("caf") + QChar(0xFFFD) + "\r\n[2 bytes not shown]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server server;
+        serve(server, c.script);
+        tab.page->setMaxReplyBytes(c.bound);
+        ASSERT_TRUE(tab.run("127.0.0.1"));
+        EXPECT_EQ(tab.page->results().text(), kHeader + c.expected + kEndMarker);
+        EXPECT_EQ(tab.finished.last(), true);
+    }
+
+    // An endless reply keeps what fits; Stop adds the count of the rest.
+    Server endless;
+    serve(endless, {Server::sendForever("0123456789")});
+    tab.page->setMaxReplyBytes(25);
+    tab.command("127.0.0.1");
+    ASSERT_TRUE(waitUntil([&] { return tab.page->results().text().size() >= kHeader.size() + 25; }));
+    waitUntil([] { return false; }, 100);
+    tab.page->onStop();
+    static const QRegularExpression stopped(
+        R"(^\[127\.0\.0\.1\]\r\n\r\n0123456789012345678901234\r\n\[\d+ bytes not shown\]$)");
+    EXPECT_TRUE(stopped.match(tab.page->results().text()).hasMatch())
+        << tab.page->results().text().toStdString();
+    EXPECT_EQ(tab.page->state(), State::Idle);
 }
 
 TEST_F(QuoteSessionTest, StopEndsEveryStateAndDropsWhatWasUnderWay)

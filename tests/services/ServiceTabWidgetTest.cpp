@@ -100,15 +100,12 @@ TEST_F(ServiceTabWidgetTest, AnEndlessStreamLeavesTheWindowResponsive)
             lastTick = clock.elapsed();
         });
         ticker.start(10);
-        // The pane stops growing at its limit, while the data is still read.
-        EXPECT_TRUE(waitUntil(
-            [&] { return page->results().text().size() >= ServiceSession::kMaxShownLength; }, 20000));
-        waitUntil([] { return false; }, 500);
+        // Megabytes in, the pane still takes each chunk as fast as the first.
+        constexpr qsizetype kShown = 4 * 1024 * 1024;
+        EXPECT_TRUE(waitUntil([&] { return page->results().text().size() >= kShown; }, 60000));
         ticker.stop();
         EXPECT_EQ(page->state(), ServiceSession::State::Receiving);
         EXPECT_LT(longestGap, 500) << "ms between two ticks";
-        EXPECT_LE(page->results().text().size(),
-                  ServiceSession::kMaxShownLength + 2 * ServiceSession::kReceiveBufferSize + 20);
 
         button(ServiceSession::kStopControlId)->click();
         EXPECT_FALSE(page->isBusy());

@@ -110,6 +110,10 @@ TEST_F(ServicesCommandLineTest, ErrorTextsExitWithOneAndUsageErrorsWithTwo)
          1,
          "Retrieves the daytime at a host per RFC 867.\n",
          "Please enter no more than 255 characters."},
+        {{"daytime", "127.0.0.1\n10.6.6.6"},
+         1,
+         "Retrieves the daytime at a host per RFC 867.\n",
+         "Please enter no control characters or line breaks."},
         // Nothing to connect to: no results, so standard error says why.
         {{"daytime", "0.0.0.0"},
          1,

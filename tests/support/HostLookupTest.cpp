@@ -220,10 +220,18 @@ TEST(HostLookupTest, DottedAddressesFollowInetAddrRules)
         std::optional<quint32> expected;
     };
     const Case cases[] = {
-        {"127.0.0.1", kLoopback},          {"10.1", 0x0A000001},
-        {"0x7f.0.0.1", kLoopback},         {"0.0.0.0", 0u},
-        {"255.255.255.255", 0xFFFFFFFFu},  {"1.2.3.256", std::nullopt},
-        {"www.example.com", std::nullopt}, {"", std::nullopt},
+        {"127.0.0.1", kLoopback},
+        {"10.1", 0x0A000001},
+        {"0x7f.0.0.1", kLoopback},
+        {"0.0.0.0", 0u},
+        {"255.255.255.255", 0xFFFFFFFFu},
+        {"1.2.3.256", std::nullopt},
+        {"www.example.com", std::nullopt},
+        {"", std::nullopt},
+        {"127.0.0.1 10.6.6.6", std::nullopt},
+        {"127.0.0.1\n10.6.6.6", std::nullopt},
+        {"127.0.0.1\t", std::nullopt},
+        {"\xd9\xa1.0.0.1", std::nullopt}, // an Arabic-Indic digit
     };
     for (const Case& c : cases)
         EXPECT_EQ(HostLookup::parseDottedAddress(c.text), c.expected) << c.text;

@@ -106,6 +106,31 @@ TEST(CleanupUNIXText, ConvertsLineEndsAndDropsNul)
     }
 }
 
+TEST(CleanupUNIXText, CarriesACRLFSplitBetweenPieces)
+{
+    const struct {
+        QByteArray first, second;
+        QByteArray expected; // both pieces converted
+        bool afterCR;        // after the second
+    } cases[] = {
+        {"a\r", "\nb", "a\r\nb", false},
+        {"a\r", QByteArray("\0\nb", 3), "a\r\nb", false},
+        {"a\r", "\rb", "a\r\n\r\nb", false},
+        {"a\n", "\nb", "a\r\n\r\nb", false},
+        {"a\r", "", "a\r\n", true},
+        {"a", "b\r", "ab\r\n", true},
+        {"a\r", QByteArray("\0", 1), "a\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.first.toHex() + " " + c.second.toHex()).toStdString());
+        bool afterCR = false;
+        QByteArray converted = CleanupUNIXText(c.first, &afterCR);
+        converted += CleanupUNIXText(c.second, &afterCR);
+        EXPECT_EQ(converted, c.expected);
+        EXPECT_EQ(afterCR, c.afterCR);
+    }
+}
+
 class SupportFiles : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir_.filePath(name); }

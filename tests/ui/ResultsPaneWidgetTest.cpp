@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +61,41 @@ TYPED_TEST(PaneWidgetTest, AppendInsertsOnlyTheNewPieceAtTheEnd)
     EXPECT_EQ(this->widget.textCursor().position(), 36);
     this->results.append("tail");
     EXPECT_EQ(this->widget.textCursor().position(), 36);
+}
+
+TYPED_TEST(PaneWidgetTest, ALongLineIsShownInPiecesYetSelectedAndCopiedWhole)
+{
+    constexpr int kPiece = TypeParam::kPieceLength;
+    const QString pair = QString::fromUtf8("\xf0\x9f\x98\x80"); // two UTF-16 units
+    // The first piece boundary falls between the halves of the pair.
+    const QString line = QString(kPiece - 1, u'a') + pair + QString(kPiece + 10, u'b');
+    this->results.setText("[h]\r\n");
+    this->results.append(line.left(700));
+    this->results.append(line.mid(700) + "\r\nend");
+
+    QStringList blocks;
+    for (QTextBlock block = this->widget.document()->begin(); block.isValid(); block = block.next())
+        blocks << block.text();
+    EXPECT_EQ(blocks, QStringList({"[h]", QString(kPiece - 1, u'a') + pair, QString(kPiece, u'b'),
+                                   QString(10, u'b'), "end"}));
+
+    // Find selects across a piece break; Copy and the pane's own copy take the unbroken text.
+    RecordingView page;
+    this->app.findText = "a" + pair + "bb";
+    this->results.findNext(page);
+    this->results.copy(page);
+    EXPECT_EQ(page.clipboardHistory, QStringList({"a" + pair + "bb"}));
+    this->widget.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "a" + pair + "bb");
+
+    this->app.findText = "b\r\nend";
+    this->results.findNext(page);
+    EXPECT_EQ(this->widget.textCursor().selectedText(), QString("b") + QChar::ParagraphSeparator + "end");
+    this->widget.selectAll();
+    this->widget.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "[h]\n" + line + "\nend");
+    this->results.copy(page);
+    EXPECT_EQ(page.clipboardHistory.last(), "[h]\r\n" + line + "\r\nend");
 }
 
 TYPED_TEST(PaneWidgetTest, FindSelectsTheFoundTextInThePane)
