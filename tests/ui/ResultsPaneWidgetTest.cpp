@@ -95,7 +95,7 @@ TYPED_TEST(PaneWidgetTest, ALongLineIsShownInPiecesYetSelectedAndCopiedWhole)
     this->widget.copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "[h]\n" + line + "\nend");
     this->results.copy(page);
-    EXPECT_EQ(page.clipboardHistory.last(), "[h]\r\n" + line + "\r\nend");
+    EXPECT_EQ(page.clipboardHistory.last(), "[h]\n" + line + "\nend");
 }
 
 TYPED_TEST(PaneWidgetTest, FindSelectsTheFoundTextInThePane)
