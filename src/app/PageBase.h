@@ -56,6 +56,9 @@ public:
     // error (the page then writes its usage to `error`); otherwise the command has
     // started and ends with commandFinished().
     virtual bool startCommandLine(const QStringList& args, QString* error);
+    // True when each piece the page adds to its results is whole lines, begun
+    // by a line break: the command line may then end a line as it comes.
+    virtual bool piecesAreWholeLines() const { return false; }
     // The text the command line prints when the command has ended.
     virtual QString resultsText() const { return {}; }
 

@@ -153,6 +153,7 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QStringList& tool
         stopSignal = signalNumber;
         page->onReset();
     });
+    results.setPiecesAreWholeLines(page->piecesAreWholeLines());
     results.startStreaming();
     if (!page->startCommandLine(toolArgs, &usageError)) {
         writeStatus(err_, QStringLiteral("lanterna: ") + usageError);

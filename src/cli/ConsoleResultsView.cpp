@@ -40,7 +40,7 @@ void ConsoleResultsView::writeHeld()
 
 void ConsoleResultsView::endLine()
 {
-    if (!written_.isEmpty() && !written_.endsWith(QLatin1Char('\n')))
+    if (!lineEndedEarly_ && !written_.isEmpty() && !written_.endsWith(QLatin1Char('\n')))
         write(QStringLiteral("\n"));
 }
 
@@ -49,7 +49,19 @@ void ConsoleResultsView::write(const QString& text)
     if (text.isEmpty())
         return;
     written_ += text;
-    out_ << withVisibleControls(text);
+    QString shown = text;
+    if (lineEndedEarly_) {
+        lineEndedEarly_ = false;
+        if (shown.startsWith(QLatin1String("\r\n")))
+            shown.remove(0, 2);
+        else if (shown.startsWith(QLatin1Char('\n')))
+            shown.remove(0, 1);
+    }
+    if (wholeLines_ && !text.endsWith(QLatin1Char('\n'))) {
+        shown += QLatin1Char('\n');
+        lineEndedEarly_ = true;
+    }
+    out_ << withVisibleControls(shown);
     out_.flush();
 }
 

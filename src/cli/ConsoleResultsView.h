@@ -17,6 +17,11 @@ public:
     // The command starts. Until now the text (the tab's description) is held
     // back: it is written only if the command does not replace it.
     void startStreaming() { streaming_ = true; }
+    // For a page whose every piece is whole lines that a line break begins
+    // (ping replies): each line is ended as soon as it is written, and the line
+    // break that begins the next piece is then dropped, so that a reader taking
+    // lines gets each one when it comes rather than with the next.
+    void setPiecesAreWholeLines(bool wholeLines) { wholeLines_ = wholeLines; }
     // The command has ended: writes what is held back and ends the last line.
     void finish();
 
@@ -42,6 +47,8 @@ private:
 
     QTextStream& out_;
     bool streaming_ = false;
+    bool wholeLines_ = false;
+    bool lineEndedEarly_ = false; // a line break written that the text has not given yet
     QString held_;    // shown in the pane, not written yet
     QString written_; // written since the page last replaced its text
 };

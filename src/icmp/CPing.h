@@ -88,6 +88,7 @@ public:
     void onReset() override;
     // Arguments: [HOST]; without one the host entry keeps its last query.
     bool startCommandLine(const QStringList& args, QString* error) override;
+    bool piecesAreWholeLines() const override { return true; }
 
 signals:
     // The activity animation runs exactly while a command is active.

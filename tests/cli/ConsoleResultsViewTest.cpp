@@ -72,3 +72,18 @@ TEST(ConsoleResultsView, AReplacedTextFollowsWhatWasWritten)
         EXPECT_EQ(console.out, c.out) << c.name;
     }
 }
+
+TEST(ConsoleResultsView, WholeLinePiecesEndTheirLineAtOnce)
+{
+    Console console;
+    console.view.setPiecesAreWholeLines(true);
+    console.view.startStreaming();
+    // Pane form: the page's CR LF pairs arrive as line feeds.
+    console.view.setPaneText("Pinging host\n");
+    console.view.appendPaneText("\nReply 1");
+    EXPECT_EQ(console.out, "Pinging host\n\nReply 1\n") << "the reply's line is ended before the next comes";
+    console.view.appendPaneText("\nReply 2");
+    console.view.appendPaneText("\n\nStatistics");
+    console.view.finish();
+    EXPECT_EQ(console.out, "Pinging host\n\nReply 1\nReply 2\n\nStatistics\n");
+}
