@@ -13,7 +13,7 @@ TEST(EntryCheck, RefusesControlCharactersAndLineBreaksInsideAndOverlongTexts)
     } cases[] = {
         {"host", 0, ""},
         {QString(1000, 'a'), 0, ""},
-        {QString::fromUtf8("b\xc3\xbccher.example"), 0, ""},
+        {QString::fromUtf8("b\xc3\xbc" "cher.example"), 0, ""},
         {" \t host \r\n", 0, ""}, // white space at the ends is trimmed before use
         {"a b", 0, ""},
         {"a\nb", 0, control},

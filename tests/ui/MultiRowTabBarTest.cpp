@@ -57,8 +57,9 @@ TEST_F(TabWidgetTest, EveryCaptionHasItsPlaceAndTheCurrentRowIsNextToThePage)
             EXPECT_GE(rect.width(), bar().fontMetrics().horizontalAdvance(tabs.tabText(i))) << i;
             covered += rect;
             // Reading order within a row is the tabs' order.
-            if (i > 0 && rect.y() == bar().tabRect(i - 1).y())
+            if (i > 0 && rect.y() == bar().tabRect(i - 1).y()) {
                 EXPECT_GT(rect.x(), bar().tabRect(i - 1).x()) << i;
+            }
         }
         EXPECT_EQ(bar().tabRect(current).bottom(), bar().rect().bottom()) << current;
         EXPECT_EQ(tabs.widget(current)->isVisible(), true) << current;

@@ -79,8 +79,9 @@ TEST(PageWidgetTest, SaveStartsInTheDocumentsFolderWithANameFromTheCaption)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir home;
-        if (c.documents)
+        if (c.documents) {
             ASSERT_TRUE(QDir(home.path()).mkdir("Documents"));
+        }
         ScopedHome scoped(home.path());
         EXPECT_EQ(PageWidget::suggestedSavePath(c.caption), home.filePath(c.suggested));
     }
