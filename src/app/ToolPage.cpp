@@ -17,6 +17,11 @@ ToolPage::ToolPage(AppContext& app, int tabIndex, int hostControlId, const QStri
 {
 }
 
+ToolPage::ToolPage(AppContext& app, int tabIndex, QObject* parent)
+    : PageBase(app, tabIndex, parent), hostControlId_(0), hostHistory_(QString()), results_(app)
+{
+}
+
 void ToolPage::setHostText(const QString& text)
 {
     hostText_ = text;
@@ -33,6 +38,8 @@ QUrl ToolPage::helpUrl() const
 void ToolPage::onCreate()
 {
     applyResultsFont();
+    if (!hasHostField())
+        return;
     hostHistory_.load(view(), caption());
     emit hostHistoryChanged(hostHistory_.entries());
 }
@@ -40,7 +47,7 @@ void ToolPage::onCreate()
 void ToolPage::onActivate()
 {
     applyResultsFont();
-    if (!app().autoPasteHost.isEmpty())
+    if (hasHostField() && !app().autoPasteHost.isEmpty())
         setHostText(app().autoPasteHost);
     if (app().sheet) {
         app().sheet->setResultsButtonsEnabled(true);
@@ -71,6 +78,8 @@ void ToolPage::onSheetCommand(SheetCommand command)
                        &QDateTime::currentDateTime);
         break;
     case SheetCommand::AutoPaste:
+        if (!hasHostField())
+            break;
         takeHostEntry();
         results_.autoPaste(hostText_);
         break;

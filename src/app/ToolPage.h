@@ -18,12 +18,15 @@ public:
     // file in the data folder.
     ToolPage(AppContext& app, int tabIndex, int hostControlId, const QString& historyFileName,
              QObject* parent = nullptr);
+    // A tab without a host field: no history to load and nothing for AutoPaste to take.
+    ToolPage(AppContext& app, int tabIndex, QObject* parent = nullptr);
 
     void attachResultsView(ResultsPaneView* view) override { results_.attachView(view); }
     ResultsPane& results() { return results_; }
     const ResultsPane& results() const { return results_; }
     const HostHistory& hostHistory() const { return hostHistory_; }
     int hostControlId() const { return hostControlId_; }
+    bool hasHostField() const { return hostControlId_ != 0; }
 
     const QString& hostText() const { return hostText_; }
     // Sets the field and shows it in the host control.

@@ -6,6 +6,8 @@
 #include "lookup/CGetHostName.h"
 #include "services/CDaytime.h"
 #include "services/CQuote.h"
+#include "wsinfo/CDatabaseTest.h"
+#include "wsinfo/CSocketInfo.h"
 
 std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
 {
@@ -18,6 +20,10 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CDaytime>(app);
     case TabCatalog::Quote:
         return std::make_unique<CQuote>(app);
+    case TabCatalog::DatabaseTests:
+        return std::make_unique<CDatabaseTest>(app);
+    case TabCatalog::WinSockInfo:
+        return std::make_unique<CSocketInfo>(app);
     default:
         return std::make_unique<PageBase>(app, tabIndex);
     }

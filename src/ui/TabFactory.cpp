@@ -6,6 +6,8 @@
 #include "ui/icmp/PingTabWidget.h"
 #include "ui/lookup/NameServerLookupWidget.h"
 #include "ui/services/ServiceTabWidget.h"
+#include "ui/wsinfo/DatabaseTestWidget.h"
+#include "ui/wsinfo/SocketInfoWidget.h"
 
 namespace {
 // The tab's page logic with an empty widget, until the tab has widgets of its own.
@@ -24,6 +26,8 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CDaytime>(app)); });
     setMaker(TabCatalog::Quote,
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CQuote>(app)); });
+    setMaker(TabCatalog::DatabaseTests, DatabaseTestWidget::makeTab);
+    setMaker(TabCatalog::WinSockInfo, SocketInfoWidget::makeTab);
 }
 
 void TabFactory::setMaker(int tabIndex, Maker maker)

@@ -1,0 +1,143 @@
+#include "wsinfo/CDatabaseTest.h"
+
+#include "app/AppContext.h"
+#include "app/PageView.h"
+#include "app/SheetView.h"
+
+namespace {
+// The status line tells the last number of a slice that is a multiple of `step`.
+constexpr int kPortStatusStep = 25;
+constexpr int kProtocolStatusStep = 10;
+} // namespace
+
+CDatabaseTest::CDatabaseTest(AppContext& app, QObject* parent) : ToolPage(app, TabCatalog::DatabaseTests, parent)
+{
+    connect(&scan_, &DatabaseScan::sliceDone, this, &CDatabaseTest::onSlice);
+    connect(&scan_, &DatabaseScan::finished, this, &CDatabaseTest::finishRun);
+}
+
+QString CDatabaseTest::introText(Choice choice)
+{
+    return QString::fromLatin1(choice == Services ? Text::kServicesIntro : Text::kProtocolsIntro);
+}
+
+QString CDatabaseTest::entryLine(const DatabaseScan::Entry& entry)
+{
+    QString line = QString::number(entry.number) + u'\t';
+    if (!entry.protocol.isEmpty()) {
+        line += entry.name.size() > kMaxServiceName ? QString::fromLatin1(Text::kLongName) : entry.name;
+        return line + u'\t' + entry.protocol + QStringLiteral("\r\n");
+    }
+    line += entry.name.left(kMaxProtocolName) + u'\t';
+    for (const QString& alias : entry.aliases)
+        line += alias + u' ';
+    return line + QStringLiteral("\r\n");
+}
+
+void CDatabaseTest::onCreate()
+{
+    ToolPage::onCreate();
+    choice_ = Services;
+    results().setText(introText(Services));
+    setStatusText(QString::fromLatin1(Text::kInitialStatus));
+}
+
+void CDatabaseTest::onActivate()
+{
+    ToolPage::onActivate();
+    if (app().sheet)
+        app().sheet->setButtonEnabled(SheetView::AutoPaste, false);
+}
+
+void CDatabaseTest::onSheetCommand(SheetCommand command)
+{
+    if (command == SheetCommand::SaveToFile && !isBusy() && view()) {
+        results().saveToFile(*view(), QString::fromLatin1(Text::kSaveCaption));
+        return;
+    }
+    ToolPage::onSheetCommand(command);
+}
+
+void CDatabaseTest::setChoice(Choice choice)
+{
+    choice_ = choice;
+    const Output& shown = outputs_[choice];
+    results().setText(shown.ran ? shown.text : introText(choice));
+}
+
+void CDatabaseTest::analyze()
+{
+    if (isBusy())
+        return;
+    results().setText(QString());
+    setBusy(true);
+    runChoice_ = choice_;
+    outputs_[runChoice_] = Output{true, QString()};
+    if (runChoice_ == Services) {
+        output(QString::fromLatin1(Text::kServicesHeader));
+        scan_.start(DatabaseScan::Database::Services, kFirstPort, kLastPort);
+    } else {
+        output(QString::fromLatin1(Text::kProtocolsHeader));
+        scan_.start(DatabaseScan::Database::Protocols, 0, kLastProtocol);
+    }
+}
+
+void CDatabaseTest::stop()
+{
+    if (!isBusy())
+        return;
+    scan_.stop();
+    finishRun();
+}
+
+bool CDatabaseTest::startCommandLine(const QStringList& args, QString* error)
+{
+    const bool protocols = args == QStringList{QStringLiteral("--protocols")};
+    if (!args.isEmpty() && !protocols) {
+        if (error)
+            *error = QStringLiteral("usage: lanterna dbtest [--protocols]");
+        return false;
+    }
+    // The run replaces the pane's text at once: no intro text to show first.
+    choice_ = protocols ? Protocols : Services;
+    analyze();
+    return true;
+}
+
+void CDatabaseTest::output(const QString& text)
+{
+    outputs_[runChoice_].text += text;
+    if (choice_ == runChoice_)
+        results().append(text);
+}
+
+void CDatabaseTest::onSlice(const QList<DatabaseScan::Entry>& entries, int sliceFirst, int sliceLast)
+{
+    QString lines;
+    for (const DatabaseScan::Entry& entry : entries)
+        lines += entryLine(entry);
+    if (!lines.isEmpty())
+        output(lines);
+    const bool services = runChoice_ == Services;
+    const int step = services ? kPortStatusStep : kProtocolStatusStep;
+    const int shown = sliceLast - sliceLast % step;
+    if (shown >= sliceFirst)
+        setStatusText(QString::fromLatin1(services ? Text::kPortStatus : Text::kProtocolStatus).arg(shown));
+}
+
+void CDatabaseTest::finishRun()
+{
+    setStatusText(QString::fromLatin1(Text::kReady));
+    setBusy(false);
+    emit commandFinished(true);
+}
+
+void CDatabaseTest::setStatusText(const QString& text)
+{
+    const bool changed = text != statusText_;
+    statusText_ = text;
+    if (view())
+        view()->setControlText(kStatusId, text);
+    if (changed)
+        emit statusTextChanged(text);
+}
