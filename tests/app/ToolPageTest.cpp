@@ -5,6 +5,7 @@
 #include "fixtures/RecordingResultsPaneView.h"
 #include "fixtures/RecordingView.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -33,6 +34,19 @@ public:
     using ToolPage::recordHostText;
     using ToolPage::setBusy;
     using ToolPage::takeHostEntry;
+
+    RecordingView view;
+    RecordingResultsPaneView paneView;
+};
+
+// A tab without a host field, as Database Tests and WinSock Info are.
+class HostlessPage : public ToolPage {
+public:
+    explicit HostlessPage(AppContext& app) : ToolPage(app, TabCatalog::DatabaseTests)
+    {
+        attachView(&view);
+        attachResultsView(&paneView);
+    }
 
     RecordingView view;
     RecordingResultsPaneView paneView;
@@ -118,6 +132,23 @@ TEST_F(ToolPageTest, CreationLoadsTheHostHistory)
     ping.setHostText("third.example.com");
     ping.recordHostText();
     EXPECT_EQ(announced, QStringList({"third.example.com", "new.example.com", "old.example.com"}));
+}
+
+TEST_F(ToolPageTest, PageWithoutHostFieldHasNoHistoryAndNothingToAutoPaste)
+{
+    HostlessPage page(app);
+    page.onCreate();
+    EXPECT_FALSE(page.hasHostField());
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.dat"}, QDir::Files).isEmpty());
+
+    app.autoPasteHost = "gateway.example.net";
+    page.results().setText("Reply from gateway.example.net\r\n");
+    page.onActivate();
+    page.onSheetCommand(SheetCommand::AutoPaste);
+    EXPECT_FALSE(page.paneView.calls.contains("autoPaste"));
+    EXPECT_EQ(app.autoPasteHost, "gateway.example.net");
+    EXPECT_TRUE(page.view.calls.filter("text ").isEmpty()) << page.view.calls.join("\n").toStdString();
+    EXPECT_TRUE(page.view.messageBoxes.isEmpty());
 }
 
 TEST_F(ToolPageTest, HelpLinkPointsIntoTheHelpSite)
