@@ -10,7 +10,8 @@ constexpr int kPortStatusStep = 25;
 constexpr int kProtocolStatusStep = 10;
 } // namespace
 
-CDatabaseTest::CDatabaseTest(AppContext& app, QObject* parent) : ToolPage(app, TabCatalog::DatabaseTests, parent)
+CDatabaseTest::CDatabaseTest(AppContext& app, QObject* parent)
+    : ToolPage(app, TabCatalog::DatabaseTests, parent)
 {
     connect(&scan_, &DatabaseScan::sliceDone, this, &CDatabaseTest::onSlice);
     connect(&scan_, &DatabaseScan::finished, this, &CDatabaseTest::finishRun);

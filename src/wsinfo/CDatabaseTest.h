@@ -48,8 +48,8 @@ public:
         static constexpr const char* kPortStatus = "Port: %1";
         static constexpr const char* kProtocolStatus = "Proto: %1";
         static constexpr const char* kInitialStatus = "Ready";
-        static constexpr const char* kReady = "Ready.";                       // 15
-        static constexpr const char* kAnalyzeToolTip = "Analyze Database.";   // 57534
+        static constexpr const char* kReady = "Ready.";                         // 15
+        static constexpr const char* kAnalyzeToolTip = "Analyze Database.";     // 57534
         static constexpr const char* kStopToolTip = "Cancel current activity."; // 57348
         static constexpr const char* kSaveCaption = "Database Test";
     };

@@ -23,7 +23,9 @@ QString orNotAvailable(const QString& text)
 }
 } // namespace
 
-CSocketInfo::CSocketInfo(AppContext& app, QObject* parent) : ToolPage(app, TabCatalog::WinSockInfo, parent) {}
+CSocketInfo::CSocketInfo(AppContext& app, QObject* parent) : ToolPage(app, TabCatalog::WinSockInfo, parent)
+{
+}
 
 QString CSocketInfo::socketTypeLine(SocketTypes::Kind kind)
 {
@@ -80,7 +82,8 @@ QString CSocketInfo::reportText() const
     QString report = QString::fromLatin1(Text::kReportTitle);
     for (const FieldInfo& field : kFields) {
         if (field.reportLabel)
-            report += QString::fromLatin1(field.reportLabel) + values_.value(field.id) + QStringLiteral("\r\n\r\n");
+            report +=
+                QString::fromLatin1(field.reportLabel) + values_.value(field.id) + QStringLiteral("\r\n\r\n");
     }
     return report + QString::fromLatin1(Text::kSocketTypesHeading) + values_.value(SocketTypesField);
 }

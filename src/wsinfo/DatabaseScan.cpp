@@ -68,7 +68,8 @@ void DatabaseScan::submitNext()
         QList<Entry> entries = lookUp(database, from, to);
         // Delivered on the owner's thread; dropped with the object should it go first.
         QMetaObject::invokeMethod(
-            this, [this, scan, slice, entries = std::move(entries)] { onSliceLookedUp(scan, slice, entries); },
+            this,
+            [this, scan, slice, entries = std::move(entries)] { onSliceLookedUp(scan, slice, entries); },
             Qt::QueuedConnection);
     });
 }

@@ -61,8 +61,8 @@ private:
     int first_ = 0;
     int last_ = -1;
     int sliceCount_ = 0;
-    int nextSubmitted_ = 0; // next slice to hand to a worker
-    int nextReported_ = 0;  // next slice to report, in order
+    int nextSubmitted_ = 0;           // next slice to hand to a worker
+    int nextReported_ = 0;            // next slice to report, in order
     QMap<int, QList<Entry>> waiting_; // looked up, waiting for an earlier slice
     std::uint64_t scan_ = 0;          // counts scans, so a stopped scan's slices are dropped
     bool running_ = false;

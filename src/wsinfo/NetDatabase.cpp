@@ -29,8 +29,8 @@ std::optional<QString> NetDatabase::serviceByPort(int port, const char* protocol
     return withBuffer([&](char* buffer, std::size_t size) -> std::pair<std::optional<QString>, int> {
         servent entry{};
         servent* found = nullptr;
-        const int error = getservbyport_r(htons(static_cast<uint16_t>(port)), protocol, &entry, buffer, size,
-                                          &found);
+        const int error =
+            getservbyport_r(htons(static_cast<uint16_t>(port)), protocol, &entry, buffer, size, &found);
         if (error != 0 || !found)
             return {std::nullopt, error};
         return {QString::fromLocal8Bit(found->s_name), 0};

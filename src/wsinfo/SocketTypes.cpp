@@ -6,8 +6,8 @@
 
 QList<SocketTypes::Kind> SocketTypes::allKinds()
 {
-    return {Kind::Stream, Kind::Datagram, Kind::Raw, Kind::ReliableMessage, Kind::SequencedPacket,
-            Kind::IcmpDatagram};
+    return {Kind::Stream,          Kind::Datagram,        Kind::Raw,
+            Kind::ReliableMessage, Kind::SequencedPacket, Kind::IcmpDatagram};
 }
 
 bool SocketTypes::canCreate(Kind kind)

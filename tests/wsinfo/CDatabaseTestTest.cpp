@@ -13,8 +13,8 @@
 #include "wsinfo/LabDatabases.h"
 
 #include <QRegularExpression>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,7 +91,8 @@ TEST_F(DatabasePage, EachChoiceShowsItsIntroUntilItHasRun)
     EXPECT_EQ(page.results().text(), CDatabaseTest::introText(CDatabaseTest::Protocols));
     EXPECT_TRUE(page.results().text().endsWith("Checks protocols 0 - 255.\r\n"));
     page.setChoice(CDatabaseTest::Services);
-    EXPECT_TRUE(page.results().text().endsWith("This may take several minutes-->\r\n\tpress \"stop\" to cancel."));
+    EXPECT_TRUE(
+        page.results().text().endsWith("This may take several minutes-->\r\n\tpress \"stop\" to cancel."));
     EXPECT_TRUE(page.resultOf(CDatabaseTest::Services).isEmpty());
 }
 

@@ -113,11 +113,11 @@ TEST_F(SocketInfoPage, EverySocketKindHasItsLine)
     kinds = SocketTypes::allKinds();
     page.onCreate();
     EXPECT_EQ(page.fieldText(CSocketInfo::SocketTypesField), "Stream Sockets\r\n"
-                                                              "UDP Datagram Sockets\r\n"
-                                                              "Raw Sockets\r\n"
-                                                              "Reliably Delivered Message Socket\r\n"
-                                                              "Sequenced Packet Stream Socket\r\n"
-                                                              "ICMP Datagram Sockets\r\n");
+                                                             "UDP Datagram Sockets\r\n"
+                                                             "Raw Sockets\r\n"
+                                                             "Reliably Delivered Message Socket\r\n"
+                                                             "Sequenced Packet Stream Socket\r\n"
+                                                             "ICMP Datagram Sockets\r\n");
     EXPECT_TRUE(page.reportText().endsWith("Socket Types Supported:\r\n" +
                                            page.fieldText(CSocketInfo::SocketTypesField)));
 }

@@ -21,8 +21,8 @@ protected:
 
     DatabaseLab::Run run(const QString& program, const QStringList& args)
     {
-        DatabaseLab::Run result = DatabaseLab::run(LabDatabases::services(), LabDatabases::protocols(), program,
-                                                   args, lanternaEnvironment(home.path()));
+        DatabaseLab::Run result = DatabaseLab::run(LabDatabases::services(), LabDatabases::protocols(),
+                                                   program, args, lanternaEnvironment(home.path()));
         if (!result.labReady)
             ADD_FAILURE() << "no database lab: " << result.labError.toStdString();
         return result;
@@ -38,9 +38,9 @@ QString withLineFeeds(QString text)
 
 TEST_F(DatabaseLabTest, PagePassesItsTestsInsideTheLab)
 {
-    const DatabaseLab::Run result = run(QCoreApplication::applicationFilePath(),
-                                        {"--gtest_also_run_disabled_tests",
-                                         "--gtest_filter=DatabaseLabPage.*:DatabaseLabScan.*"});
+    const DatabaseLab::Run result =
+        run(QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=DatabaseLabPage.*:DatabaseLabScan.*"});
     EXPECT_EQ(result.exitCode, 0) << result.out.toStdString() << result.err.toStdString();
     EXPECT_TRUE(result.out.contains("[  PASSED  ] 7 tests.")) << result.out.toStdString();
     EXPECT_FALSE(result.out.contains("SKIPPED")) << result.out.toStdString();
@@ -54,10 +54,12 @@ TEST_F(DatabaseLabTest, CommandLinePrintsEitherDatabase)
         QString lastStatus;
     };
     const Case cases[] = {
-        {{"dbtest"}, QString::fromLatin1(CDatabaseTest::Text::kServicesHeader) + LabDatabases::serviceLines(),
+        {{"dbtest"},
+         QString::fromLatin1(CDatabaseTest::Text::kServicesHeader) + LabDatabases::serviceLines(),
          "Port: 65525"},
         {{"dbtest", "--protocols"},
-         QString::fromLatin1(CDatabaseTest::Text::kProtocolsHeader) + LabDatabases::protocolLines(), "Proto: 250"},
+         QString::fromLatin1(CDatabaseTest::Text::kProtocolsHeader) + LabDatabases::protocolLines(),
+         "Proto: 250"},
     };
     for (const Case& c : cases) {
         const DatabaseLab::Run result = run(lanternaProgram(), c.args);

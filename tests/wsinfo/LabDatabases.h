@@ -7,8 +7,8 @@
 // the machine's, and what the Database Tests tab lists for them.
 namespace LabDatabases {
 
-inline const QString kLongName = QString(65, 'l');  // one longer than a name may be shown
-inline const QString kFullName = QString(64, 'f');  // as long as a name may be shown
+inline const QString kLongName = QString(65, 'l'); // one longer than a name may be shown
+inline const QString kFullName = QString(64, 'f'); // as long as a name may be shown
 
 inline QByteArray services()
 {
@@ -40,7 +40,9 @@ inline QString serviceLines()
     return "7\techo\ttcp\r\n"
            "7\techo\tudp\r\n"
            "8\tERROR return string > 64 chars\ttcp\r\n"
-           "9\t" + kFullName + "\tudp\r\n"
+           "9\t" +
+           kFullName +
+           "\tudp\r\n"
            "25\tsmtp\ttcp\r\n"
            "53\tdomain\ttcp\r\n"
            "53\tdomain\tudp\r\n"

@@ -29,7 +29,8 @@ public:
     {
         done(std::nullopt);
     }
-    void runAutoPasteDialog(const QString&, const QString&, std::function<void(AutoPasteChoice)> done) override
+    void runAutoPasteDialog(const QString&, const QString&,
+                            std::function<void(AutoPasteChoice)> done) override
     {
         done(AutoPasteChoice::Cancel);
     }
