@@ -31,23 +31,10 @@ void DatabaseScan::start(Database database, int first, int last)
     database_ = database;
     first_ = first;
     last_ = last;
-    sliceCount_ = last < first ? 0 : (last - first) / kSliceLength + 1;
+    sliceCount_ = (last - first) / kSliceLength + 1;
     nextSubmitted_ = 0;
     nextReported_ = 0;
     running_ = true;
-    if (sliceCount_ == 0) {
-        // Still reported as a step of the event loop, as a longer scan's end is.
-        QMetaObject::invokeMethod(
-            this,
-            [this, scan = scan_] {
-                if (scan == scan_ && running_) {
-                    running_ = false;
-                    emit finished();
-                }
-            },
-            Qt::QueuedConnection);
-        return;
-    }
     while (nextSubmitted_ < sliceCount_ && nextSubmitted_ < workerCount() * kSlicesAheadPerWorker)
         submitNext();
 }

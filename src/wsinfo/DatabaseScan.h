@@ -33,7 +33,7 @@ public:
     // Waits for the slices being looked up (a few milliseconds each); their results are dropped.
     ~DatabaseScan() override;
 
-    // Looks up `first` to `last`; a scan already running is stopped first.
+    // Looks up `first` to `last` (first <= last); a scan already running is stopped first.
     void start(Database database, int first, int last);
     // Slices not reported yet are dropped; nothing more is reported for this scan.
     void stop();
@@ -42,9 +42,6 @@ public:
     // How many worker threads look up at a time.
     int workerCount() const { return pool_.maxThreadCount(); }
 
-    // The entries of the numbers `sliceFirst` to `sliceLast`, in order.
-    static QList<Entry> lookUp(Database database, int sliceFirst, int sliceLast);
-
 signals:
     // The entries of one slice; every number up to `sliceLast` has been looked up.
     void sliceDone(const QList<DatabaseScan::Entry>& entries, int sliceFirst, int sliceLast);
@@ -52,6 +49,8 @@ signals:
     void finished();
 
 private:
+    // The entries of the numbers `sliceFirst` to `sliceLast`, in order; runs on a worker.
+    static QList<Entry> lookUp(Database database, int sliceFirst, int sliceLast);
     void submitNext();
     void onSliceLookedUp(std::uint64_t scan, int slice, const QList<Entry>& entries);
     int sliceFirst(int slice) const { return first_ + slice * kSliceLength; }
