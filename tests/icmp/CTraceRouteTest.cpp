@@ -405,4 +405,89 @@ TEST_P(TraceRawLoopbackTest, APingAndATraceAtOnceTakeOnlyTheirOwnAnswers)
 INSTANTIATE_TEST_SUITE_P(RawSocket, TraceRawLoopbackTest, ::testing::Values(Path{"RawSocket", 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CTraceRouteTest, EntriesThatStartNoTrace)
+{
+    // Scripted names only: none of these reaches a socket or the machine's resolver.
+    TracePageHarness tab;
+    tab.app.resolver = namesResolver({});
+    tab.setSetting("ResolveIPtoName", 0);
+    tab.create();
+    QList<PageBase::QuietEnd> quietEnds;
+    QObject::connect(tab.page.get(), &PageBase::commandEndedQuietly,
+                     [&](PageBase::QuietEnd why) { quietEnds << why; });
+
+    tab.start("   ");
+    EXPECT_EQ(tab.view.beeps, 1);
+    EXPECT_EQ(tab.results(), "Host Computer Name or IP is missing.");
+    EXPECT_EQ(tab.page->summaryText(), "Host Computer Name or IP is missing.");
+    EXPECT_EQ(tab.settings.readText("TraceSetup", "lastQuery", "unset"), "unset");
+
+    ASSERT_TRUE(tab.run("nowhere.lab"));
+    const QString lookupError = "Error getting host address:\r\n" + socketsErrorText(WSAHOST_NOT_FOUND);
+    EXPECT_EQ(tab.results(), lookupError);
+    EXPECT_EQ(tab.page->summaryText(), lookupError);
+
+    // An address of 0.0.0.0 ends the command without a word.
+    ASSERT_TRUE(tab.run("0.0.0.0"));
+    EXPECT_EQ(tab.results(), "");
+    EXPECT_EQ(quietEnds, QList<PageBase::QuietEnd>{PageBase::QuietEnd::NoAddress});
+
+    EXPECT_EQ(tab.finished, (QList<bool>{false, false, false}));
+    EXPECT_FALSE(tab.page->isBusy());
+    EXPECT_EQ(tab.view.texts[CTraceRoute::kStatusId], "Ready.");
+    EXPECT_EQ(tab.settings.readText("TraceSetup", "lastQuery", "unset"), "0.0.0.0");
+    EXPECT_EQ(tab.page->hostHistory().entries(), QStringList({"0.0.0.0", "nowhere.lab"}));
+}
+
+TEST(CTraceRouteTest, SetupDialogWritesAllSevenOnOkAndSetsTheMaximumHops)
+{
+    TracePageHarness tab;
+    tab.setSetting("StartingHop", 0); // read as the nearest bound
+    tab.create();
+    tab.page->onSetup();
+    ASSERT_TRUE(tab.traceView.dialogValues.has_value());
+    EXPECT_EQ(*tab.traceView.dialogValues, TraceSetup());
+    tab.traceView.answerDialog(std::nullopt);
+    EXPECT_EQ(tab.settings.readInt("TraceSetup", "Frequency", -1), -1);
+
+    const TraceSetup changed{9, 100, 1, 16, 0, 1, true};
+    tab.page->onSetup();
+    tab.traceView.answerDialog(changed);
+    EXPECT_EQ(tab.page->setup(), changed);
+    EXPECT_EQ(TraceSetup::read(tab.settings), changed);
+    EXPECT_EQ(tab.settings.readInt("TraceSetup", "DontFragmentPackets", -1), 1);
+}
+
+TEST(CTraceRouteTest, ViewsSharedButtonsCaptionAndCommandLine)
+{
+    TracePageHarness tab;
+    tab.create();
+    EXPECT_EQ(tab.traceView.listShown, true);
+    EXPECT_TRUE(tab.traceView.checked[CTraceRoute::kListViewId]);
+    EXPECT_TRUE(tab.traceView.checked[CTraceRoute::kResolveId]);
+    EXPECT_EQ(tab.view.texts[CTraceRoute::kHostId], "localhost");
+
+    for (const CTraceRoute::ViewType type : {CTraceRoute::ViewType::Classic, CTraceRoute::ViewType::List}) {
+        const bool classic = type == CTraceRoute::ViewType::Classic;
+        tab.page->onViewType(type);
+        EXPECT_EQ(tab.traceView.listShown, !classic);
+        EXPECT_EQ(tab.settings.readInt("TraceSetup", "ViewType", -1), int(type));
+        EXPECT_EQ(tab.sheet.enabled[SheetView::Find], classic);
+        EXPECT_EQ(tab.sheet.enabled[SheetView::Copy], classic);
+        for (SheetView::Button b : {SheetView::Print, SheetView::SaveToFile, SheetView::AutoPaste})
+            EXPECT_TRUE(tab.sheet.enabled[b]);
+    }
+    tab.page->onResolveToggled(false);
+    EXPECT_EQ(tab.settings.readInt("TraceSetup", "ResolveIPtoName", -1), 0);
+
+    // The tab reads "Trace Route"; its message boxes say "TraceRoute".
+    tab.page->onSheetCommand(SheetCommand::SaveToFile);
+    EXPECT_EQ(tab.view.messageBoxes, (QList<RecordingView::MessageBox>{
+                                         {"Nothing to save. Command cancelled.", "TraceRoute", PageView::Icon::Stop}}));
+
+    QString error;
+    EXPECT_FALSE(tab.page->startCommandLine({"one", "two"}, &error));
+    EXPECT_EQ(error, "usage: lanterna traceroute [HOST]");
+}
+
 } // namespace
