@@ -40,10 +40,13 @@ TEST(TraceCommandLine, PrintsEachHopAsItIsFound)
                   home.path(), namespaceLauncher(lab.name("solo")));
     QByteArray out;
     const auto outputHas = [&](const QByteArray& text) {
-        return waitUntil([&] {
-            out += process.readAllStandardOutput();
-            return out.contains(text) || process.state() == QProcess::NotRunning;
-        }, 10000) && out.contains(text);
+        return waitUntil(
+                   [&] {
+                       out += process.readAllStandardOutput();
+                       return out.contains(text) || process.state() == QProcess::NotRunning;
+                   },
+                   10000) &&
+               out.contains(text);
     };
     ASSERT_TRUE(outputHas("1:Rcvd pkt type 11: [127.0.0.11] ? in ")) << out.constData();
     ASSERT_TRUE(waitUntil([&] { return held.has_value(); })) << "hop 2 was never probed";

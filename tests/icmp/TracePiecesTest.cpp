@@ -64,7 +64,8 @@ TEST(TraceClassifierTest, ClassifiesByteFixtures)
         {"echo reply to an earlier request", ipHeader(0x45) + icmp(0, kOurs, 6, 48), 7, Verdict::KeepWaiting},
         // The sequence is not the identifier: a reply whose sequence happens
         // to equal ours is still somebody else's.
-        {"echo reply of another identifier", ipHeader(0x45) + icmp(0, 0x1111, kOurs, 48), 7, Verdict::NotOurPacket},
+        {"echo reply of another identifier", ipHeader(0x45) + icmp(0, 0x1111, kOurs, 48), 7,
+         Verdict::NotOurPacket},
         {"time exceeded for the last request", quoting(11, kOurs, 7), 7, Verdict::Answer},
         {"time exceeded quoting options", quoting(11, kOurs, 7, 0x47), 7, Verdict::Answer},
         {"time exceeded for an earlier request", quoting(11, kOurs, 6), 7, Verdict::KeepWaiting},
@@ -120,17 +121,25 @@ TEST(TraceHopTest, LinesAndRowsThatNoLoopbackTraceProvokes)
     receiveError.errorText = QStringLiteral("Network is down.");
 
     const Case cases[] = {
-        {"echo service, a router's error status", unreachable,
+        {"echo service, a router's error status",
+         unreachable,
          "\r\n4:Rcvd pkt type 3: Host unreachable: [10.0.1.2] gw.lab in 12 msec.",
          {"4", "10.0.1.2", "gw.lab", "12", "type 3: Host unreachable", ""}},
-        {"echo service, the destination without a name", destination,
-         "\r\n4:Rcvd pkt type 0:  [10.0.1.2] ?, 48 bytes in 3 msec.", {"4", "10.0.1.2", "?", "3", "type 0", ""}},
-        {"short datagram: its line ends in a bare line feed", shortDatagram,
+        {"echo service, the destination without a name",
+         destination,
+         "\r\n4:Rcvd pkt type 0:  [10.0.1.2] ?, 48 bytes in 3 msec.",
+         {"4", "10.0.1.2", "?", "3", "type 0", ""}},
+        {"short datagram: its line ends in a bare line feed",
+         shortDatagram,
          "\r\n2:Received short packet, (24 bytes) from 10.0.1.2\n",
          {"4", "10.0.1.2", "*", "*", "*", "Received short packet, (24 bytes)"}},
-        {"sendto failed", sendError, "\r\nsendto error: No buffer space is available.",
+        {"sendto failed",
+         sendError,
+         "\r\nsendto error: No buffer space is available.",
          {"4", "*", "*", "*", "*", "Error: No buffer space is available."}},
-        {"sendto sent less", shortSend, "\r\nerror: sendto wrote 56 bytes, return = 20",
+        {"sendto sent less",
+         shortSend,
+         "\r\nerror: sendto wrote 56 bytes, return = 20",
          {"4", "*", "*", "*", "*", "Error: sendto wrote 56 bytes, return=20"}},
         {"recvfrom failed: a line, no row", receiveError, "\r\nrecvfrom error: Network is down.", {}},
     };
@@ -142,8 +151,8 @@ TEST(TraceHopTest, LinesAndRowsThatNoLoopbackTraceProvokes)
 
 TEST(TraceSetupTest, ChecksInTheDialogsOrderWithItsMessages)
 {
-    const std::map<int, QString> valid = {{1139, "1"},  {1137, "20000"}, {1136, "255"},
-                                          {1134, "4000"}, {1229, "0"},  {1176, " 254 "}};
+    const std::map<int, QString> valid = {{1139, "1"},    {1137, "20000"}, {1136, "255"},
+                                          {1134, "4000"}, {1229, "0"},     {1176, " 254 "}};
     struct Case {
         const char* name;
         std::map<int, QString> changes;
@@ -161,13 +170,19 @@ TEST(TraceSetupTest, ChecksInTheDialogsOrderWithItsMessages)
         {"time-out before the time between packets",
          {{1137, "-5"}, {1139, "0"}},
          TraceSetup::Refusal{1137, "Please enter a positive integer."}},
-        {"time between packets too long", {{1139, "5001"}},
+        {"time between packets too long",
+         {{1139, "5001"}},
          TraceSetup::Refusal{1139, "Please enter an integer between 1 and 5000."}},
-        {"digits beyond any integer are out of range", {{1139, "99999999999999999999"}},
+        {"digits beyond any integer are out of range",
+         {{1139, "99999999999999999999"}},
          TraceSetup::Refusal{1139, "Please enter an integer between 1 and 5000."}},
         {"retries not a number", {{1229, "x"}}, TraceSetup::Refusal{1229, "Please enter an integer."}},
-        {"retries negative", {{1229, "-1"}}, TraceSetup::Refusal{1229, "Please enter an integer between 0 and 255."}},
-        {"starting hop last", {{1176, "255"}}, TraceSetup::Refusal{1176, "Please enter an integer between 1 and 254."}},
+        {"retries negative",
+         {{1229, "-1"}},
+         TraceSetup::Refusal{1229, "Please enter an integer between 0 and 255."}},
+        {"starting hop last",
+         {{1176, "255"}},
+         TraceSetup::Refusal{1176, "Please enter an integer between 1 and 254."}},
     };
     for (const Case& c : cases) {
         std::map<int, QString> texts = valid;
