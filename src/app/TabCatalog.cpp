@@ -25,15 +25,9 @@ constexpr std::array<TabInfo, TabCatalog::Count> kTabs{{
 }};
 } // namespace
 
-std::span<const TabInfo> TabCatalog::tabs()
-{
-    return kTabs;
-}
+std::span<const TabInfo> TabCatalog::tabs() { return kTabs; }
 
-const TabInfo& TabCatalog::tab(int index)
-{
-    return kTabs.at(static_cast<std::size_t>(index));
-}
+const TabInfo& TabCatalog::tab(int index) { return kTabs.at(static_cast<std::size_t>(index)); }
 
 int TabCatalog::indexOfTool(const QString& tool)
 {
