@@ -111,6 +111,7 @@ void CTraceRoute::onTrace()
     app().settings().writeText(kSection, QStringLiteral("lastQuery"), hostText());
     emit animationRunning(true);
     setBusy(true);
+    stopped_ = false;
     ++serial_;
     destination_ = 0;
     // inet_addr() cannot tell 255.255.255.255 from a name, so it is looked up as one.
@@ -457,7 +458,8 @@ void CTraceRoute::endTrace()
     writeStatistics();
     writeHints();
     if (raw_.isOpen()) {
-        if (const int error = raw_.close(); error != 0) {
+        // A trace cut short is shut down first, as an interrupted wait leaves it.
+        if (const int error = raw_.close(stopped_); error != 0) {
             const QString errorText = socketsErrorText(error);
             results().append(QStringLiteral("\r\n") + errorText + text(TraceTexts::kCloseError));
             setSummaryText(summaryText_ + errorText + text(TraceTexts::kCloseError));
@@ -501,6 +503,7 @@ void CTraceRoute::writeHints()
 
 void CTraceRoute::onStop()
 {
+    stopped_ = true;
     emit animationRunning(false);
     setStatusText(text(TraceTexts::kCancelling));
     setBusy(false);

@@ -146,6 +146,7 @@ private:
     std::uint64_t serial_ = 0;   // counts traces, so a stale self-posted step is dropped
     std::uint64_t lookupId_ = 0; // 0: no lookup pending
     bool reverseLookup_ = false;
+    bool stopped_ = false;   // Stop cut this trace short
     bool namingHop_ = false; // the pending lookup is a hop's
     quint32 destination_ = 0;
     QString destinationName_;

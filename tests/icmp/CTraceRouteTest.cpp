@@ -147,6 +147,24 @@ TEST_P(TraceLoopbackTest, FullTraceWithHopNames)
     EXPECT_EQ(hops.probes().size(), 4);
 }
 
+TEST_P(TraceLoopbackTest, LocalhostAnswersAtTheFirstHop)
+{
+    // Here the kernel answers for itself.
+    ASSERT_TRUE(lab.sysctl("solo", "net.ipv4.icmp_echo_ignore_all", "0")) << lab.error().toStdString();
+    create();
+    ASSERT_TRUE(tab.run(" localhost ")) << tab.results().toStdString();
+
+    EXPECT_EQ(tab.results(),
+              "TraceRoute: 48 data bytes to localhost [127.0.0.1]\r\n"
+              "\r\n1:Rcvd pkt type 0:  [127.0.0.1] localhost, 48 bytes in 0 msec." +
+                  statistics("localhost", "1 packets transmitted, 1 packets received, 0% packet loss",
+                             "round-trip (ms) min/avg/max = 0/0/0"));
+    EXPECT_EQ(tab.rows(), QList<QStringList>({{"1", "127.0.0.1", "localhost", "0", typeCell(true),
+                                               GetParam().raw ? "Received 48 bytes." : ""}}));
+    EXPECT_EQ(tab.settings.readText("TraceSetup", "lastQuery", ""), "localhost");
+    EXPECT_EQ(tab.page->hostHistory().entries(), QStringList{"localhost"});
+}
+
 TEST_P(TraceLoopbackTest, StartingHopCountsFromItsOwnTtlAndNoNameIsAskedWithTheBoxClear)
 {
     tab.setSetting("StartingHop", 5);
