@@ -394,6 +394,32 @@ TEST_P(TraceRawLoopbackTest, OddDatagramsEndTheirHopsAndOnlyAnswersCountTheirTim
                           }));
 }
 
+TEST_P(TraceRawLoopbackTest, AHopTtlTheSocketRefusesIsReportedAndTheHopProbedAnyway)
+{
+    tab.setSetting("ResolveIPtoName", 0);
+    create();
+    // Stored and entered values stay within 1 to 255, so only this test's
+    // dialog can hand the page a TTL that the system refuses.
+    tab.page->onSetup();
+    ASSERT_TRUE(tab.traceView.answerDialog);
+    TraceSetup beyond = tab.page->setup();
+    beyond.ttl = 300;
+    beyond.startingHop = 256;
+    tab.traceView.answerDialog(beyond);
+    LoopbackHops hops(chain(0));
+    ASSERT_TRUE(hops.ok());
+    ASSERT_TRUE(tab.run("127.0.0.9")) << tab.results().toStdString();
+
+    const QString header = "TraceRoute: 48 data bytes to ? [127.0.0.9]\r\n";
+    const QString refused = socketsErrorText(WSAEINVAL) + "--setsockopt error setting TTL\r\n";
+    EXPECT_EQ(tab.results(),
+              header + refused + "\r\n256:Rcvd pkt type 0:  [127.0.0.9] ?, 48 bytes in 0 msec." +
+                  statistics("127.0.0.9", "1 packets transmitted, 1 packets received, 0% packet loss",
+                             "round-trip (ms) min/avg/max = 0/0/0"));
+    EXPECT_TRUE(tab.page->summaryText().startsWith(header + refused + "Statistics for 127.0.0.9"));
+    ASSERT_EQ(hops.probes().size(), 1);
+}
+
 TEST_P(TraceRawLoopbackTest, APingAndATraceAtOnceTakeOnlyTheirOwnAnswers)
 {
     tab.setSetting("ResolveIPtoName", 0);
