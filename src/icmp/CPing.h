@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/ToolPage.h"
 #include "icmp/AutoPingLog.h"
+#include "icmp/DestinationLookup.h"
 #include "icmp/EchoIdentifierPool.h"
 #include "icmp/EchoService.h"
 #include "icmp/MillisecondClock.h"
@@ -10,7 +11,6 @@
 #include "icmp/PingStatistics.h"
 #include "icmp/RawEchoSocket.h"
 #include "icmp/ResultTable.h"
-#include "support/HostLookup.h"
 #include "support/PageTimers.h"
 
 #include <cstdint>
@@ -97,9 +97,7 @@ signals:
     void animationRunning(bool running);
 
 private:
-    void startLookup(std::optional<quint32> dotted);
-    void onLookupFinished(std::uint64_t id, int error, const HostEntry& entry);
-    void onHostResolved(int error, const HostEntry& entry);
+    void onHostResolved(int error, std::uint32_t address, const QString& name);
     void startRawSocket();
     void writeHeader();
 
@@ -133,9 +131,6 @@ private:
     std::uint16_t echoIdentifier_;
 
     Phase phase_ = Phase::Idle;
-    std::uint64_t serial_ = 0;   // counts commands, so a stale self-posted step is dropped
-    std::uint64_t lookupId_ = 0; // 0: no lookup pending
-    bool reverseLookup_ = false;
     quint32 destination_ = 0;
     QString destinationName_;
     int roundTimer_ = 0; // the running command's pacing timer
@@ -146,7 +141,7 @@ private:
 
     ResultTable table_;
     AutoPingLog autoPingLog_;
-    HostLookup lookup_{app().resolver};
+    DestinationLookup destinationLookup_{app().resolver};
     PageTimers timers_;
     RawEchoSocket raw_;
     EchoService service_;

@@ -17,7 +17,6 @@
 
 namespace {
 const QString kSection = QString::fromLatin1(TraceSetup::kSection);
-constexpr quint32 kAddressNone = 0xFFFFFFFF; // what inet_addr() gives for a name
 constexpr int kTypeEchoReply = 0;
 
 QString text(const char* latin1)
@@ -48,6 +47,7 @@ CTraceRoute::CTraceRoute(AppContext& app, MillisecondClock& clock, QObject* pare
     pause_.setSingleShot(true);
     pause_.setTimerType(Qt::PreciseTimer);
     connect(&pause_, &QTimer::timeout, this, &CTraceRoute::onPauseOver);
+    connect(&destinationLookup_, &DestinationLookup::finished, this, &CTraceRoute::onHostResolved);
     connect(&lookup_, &HostLookup::finished, this, &CTraceRoute::onLookupFinished);
     connect(&timers_, &PageTimers::timeout, this, &CTraceRoute::onTimer);
     connect(&raw_, &RawEchoSocket::datagramReceived, this, &CTraceRoute::onDatagram);
@@ -112,37 +112,15 @@ void CTraceRoute::onTrace()
     emit animationRunning(true);
     setBusy(true);
     stopped_ = false;
-    ++serial_;
     destination_ = 0;
-    // inet_addr() cannot tell 255.255.255.255 from a name, so it is looked up as one.
-    std::optional<quint32> dotted = HostLookup::parseDottedAddress(hostText());
-    if (dotted == kAddressNone)
-        dotted.reset();
-    startLookup(dotted);
-}
-
-void CTraceRoute::startLookup(std::optional<quint32> dotted)
-{
     phase_ = Phase::LookingUp;
-    reverseLookup_ = dotted && resolveNames_;
-    namingHop_ = false;
-    if (dotted)
-        destination_ = *dotted;
-    if (dotted && !resolveNames_) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, serial = serial_] {
-                if (serial == serial_ && phase_ == Phase::LookingUp && isBusy())
-                    onHostResolved(0, HostEntry());
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    setStatusText(text(reverseLookup_ ? TraceTexts::kGettingHostByAddress : TraceTexts::kGettingHostByName));
-    lookupId_ = dotted ? lookup_.lookupByAddress(*dotted) : lookup_.lookupByName(hostText());
-    if (lookupId_ == 0) {
+    const std::optional<DestinationLookup::Kind> kind = destinationLookup_.start(hostText(), resolveNames_);
+    if (!kind) {
         showError(ParseSocketsError());
         returnToIdle(false);
+    } else if (*kind != DestinationLookup::Kind::None) {
+        setStatusText(text(*kind == DestinationLookup::Kind::ByAddress ? TraceTexts::kGettingHostByAddress
+                                                                       : TraceTexts::kGettingHostByName));
     }
 }
 
@@ -151,24 +129,19 @@ void CTraceRoute::onLookupFinished(std::uint64_t id, int error, const HostEntry&
     if (id == 0 || id != lookupId_)
         return;
     lookupId_ = 0;
-    if (namingHop_)
-        onHopNameFinished(error, entry);
-    else
-        onHostResolved(error, entry);
+    onHopNameFinished(error, entry);
 }
 
-void CTraceRoute::onHostResolved(int error, const HostEntry& entry)
+void CTraceRoute::onHostResolved(int error, std::uint32_t address, const QString& name)
 {
-    if (error != 0 && !reverseLookup_) {
+    if (error != 0) {
         setLastSocketsError(error);
         showError(text(TraceTexts::kLookupError).replace(QLatin1String("%s"), ParseSocketsError()));
         returnToIdle(false);
         return;
     }
-    if (!entry.addresses.isEmpty()) {
-        destination_ = entry.addresses.first();
-        destinationName_ = entry.officialName;
-    }
+    destination_ = address;
+    destinationName_ = name;
     if (destination_ == 0) {
         emit commandEndedQuietly(QuietEnd::NoAddress);
         returnToIdle(false);
@@ -397,7 +370,6 @@ void CTraceRoute::nameHop(TraceHop hop)
         lookupId_ = lookup_.lookupByAddress(hop.address);
         if (lookupId_ != 0) {
             phase_ = Phase::NamingHop;
-            namingHop_ = true;
             naming_ = hop;
             return;
         }
@@ -407,7 +379,6 @@ void CTraceRoute::nameHop(TraceHop hop)
 
 void CTraceRoute::onHopNameFinished(int error, const HostEntry& entry)
 {
-    namingHop_ = false;
     TraceHop hop = *naming_;
     naming_.reset();
     if (error == 0 && !entry.officialName.isEmpty())
@@ -507,6 +478,7 @@ void CTraceRoute::onStop()
     emit animationRunning(false);
     setStatusText(text(TraceTexts::kCancelling));
     setBusy(false);
+    destinationLookup_.cancel();
     if (lookupId_ != 0) {
         lookup_.cancel(lookupId_);
         lookupId_ = 0;

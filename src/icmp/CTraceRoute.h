@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/ToolPage.h"
+#include "icmp/DestinationLookup.h"
 #include "icmp/EchoIdentifierPool.h"
 #include "icmp/EchoService.h"
 #include "icmp/MillisecondClock.h"
@@ -100,9 +101,8 @@ signals:
     void animationRunning(bool running);
 
 private:
-    void startLookup(std::optional<quint32> dotted);
+    void onHostResolved(int error, std::uint32_t address, const QString& name);
     void onLookupFinished(std::uint64_t id, int error, const HostEntry& entry);
-    void onHostResolved(int error, const HostEntry& entry);
     void onHopNameFinished(int error, const HostEntry& entry);
     bool openRawSocket();
     void writeHeader();
@@ -143,16 +143,12 @@ private:
     EchoIdentifierPool::Lease identifier_;
 
     Phase phase_ = Phase::Idle;
-    std::uint64_t serial_ = 0;   // counts traces, so a stale self-posted step is dropped
-    std::uint64_t lookupId_ = 0; // 0: no lookup pending
-    bool reverseLookup_ = false;
-    bool stopped_ = false;   // Stop cut this trace short
-    bool namingHop_ = false; // the pending lookup is a hop's
+    std::uint64_t lookupId_ = 0; // a hop's reverse lookup; 0: none pending
+    bool stopped_ = false;       // Stop cut this trace short
     quint32 destination_ = 0;
     QString destinationName_;
     int hopTimer_ = 0;   // the running trace's hop timer
     int hopCounter_ = 0; // hops probed; the next probe has TTL hopCounter_ + 1
-    int replies_ = 0;    // the reply count
     int attempt_ = 0;    // of the hop under way, from 1
     int probeTtl_ = 0;   // TTL of the probe under way
     std::uint16_t lastSequence_ = 0;
@@ -163,6 +159,7 @@ private:
     QString statusText_;
 
     ResultTable table_;
+    DestinationLookup destinationLookup_{app().resolver};
     HostLookup lookup_{app().resolver};
     PageTimers timers_;
     QTimer pause_;
