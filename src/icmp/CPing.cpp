@@ -16,11 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <unistd.h>
-
 namespace {
 const QString kSection = QString::fromLatin1(PingSetup::kSection);
-constexpr quint32 kAddressNone = 0xFFFFFFFF; // what inet_addr() gives for a name
 
 QString text(const char* latin1)
 {
@@ -35,7 +32,8 @@ QList<ResultTable::Column> pingColumns()
 
 CPing::CPing(AppContext& app, MillisecondClock& clock, QObject* parent)
     : ToolPage(app, TabCatalog::Ping, kHostId, QStringLiteral("ping.dat"), parent), clock_(clock),
-      echoIdentifier_(static_cast<std::uint16_t>(::getpid())), table_(pingColumns()),
+      identifierLease_(EchoIdentifierPool::lease(EchoIdentifierPool::of(app))),
+      echoIdentifier_(identifierLease_.value()), table_(pingColumns()),
       autoPingLog_(app.dataFilePath(QString::fromLatin1(AutoPingLog::kFileName))), raw_(clock),
       service_(clock)
 {
@@ -47,7 +45,7 @@ CPing::CPing(AppContext& app, MillisecondClock& clock, QObject* parent)
                     : ViewType::List;
     table_.readWidths(settings, kSection);
 
-    connect(&lookup_, &HostLookup::finished, this, &CPing::onLookupFinished);
+    connect(&destinationLookup_, &DestinationLookup::finished, this, &CPing::onHostResolved);
     connect(&timers_, &PageTimers::timeout, this, &CPing::onTimer);
     connect(&raw_, &RawEchoSocket::datagramReceived, this, &CPing::onDatagram);
     connect(&raw_, &RawEchoSocket::receiveFailed, this, &CPing::onReceiveFailed);
@@ -113,60 +111,29 @@ void CPing::onPing()
     app().settings().writeText(kSection, QStringLiteral("lastQuery"), hostText());
     emit animationRunning(true);
     setBusy(true);
-    ++serial_;
     statistics_ = PingStatistics();
     destination_ = 0;
-    // inet_addr() cannot tell 255.255.255.255 from a name, so it is looked up as one.
-    std::optional<quint32> dotted = HostLookup::parseDottedAddress(hostText());
-    if (dotted == kAddressNone)
-        dotted.reset();
-    startLookup(dotted);
-}
-
-void CPing::startLookup(std::optional<quint32> dotted)
-{
     phase_ = Phase::LookingUp;
-    reverseLookup_ = dotted && resolveNames_;
-    if (dotted)
-        destination_ = *dotted;
-    if (dotted && !resolveNames_) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, serial = serial_] {
-                if (serial == serial_ && phase_ == Phase::LookingUp && isBusy())
-                    onHostResolved(0, HostEntry());
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    setStatusText(text(reverseLookup_ ? PingTexts::kGettingHostByAddress : PingTexts::kGettingHostByName));
-    lookupId_ = dotted ? lookup_.lookupByAddress(*dotted) : lookup_.lookupByName(hostText());
-    if (lookupId_ == 0) {
+    const std::optional<DestinationLookup::Kind> kind = destinationLookup_.start(hostText(), resolveNames_);
+    if (!kind) {
         showError(ParseSocketsError());
         returnToIdle(false);
+    } else if (*kind != DestinationLookup::Kind::None) {
+        setStatusText(text(*kind == DestinationLookup::Kind::ByAddress ? PingTexts::kGettingHostByAddress
+                                                                       : PingTexts::kGettingHostByName));
     }
 }
 
-void CPing::onLookupFinished(std::uint64_t id, int error, const HostEntry& entry)
+void CPing::onHostResolved(int error, std::uint32_t address, const QString& name)
 {
-    if (id == 0 || id != lookupId_)
-        return;
-    lookupId_ = 0;
-    onHostResolved(error, entry);
-}
-
-void CPing::onHostResolved(int error, const HostEntry& entry)
-{
-    if (error != 0 && !reverseLookup_) {
+    if (error != 0) {
         setLastSocketsError(error);
         showError(text(PingTexts::kLookupError).replace(QLatin1String("%s"), ParseSocketsError()));
         returnToIdle(false);
         return;
     }
-    if (!entry.addresses.isEmpty()) {
-        destination_ = entry.addresses.first();
-        destinationName_ = entry.officialName;
-    }
+    destination_ = address;
+    destinationName_ = name;
     if (destination_ == 0) {
         emit commandEndedQuietly(QuietEnd::NoAddress);
         returnToIdle(false);
@@ -372,10 +339,7 @@ void CPing::onStop()
             pingView_->setChecked(kAutoPingId, false);
         showButtons();
     }
-    if (lookupId_ != 0) {
-        lookup_.cancel(lookupId_);
-        lookupId_ = 0;
-    }
+    destinationLookup_.cancel();
     if (phase_ == Phase::LookingUp) {
         phase_ = Phase::Idle;
         emit commandFinished(false);

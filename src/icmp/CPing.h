@@ -3,13 +3,14 @@
 #include "app/AppContext.h"
 #include "app/ToolPage.h"
 #include "icmp/AutoPingLog.h"
+#include "icmp/DestinationLookup.h"
+#include "icmp/EchoIdentifierPool.h"
 #include "icmp/EchoService.h"
 #include "icmp/MillisecondClock.h"
 #include "icmp/PingSetup.h"
 #include "icmp/PingStatistics.h"
 #include "icmp/RawEchoSocket.h"
 #include "icmp/ResultTable.h"
-#include "support/HostLookup.h"
 #include "support/PageTimers.h"
 
 #include <cstdint>
@@ -65,7 +66,8 @@ public:
     bool autoPingChecked() const { return autoPing_; }
     ViewType viewType() const { return viewType_; }
 
-    // Marks this tab's requests (identifier and sequence); the process id by default.
+    // Marks this tab's requests (identifier and sequence); one that no other
+    // ICMP tab of the program holds by default.
     std::uint16_t echoIdentifier() const { return echoIdentifier_; }
     void setEchoIdentifier(std::uint16_t identifier) { echoIdentifier_ = identifier; }
     // The local time of the AutoPing log entries (tests set it).
@@ -95,9 +97,7 @@ signals:
     void animationRunning(bool running);
 
 private:
-    void startLookup(std::optional<quint32> dotted);
-    void onLookupFinished(std::uint64_t id, int error, const HostEntry& entry);
-    void onHostResolved(int error, const HostEntry& entry);
+    void onHostResolved(int error, std::uint32_t address, const QString& name);
     void startRawSocket();
     void writeHeader();
 
@@ -127,12 +127,10 @@ private:
     bool resolveNames_ = true;
     bool autoPing_ = false;
     ViewType viewType_ = ViewType::List;
+    EchoIdentifierPool::Lease identifierLease_;
     std::uint16_t echoIdentifier_;
 
     Phase phase_ = Phase::Idle;
-    std::uint64_t serial_ = 0;   // counts commands, so a stale self-posted step is dropped
-    std::uint64_t lookupId_ = 0; // 0: no lookup pending
-    bool reverseLookup_ = false;
     quint32 destination_ = 0;
     QString destinationName_;
     int roundTimer_ = 0; // the running command's pacing timer
@@ -143,7 +141,7 @@ private:
 
     ResultTable table_;
     AutoPingLog autoPingLog_;
-    HostLookup lookup_{app().resolver};
+    DestinationLookup destinationLookup_{app().resolver};
     PageTimers timers_;
     RawEchoSocket raw_;
     EchoService service_;
