@@ -204,6 +204,32 @@ TEST_F(TraceRouteTabWidgetTest, SetupOkStoresTheEntriesAndCancelChangesNothing)
     EXPECT_EQ(stored("Retries"), 0);
 }
 
+TEST_F(TraceRouteTabWidgetTest, ControlsCarryTheTabsTextsAndTips)
+{
+    makeTab();
+    const struct {
+        int id;
+        const char* text;
+        const char* toolTip;
+    } controls[] = {
+        {CTraceRoute::kTraceId, "Trace", "Initiate a trace of the packet routing to another computer."},
+        {CTraceRoute::kStopId, "Stop", "Cancel current activity."},
+        {CTraceRoute::kSetupId, "Setup...", "This function's setup."},
+        {CTraceRoute::kResolveId, "Resolve IP addresses to host names", ""},
+        {CTraceRoute::kListViewId, "List View", ""},
+        {CTraceRoute::kClassicViewId, "Classic View", ""},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.text);
+        ASSERT_NE(button(c.id), nullptr);
+        EXPECT_EQ(button(c.id)->text(), c.text);
+        EXPECT_EQ(button(c.id)->toolTip(), c.toolTip);
+    }
+    EXPECT_EQ(widget->control(CTraceRoute::kHelpLinkId)->toolTip(),
+              "Click here to go to web help for this tab using your default web browser.");
+    EXPECT_EQ(widget->control(CTraceRoute::kHostId), widget->hostEntry());
+}
+
 TEST_F(TraceRouteTabWidgetTest, ViewButtonsSwapTheViewsAndStoreTheChoice)
 {
     store->writeInt("TraceSetup", "ViewType", 1);

@@ -47,7 +47,8 @@ void CTraceSetupDialog::accept()
 {
     TraceSetup entered = values_;
     entered.*TraceSetup::kDontFragment.value = dontFragment_->isChecked();
-    const auto checked = TraceSetup::accept(entered, [this](int controlId) { return numberField(controlId)->text(); });
+    const auto checked =
+        TraceSetup::accept(entered, [this](int controlId) { return numberField(controlId)->text(); });
     if (const auto* refusal = std::get_if<TraceSetup::Refusal>(&checked)) {
         auto* box = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(TraceTexts::kCaption),
                                     refusal->message, QMessageBox::Ok, this);

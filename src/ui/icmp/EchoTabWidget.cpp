@@ -1,26 +1,24 @@
 #include "ui/icmp/EchoTabWidget.h"
 
 #include "app/ToolPage.h"
-#include "icmp/PingTexts.h"
 #include "ui/CStaticLink.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-EchoTabWidget::EchoTabWidget(ToolPage& page, ResultTable& table, const QString& command,
-                             const QString& commandToolTip, QWidget* parent)
+EchoTabWidget::EchoTabWidget(ToolPage& page, ResultTable& table, const ButtonTexts& texts, QWidget* parent)
     : PageWidget(parent)
 {
     auto* prompt = new QLabel(tr("Enter Host Name or IP Address"), this);
     hostEntry_ = new HostComboBox(this);
 
-    command_ = new QPushButton(command, this);
-    command_->setToolTip(commandToolTip);
+    command_ = new QPushButton(texts.command, this);
+    command_->setToolTip(texts.commandToolTip);
     stop_ = new QPushButton(tr("Stop"), this);
-    stop_->setToolTip(QString::fromLatin1(PingTexts::kStopToolTip));
+    stop_->setToolTip(texts.stopToolTip);
     setup_ = new QPushButton(tr("Setup..."), this);
-    setup_->setToolTip(QString::fromLatin1(PingTexts::kSetupToolTip));
+    setup_->setToolTip(texts.setupToolTip);
 
     // A small looping indicator stands in for the activity animation.
     activity_ = new ActivityIndicator(this);

@@ -38,17 +38,22 @@ public:
     void setListFont(const QFont& font);
 
 protected:
-    // `command` is the text of the tab's command button, `commandToolTip` its tip.
-    EchoTabWidget(ToolPage& page, ResultTable& table, const QString& command, const QString& commandToolTip,
-                  QWidget* parent);
+    // The texts of the buttons that every such tab has, from the tab's own table.
+    struct ButtonTexts {
+        QString command;
+        QString commandToolTip;
+        QString stopToolTip;
+        QString setupToolTip;
+    };
+
+    EchoTabWidget(ToolPage& page, ResultTable& table, const ButtonTexts& texts, QWidget* parent);
 
     // A check box of the tab's own, after the resolve box.
     QCheckBox* addCheckBox(const QString& text);
 
     // Registers the shared controls under the page's ids (`commandId` for the
     // command button) and hands their clicks to the page.
-    template <class Page>
-    void bindPage(Page& page, int commandId, void (Page::*command)());
+    template <class Page> void bindPage(Page& page, int commandId, void (Page::*command)());
 
     // Opens the tab's setup `dialog` window-modal and returns at once; `done`
     // gets the dialog's values on OK and nullopt on Cancel, and the dialog goes.
@@ -73,8 +78,7 @@ private:
     ResultsPaneWidget* resultsPane_;
 };
 
-template <class Page>
-void EchoTabWidget::bindPage(Page& page, int commandId, void (Page::*command)())
+template <class Page> void EchoTabWidget::bindPage(Page& page, int commandId, void (Page::*command)())
 {
     registerControl(Page::kHostId, hostEntry_);
     registerControl(commandId, command_);

@@ -18,7 +18,11 @@ bool launchEditor(const TextEditorCommand& command, const QString& filePath)
 } // namespace
 
 PingTabWidget::PingTabWidget(CPing& page, QWidget* parent)
-    : EchoTabWidget(page, page.table(), tr("Ping"), QString::fromLatin1(PingTexts::kPingToolTip), parent),
+    : EchoTabWidget(page, page.table(),
+                    {tr("Ping"), QString::fromLatin1(PingTexts::kPingToolTip),
+                     QString::fromLatin1(PingTexts::kStopToolTip),
+                     QString::fromLatin1(PingTexts::kSetupToolTip)},
+                    parent),
       page_(page), launcher_(launchEditor)
 {
     QCheckBox* autoPing = addCheckBox(tr("AutoPing"));
@@ -41,7 +45,8 @@ void PingTabWidget::runSetupDialog(const PingSetup& values,
 {
     if (setupDialog_)
         return;
-    setupDialog_ = new CPingSetupDialog(values, [this] { page_.onEditAutoPingLog(); }, this);
+    setupDialog_ = new CPingSetupDialog(
+        values, [this] { page_.onEditAutoPingLog(); }, this);
     openSetupDialog(setupDialog_.data(), std::move(done));
 }
 

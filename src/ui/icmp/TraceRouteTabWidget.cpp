@@ -4,7 +4,11 @@
 #include "icmp/TraceTexts.h"
 
 TraceRouteTabWidget::TraceRouteTabWidget(CTraceRoute& page, QWidget* parent)
-    : EchoTabWidget(page, page.table(), tr("Trace"), QString::fromLatin1(TraceTexts::kTraceToolTip), parent)
+    : EchoTabWidget(page, page.table(),
+                    {tr("Trace"), QString::fromLatin1(TraceTexts::kTraceToolTip),
+                     QString::fromLatin1(TraceTexts::kStopToolTip),
+                     QString::fromLatin1(TraceTexts::kSetupToolTip)},
+                    parent)
 {
     bindPage(page, CTraceRoute::kTraceId, &CTraceRoute::onTrace);
     page.attachTraceView(this);

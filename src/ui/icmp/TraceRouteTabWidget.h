@@ -23,7 +23,8 @@ public:
     void setChecked(int controlId, bool checked) override { EchoTabWidget::setChecked(controlId, checked); }
     void showListView(bool listView) override { EchoTabWidget::showListView(listView); }
     void setListFont(const QFont& font) override { EchoTabWidget::setListFont(font); }
-    void runSetupDialog(const TraceSetup& values, std::function<void(std::optional<TraceSetup>)> done) override;
+    void runSetupDialog(const TraceSetup& values,
+                        std::function<void(std::optional<TraceSetup>)> done) override;
 
 private:
     QPointer<CTraceSetupDialog> setupDialog_;
