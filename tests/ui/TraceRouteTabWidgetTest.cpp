@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -228,6 +229,21 @@ TEST_F(TraceRouteTabWidgetTest, ControlsCarryTheTabsTextsAndTips)
     EXPECT_EQ(widget->control(CTraceRoute::kHelpLinkId)->toolTip(),
               "Click here to go to web help for this tab using your default web browser.");
     EXPECT_EQ(widget->control(CTraceRoute::kHostId), widget->hostEntry());
+}
+
+TEST_F(TraceRouteTabWidgetTest, ListColumnsStartAtTheStoredWidthsAndDraggedOnesAreKeptOnReset)
+{
+    store->writeInt("TraceSetup", "colWidth2", 200);
+    makeTab();
+    QHeaderView* header = widget->listView()->header();
+    const int expected[] = {34, 118, 200, 44, 64, 400};
+    for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(header->sectionSize(column), expected[column]) << column;
+
+    header->resizeSection(0, 50);
+    page->onReset();
+    EXPECT_EQ(stored("colWidth0"), 50);
+    EXPECT_EQ(stored("colWidth2"), 200);
 }
 
 TEST_F(TraceRouteTabWidgetTest, ViewButtonsSwapTheViewsAndStoreTheChoice)
