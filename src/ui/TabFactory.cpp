@@ -4,6 +4,7 @@
 #include "services/CDaytime.h"
 #include "services/CQuote.h"
 #include "ui/icmp/PingTabWidget.h"
+#include "ui/icmp/TraceRouteTabWidget.h"
 #include "ui/lookup/NameServerLookupWidget.h"
 #include "ui/services/ServiceTabWidget.h"
 #include "ui/wsinfo/DatabaseTestWidget.h"
@@ -22,6 +23,7 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
     makers_.fill(makePlainTab);
     setMaker(TabCatalog::NameServerLookup, NameServerLookupWidget::makeTab);
     setMaker(TabCatalog::Ping, PingTabWidget::makeTab);
+    setMaker(TabCatalog::TraceRoute, TraceRouteTabWidget::makeTab);
     setMaker(TabCatalog::Daytime,
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CDaytime>(app)); });
     setMaker(TabCatalog::Quote,

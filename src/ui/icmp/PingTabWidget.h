@@ -1,29 +1,19 @@
 #pragma once
 
 #include "icmp/PingPageView.h"
-#include "ui/HostComboBox.h"
-#include "ui/PageWidget.h"
 #include "ui/TabFactory.h"
 #include "ui/icmp/CPingSetupDialog.h"
+#include "ui/icmp/EchoTabWidget.h"
 
 #include <QPointer>
 #include <functional>
 
 class CPing;
-
-class QCheckBox;
-class QPlainTextEdit;
-class ActivityIndicator;
-class QRadioButton;
-class ResultListView;
-class ResultsPaneWidget;
 struct TextEditorCommand;
 
-// The widget of the Ping tab: host entry, Ping, Stop and Setup buttons, the
-// resolve and AutoPing boxes, the view buttons, and either the list view with
-// its summary pane or the results pane. It shows what the page sets and hands
-// every control to the page.
-class PingTabWidget : public PageWidget, public PingPageView {
+// The widget of the Ping tab: the shared echo tab with the AutoPing box. It
+// shows what the page sets and hands every control to the page.
+class PingTabWidget : public EchoTabWidget, public PingPageView {
     Q_OBJECT
 public:
     // Starts an editor command, the desktop's default handler when it has no
@@ -34,33 +24,17 @@ public:
 
     static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
-    HostComboBox* hostEntry() const { return hostEntry_; }
-    ResultListView* listView() const { return listView_; }
-    QPlainTextEdit* summaryPane() const { return summary_; }
-    ResultsPaneWidget* resultsPane() const { return resultsPane_; }
     CPingSetupDialog* setupDialog() const { return setupDialog_; }
     void setEditorLauncher(EditorLauncher launcher) { launcher_ = std::move(launcher); }
 
-    void setChecked(int controlId, bool checked) override;
-    void showListView(bool listView) override;
-    void setListFont(const QFont& font) override;
+    void setChecked(int controlId, bool checked) override { EchoTabWidget::setChecked(controlId, checked); }
+    void showListView(bool listView) override { EchoTabWidget::showListView(listView); }
+    void setListFont(const QFont& font) override { EchoTabWidget::setListFont(font); }
     void runSetupDialog(const PingSetup& values, std::function<void(std::optional<PingSetup>)> done) override;
     bool openTextEditor(const QString& filePath) override;
 
 private:
-    void showActivity(bool running);
-
     CPing& page_;
-    HostComboBox* hostEntry_;
-    ActivityIndicator* activity_;
-    QCheckBox* resolve_;
-    QCheckBox* autoPing_;
-    QRadioButton* listButton_;
-    QRadioButton* classicButton_;
-    QWidget* listPanel_;
-    ResultListView* listView_;
-    QPlainTextEdit* summary_;
-    ResultsPaneWidget* resultsPane_;
     QPointer<CPingSetupDialog> setupDialog_;
     EditorLauncher launcher_;
 };

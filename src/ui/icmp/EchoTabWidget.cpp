@@ -1,0 +1,89 @@
+#include "ui/icmp/EchoTabWidget.h"
+
+#include "app/ToolPage.h"
+#include "ui/CStaticLink.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+EchoTabWidget::EchoTabWidget(ToolPage& page, ResultTable& table, const ButtonTexts& texts, QWidget* parent)
+    : PageWidget(parent)
+{
+    auto* prompt = new QLabel(tr("Enter Host Name or IP Address"), this);
+    hostEntry_ = new HostComboBox(this);
+
+    command_ = new QPushButton(texts.command, this);
+    command_->setToolTip(texts.commandToolTip);
+    stop_ = new QPushButton(tr("Stop"), this);
+    stop_->setToolTip(texts.stopToolTip);
+    setup_ = new QPushButton(tr("Setup..."), this);
+    setup_->setToolTip(texts.setupToolTip);
+
+    // A small looping indicator stands in for the activity animation.
+    activity_ = new ActivityIndicator(this);
+    activity_->setRunning(false);
+
+    helpLink_ = CStaticLink::makeHelpLink(page.helpUrl(), this);
+
+    resolve_ = new QCheckBox(tr("Resolve IP addresses to host names"), this);
+    listButton_ = new QRadioButton(tr("List View"), this);
+    classicButton_ = new QRadioButton(tr("Classic View"), this);
+
+    status_ = new QLabel(this);
+    listView_ = new ResultListView(table, this);
+    summary_ = new QPlainTextEdit(this);
+    summary_->setReadOnly(true);
+    summary_->setMaximumHeight(90);
+    listPanel_ = new QWidget(this);
+    auto* listLayout = new QVBoxLayout(listPanel_);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(listView_, 1);
+    listLayout->addWidget(summary_);
+    resultsPane_ = new ResultsPaneWidget(this);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(prompt, 0, 0, 1, 5);
+    grid->addWidget(helpLink_, 0, 5, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(hostEntry_, 1, 0);
+    grid->addWidget(command_, 1, 1);
+    grid->addWidget(stop_, 1, 2);
+    grid->addWidget(setup_, 1, 3);
+    grid->addWidget(activity_, 1, 4);
+    grid->setColumnStretch(0, 1);
+    boxes_ = new QHBoxLayout;
+    for (QWidget* box : std::initializer_list<QWidget*>{resolve_, listButton_, classicButton_})
+        boxes_->addWidget(box);
+    boxes_->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(boxes_);
+    layout->addWidget(status_);
+    layout->addWidget(listPanel_, 1);
+    layout->addWidget(resultsPane_, 1);
+}
+
+QCheckBox* EchoTabWidget::addCheckBox(const QString& text)
+{
+    auto* box = new QCheckBox(text, this);
+    boxes_->insertWidget(boxes_->indexOf(listButton_), box);
+    return box;
+}
+
+void EchoTabWidget::setChecked(int controlId, bool checked)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(control(controlId)))
+        button->setChecked(checked);
+}
+
+void EchoTabWidget::showListView(bool listView)
+{
+    listPanel_->setVisible(listView);
+    resultsPane_->setVisible(!listView);
+}
+
+void EchoTabWidget::setListFont(const QFont& font)
+{
+    listView_->setFont(font);
+}

@@ -1,0 +1,31 @@
+#include "ui/icmp/TraceRouteTabWidget.h"
+
+#include "icmp/CTraceRoute.h"
+#include "icmp/TraceTexts.h"
+
+TraceRouteTabWidget::TraceRouteTabWidget(CTraceRoute& page, QWidget* parent)
+    : EchoTabWidget(page, page.table(),
+                    {tr("Trace"), QString::fromLatin1(TraceTexts::kTraceToolTip),
+                     QString::fromLatin1(TraceTexts::kStopToolTip),
+                     QString::fromLatin1(TraceTexts::kSetupToolTip)},
+                    parent)
+{
+    bindPage(page, CTraceRoute::kTraceId, &CTraceRoute::onTrace);
+    page.attachTraceView(this);
+}
+
+TabFactory::Tab TraceRouteTabWidget::makeTab(AppContext& app, int)
+{
+    auto page = std::make_unique<CTraceRoute>(app);
+    auto widget = std::make_unique<TraceRouteTabWidget>(*page);
+    return {std::move(page), std::move(widget)};
+}
+
+void TraceRouteTabWidget::runSetupDialog(const TraceSetup& values,
+                                         std::function<void(std::optional<TraceSetup>)> done)
+{
+    if (setupDialog_)
+        return;
+    setupDialog_ = new CTraceSetupDialog(values, this);
+    openSetupDialog(setupDialog_.data(), std::move(done));
+}
