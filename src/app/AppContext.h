@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class EchoIdentifierPool;
 class PageView;
 class SettingsStore;
 class SheetView;
@@ -47,6 +48,9 @@ public:
 
     // What the pages' host lookups ask; empty for the system resolver.
     HostLookup::Resolver resolver;
+
+    // Echo identifiers of the ICMP pages, made by the first one that asks.
+    std::shared_ptr<EchoIdentifierPool> echoIdentifiers;
 
 private:
     SettingsStore& settings_;

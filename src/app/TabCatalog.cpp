@@ -7,7 +7,7 @@ constexpr std::array<TabInfo, TabCatalog::Count> kTabs{{
     {"Name Server Lookup", "CGetHostName", 102, "nslookup", "lookup"},
     {"Finger", "CFingerClient", 107, "finger", ""},
     {"Ping", "CPing", 109, "ping", "ping"},
-    {"Trace Route", "CTraceRoute", 110, "traceroute", ""},
+    {"Trace Route", "CTraceRoute", 110, "traceroute", "traceroute"},
     {"Whois", "CWhois", 112, "whois", ""},
     {"What's New at CorvaneSW", "CGetURL", 114, "geturl", ""},
     {"ZodUdorevi", "CZodUdorevi", 124, "zodudorevi", ""},

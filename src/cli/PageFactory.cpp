@@ -3,6 +3,7 @@
 #include "app/PageBase.h"
 #include "app/TabCatalog.h"
 #include "icmp/CPing.h"
+#include "icmp/CTraceRoute.h"
 #include "lookup/CGetHostName.h"
 #include "services/CDaytime.h"
 #include "services/CQuote.h"
@@ -14,6 +15,8 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CGetHostName>(app);
     case TabCatalog::Ping:
         return std::make_unique<CPing>(app);
+    case TabCatalog::TraceRoute:
+        return std::make_unique<CTraceRoute>(app);
     case TabCatalog::Daytime:
         return std::make_unique<CDaytime>(app);
     case TabCatalog::Quote:
