@@ -31,7 +31,9 @@ public:
     AppContext& app() const { return app_; }
     int tabIndex() const { return tabIndex_; }
     const TabInfo& tab() const { return TabCatalog::tab(tabIndex_); }
-    QString caption() const { return QString::fromUtf8(tab().caption); }
+    // The caption of the tab's message boxes: the tab's caption unless the tab
+    // names its boxes otherwise.
+    virtual QString caption() const { return QString::fromUtf8(tab().caption); }
 
     // The view must outlive the page's use of it; null detaches.
     void attachView(PageView* view) { view_ = view; }

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <unistd.h>
 
 namespace {
 const QString kSection = QString::fromLatin1(PingSetup::kSection);
@@ -35,7 +34,8 @@ QList<ResultTable::Column> pingColumns()
 
 CPing::CPing(AppContext& app, MillisecondClock& clock, QObject* parent)
     : ToolPage(app, TabCatalog::Ping, kHostId, QStringLiteral("ping.dat"), parent), clock_(clock),
-      echoIdentifier_(static_cast<std::uint16_t>(::getpid())), table_(pingColumns()),
+      identifierLease_(EchoIdentifierPool::lease(EchoIdentifierPool::of(app))),
+      echoIdentifier_(identifierLease_.value()), table_(pingColumns()),
       autoPingLog_(app.dataFilePath(QString::fromLatin1(AutoPingLog::kFileName))), raw_(clock),
       service_(clock)
 {

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/ToolPage.h"
 #include "icmp/AutoPingLog.h"
+#include "icmp/EchoIdentifierPool.h"
 #include "icmp/EchoService.h"
 #include "icmp/MillisecondClock.h"
 #include "icmp/PingSetup.h"
@@ -65,7 +66,8 @@ public:
     bool autoPingChecked() const { return autoPing_; }
     ViewType viewType() const { return viewType_; }
 
-    // Marks this tab's requests (identifier and sequence); the process id by default.
+    // Marks this tab's requests (identifier and sequence); one that no other
+    // ICMP tab of the program holds by default.
     std::uint16_t echoIdentifier() const { return echoIdentifier_; }
     void setEchoIdentifier(std::uint16_t identifier) { echoIdentifier_ = identifier; }
     // The local time of the AutoPing log entries (tests set it).
@@ -127,6 +129,7 @@ private:
     bool resolveNames_ = true;
     bool autoPing_ = false;
     ViewType viewType_ = ViewType::List;
+    EchoIdentifierPool::Lease identifierLease_;
     std::uint16_t echoIdentifier_;
 
     Phase phase_ = Phase::Idle;

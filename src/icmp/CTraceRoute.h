@@ -92,6 +92,8 @@ public:
     // Arguments: [HOST]; without one the host entry keeps its last query.
     bool startCommandLine(const QStringList& args, QString* error) override;
     bool piecesAreWholeLines() const override { return true; }
+    // Its message boxes say "TraceRoute", while the tab reads "Trace Route".
+    QString caption() const override;
 
 signals:
     // The activity animation runs exactly while a trace is active.
@@ -101,9 +103,11 @@ private:
     void startLookup(std::optional<quint32> dotted);
     void onLookupFinished(std::uint64_t id, int error, const HostEntry& entry);
     void onHostResolved(int error, const HostEntry& entry);
+    void onHopNameFinished(int error, const HostEntry& entry);
     bool openRawSocket();
     void writeHeader();
 
+    bool onRawPath() const { return hopTimer_ == kRawSocketTimer; }
     void onTimer(int id);
     void startHop();
     void probe();
@@ -113,12 +117,14 @@ private:
     void onReceiveFailed(int error);
     void onNoAnswer();
     void onPauseOver();
-    void answered(TraceHop hop);
+    TraceHop hopOfThisProbe(TraceHop::Kind kind) const;
     void nameHop(TraceHop hop);
-    void onHopNamed(const QString& name);
+    void writeAnswer(const TraceHop& hop);
     void record(const TraceHop& hop);
     void endHop();
     void endTrace();
+    void writeStatistics();
+    void writeHints();
 
     void setStatusText(const QString& text);
     void setSummaryText(const QString& text);
@@ -137,10 +143,10 @@ private:
     EchoIdentifierPool::Lease identifier_;
 
     Phase phase_ = Phase::Idle;
-    bool active_ = false;        // the trace-active flag
     std::uint64_t serial_ = 0;   // counts traces, so a stale self-posted step is dropped
     std::uint64_t lookupId_ = 0; // 0: no lookup pending
     bool reverseLookup_ = false;
+    bool namingHop_ = false; // the pending lookup is a hop's
     quint32 destination_ = 0;
     QString destinationName_;
     int hopTimer_ = 0;    // the running trace's hop timer

@@ -21,9 +21,9 @@ std::uint32_t PingStatistics::lossPercent() const
     return sent == 0 ? 0 : (sent - received) * 100u / sent;
 }
 
-QString PingStatistics::lossLine() const
+QString PingStatistics::lossLine(Rule rule) const
 {
-    if (sent == 0)
+    if (sent == 0 && rule == Rule::Ping)
         return {};
     return QStringLiteral("\r\n%1 packets transmitted, %2 packets received, %3% packet loss")
         .arg(sent)
@@ -31,9 +31,9 @@ QString PingStatistics::lossLine() const
         .arg(received == 0 ? 100u : lossPercent());
 }
 
-QString PingStatistics::roundTripLine() const
+QString PingStatistics::roundTripLine(Rule rule) const
 {
-    if (received == 0 || timed == 0)
+    if (received == 0 || (timed == 0 && rule == Rule::Ping))
         return {};
     return QStringLiteral("\r\nround-trip (ms) min/avg/max = %1/%2/%3")
         .arg(minimum)

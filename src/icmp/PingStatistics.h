@@ -23,9 +23,14 @@ public:
     // (sent - received) * 100 / sent, rounded down; 0 when nothing was sent.
     std::uint32_t lossPercent() const;
 
-    // "\r\nS packets transmitted, R packets received, L% packet loss"; empty
-    // when nothing was sent.
-    QString lossLine() const;
-    // "\r\nround-trip (ms) min/avg/max = ..."; empty unless a round trip was timed.
-    QString roundTripLine() const;
+    // How the lines treat a count of 0. A ping set leaves out the loss line
+    // when it sent nothing and the round-trip line when nothing was timed; a
+    // trace that probed no hop from "StartingHop" on still reports 0 sent, and
+    // any reply gives it a round-trip line.
+    enum class Rule { Ping, Trace };
+
+    // "\r\nS packets transmitted, R packets received, L% packet loss".
+    QString lossLine(Rule rule = Rule::Ping) const;
+    // "\r\nround-trip (ms) min/avg/max = ...".
+    QString roundTripLine(Rule rule = Rule::Ping) const;
 };
