@@ -1,8 +1,8 @@
 // The namespace labs of the ICMP tests clean up after a test that died: a new
 // lab removes the namespaces of labs whose process has ended, and only those.
 // The chain lab has the shape that the trace tests rely on.
-#include "IcmpTestSupport.h"
 #include "fixtures/NetnsLab.h"
+#include "IcmpTestSupport.h"
 #include "icmp/EchoStatus.h"
 #include "icmp/PingOutcome.h"
 #include "support/HostLookup.h"
@@ -66,14 +66,22 @@ TEST(NetnsLabTest, ANewLabRemovesTheNamespacesOfEndedProcessesOnly)
         ASSERT_TRUE(addNamespace(c.name)) << c.name.toStdString();
 
     QString ownName;
+    QString taggedName;
     {
         NetnsLab lab;
         ASSERT_TRUE(lab.add("solo")) << lab.error().toStdString();
         ownName = lab.name("solo");
         for (const Case& c : cases)
             EXPECT_EQ(namespaceExists(c.name), c.kept) << c.name.toStdString();
+        // A second lab of this process beside the first, with a tag of its own.
+        NetnsLab tagged("second-");
+        ASSERT_TRUE(tagged.add("solo")) << tagged.error().toStdString();
+        taggedName = tagged.name("solo");
+        EXPECT_NE(taggedName, ownName);
+        EXPECT_TRUE(namespaceExists(ownName));
     }
     EXPECT_FALSE(namespaceExists(ownName));
+    EXPECT_FALSE(namespaceExists(taggedName));
 
     for (const Case& c : cases)
         QProcess::execute("ip", {"netns", "delete", c.name});
@@ -123,7 +131,8 @@ TEST(NetnsLabTest, EachHopOfAChainAnswersFromItsEndTowardTheClient)
     const auto outside = echoOnce(service, address("10.202.0.1"), 48, {}, 200);
     ASSERT_TRUE(outside.has_value());
     EXPECT_FALSE(outside->answered);
-    EXPECT_EQ(outside->status, EchoStatus::kNetUnreachable) << EchoStatus::text(outside->status).toStdString();
+    EXPECT_EQ(outside->status, EchoStatus::kNetUnreachable)
+        << EchoStatus::text(outside->status).toStdString();
 }
 
 TEST(NetnsLabTest, ARateLimitedRouterOfAChainAnswersABurstThenAboutOnceASecond)
