@@ -166,6 +166,7 @@ protected:
         ASSERT_TRUE(lab.buildError().isEmpty()) << lab.buildError().toStdString();
         inside = lab->enter("client");
         ASSERT_TRUE(inside->ok());
+        tab.pageClock = &MillisecondClock::program();
         // Fast traces without reverse lookups.
         tab.setSetting("ResolveIPtoName", 0);
         tab.setSetting("Frequency", 5);

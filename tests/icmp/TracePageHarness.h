@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PingPageHarness.h"
+#include "IcmpTestSupport.h"
 #include "icmp/CTraceRoute.h"
 #include "icmp/TraceRoutePageView.h"
 
@@ -9,8 +10,7 @@ struct RecordingTraceView : TraceRoutePageView {
     void setChecked(int id, bool on) override { checked[id] = on; }
     void showListView(bool list) override { listShown = list; }
     void setListFont(const QFont&) override { ++fontsSet; }
-    void runSetupDialog(const TraceSetup& values,
-                        std::function<void(std::optional<TraceSetup>)> done) override
+    void runSetupDialog(const TraceSetup& values, std::function<void(std::optional<TraceSetup>)> done) override
     {
         dialogValues = values;
         answerDialog = std::move(done);
@@ -23,11 +23,13 @@ struct RecordingTraceView : TraceRoutePageView {
     std::function<void(std::optional<TraceSetup>)> answerDialog;
 };
 
-// A Trace Route tab on recording views, with its own settings and data folder.
-// Tests put settings into `settings` before calling create().
+// A Trace Route tab on recording views, with its own settings, data folder
+// and clock (which stands still unless the test moves it, so that round trips
+// are exact). Tests put settings into `settings` before calling create().
 struct TracePageHarness {
     TracePageHarness()
     {
+        clock.value = 1000;
         app.sheet = &sheet;
         app.resolver = loopbackResolver();
     }
@@ -35,32 +37,40 @@ struct TracePageHarness {
     void create(int ttlOption = 0)
     {
         app.ttlOption = ttlOption;
-        page = std::make_unique<CTraceRoute>(app);
+        page = std::make_unique<CTraceRoute>(app, *pageClock);
         page->attachView(&view);
         page->attachResultsView(&pane);
         page->attachTraceView(&traceView);
         QObject::connect(page.get(), &PageBase::commandFinished, [this](bool ok) { finished.append(ok); });
         page->onCreate();
     }
-    void setSetting(const QString& key, int value) { settings.writeInt(TraceSetup::kSection, key, value); }
+    void setSetting(const QString& key, int value) { settings.writeInt("TraceSetup", key, value); }
 
-    // Types `host` and presses Trace; runs the trace to its end.
-    bool run(const QString& host, int timeoutMs = 15000)
+    // Types `host` and presses Trace, without waiting.
+    void start(const QString& host)
     {
-        const qsizetype before = finished.size();
         view.texts[CTraceRoute::kHostId] = host;
         page->onTrace();
+    }
+    // The same, run to the end of the trace.
+    bool run(const QString& host, int timeoutMs = 10000)
+    {
+        const qsizetype before = finished.size();
+        start(host);
         return waitUntil([&] { return finished.size() > before; }, timeoutMs);
     }
     QString results() const { return page->results().text(); }
-    QStringList rows() const
+    QList<QStringList> rows() const
     {
-        QStringList all;
-        for (int row = 0; row < page->table().rowCount(); ++row)
-            all << page->table().row(row).join(" | ");
+        QList<QStringList> all;
+        for (int i = 0; i < page->table().rowCount(); ++i)
+            all << page->table().row(i);
         return all;
     }
 
+    SetClock clock;
+    // Tests against real routers give the tab the program's clock instead.
+    MillisecondClock* pageClock = &clock;
     QTemporaryDir dir;
     SettingsStore settings{dir.filePath("settings.conf")};
     AppContext app{settings, dir.path() + "/"};
