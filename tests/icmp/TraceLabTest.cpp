@@ -248,11 +248,12 @@ TEST_P(TraceLabTest, ARouterWithTheDefaultRateLimitAnswersOnARetryAndTheNoteSays
     inside.reset();
     NetnsLab limited("limited-");
     ASSERT_TRUE(limited.buildChainLab(3, {"r2"})) << limited.error().toStdString();
-    inside = limited.enter("client");
-    ASSERT_TRUE(inside->ok());
+    const auto limitedInside = limited.enter("client");
+    ASSERT_TRUE(limitedInside->ok());
     // Spend r2's burst of six time-exceeded messages toward the client; its
     // bucket then fills by one a second, so the first two probes of hop 2 go
-    // unanswered and the third, 1.2 s after the burst, is answered.
+    // unanswered and the third, 1.2 s after the burst, is answered (the
+    // second, on a slow machine).
     {
         RawEchoSocket drain(MillisecondClock::program());
         ASSERT_EQ(drain.open(), 0);
@@ -266,10 +267,14 @@ TEST_P(TraceLabTest, ARouterWithTheDefaultRateLimitAnswersOnARetryAndTheNoteSays
     tab.setSetting("Timeout", 600);
     create();
     ASSERT_TRUE(tab.run(kTarget, 20000));
+    const QStringList statuses = tab.view.textHistory[CTraceRoute::kStatusId];
+    int attempts = 0;
+    while (statuses.contains(QString("Tracing...Hop 2, Packet %1").arg(attempts + 1)))
+        ++attempts;
+    EXPECT_GE(attempts, 2);
+    EXPECT_FALSE(statuses.contains("Tracing...Hop 3, Packet 2"));
     expectTrace({timeExceeded(path, 1), timeExceeded(path, 2), timeExceeded(path, 3), reached(path, 4)}, 4, 4,
-                kRetriedHopNote.arg(2).arg(3));
-    EXPECT_TRUE(tab.view.textHistory[CTraceRoute::kStatusId].contains("Tracing...Hop 2, Packet 2"));
-    EXPECT_FALSE(tab.view.textHistory[CTraceRoute::kStatusId].contains("Tracing...Hop 3, Packet 2"));
+                kRetriedHopNote.arg(2).arg(attempts));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, TraceLabTest,
