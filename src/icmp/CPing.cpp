@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-
 namespace {
 const QString kSection = QString::fromLatin1(PingSetup::kSection);
 constexpr quint32 kAddressNone = 0xFFFFFFFF; // what inet_addr() gives for a name

@@ -208,9 +208,8 @@ bool CTraceRoute::openRawSocket()
 void CTraceRoute::writeHeader()
 {
     const QString name = destinationName_.isEmpty() ? text(TraceTexts::kUnknownName) : destinationName_;
-    const QString header = text(TraceTexts::kHeader)
-                               .arg(setup_.packetLength + 8)
-                               .arg(name, PingOutcome::dotted(destination_));
+    const QString header =
+        text(TraceTexts::kHeader).arg(setup_.packetLength + 8).arg(name, PingOutcome::dotted(destination_));
     results().setText(header);
     setSummaryText(header);
 }
@@ -309,7 +308,8 @@ void CTraceRoute::onEchoFinished(const EchoReply& reply)
 
 void CTraceRoute::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime& received)
 {
-    const TraceClassifier::Verdict verdict = TraceClassifier::classify(datagram, echoIdentifier(), lastSequence_);
+    const TraceClassifier::Verdict verdict =
+        TraceClassifier::classify(datagram, echoIdentifier(), lastSequence_);
     if (verdict == TraceClassifier::Verdict::KeepWaiting) {
         raw_.wait(setup_.timeout);
         return;
@@ -349,8 +349,8 @@ void CTraceRoute::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime
         hop.bytes = datagram.dataBytes();
         // An echo reply carries its request's send time; time exceeded
         // quotes only the header, so it is timed from the last request.
-        hop.roundTrip =
-            datagram.type == kTypeEchoReply ? datagram.roundTrip(received) : received.since(raw_.lastSendTime());
+        hop.roundTrip = datagram.type == kTypeEchoReply ? datagram.roundTrip(received)
+                                                        : received.since(raw_.lastSendTime());
         ++statistics_.received;
         statistics_.addRoundTrip(hop.roundTrip);
         nameHop(hop);

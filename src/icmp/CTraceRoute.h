@@ -149,11 +149,11 @@ private:
     bool namingHop_ = false; // the pending lookup is a hop's
     quint32 destination_ = 0;
     QString destinationName_;
-    int hopTimer_ = 0;    // the running trace's hop timer
-    int hopCounter_ = 0;  // hops probed; the next probe has TTL hopCounter_ + 1
-    int replies_ = 0;     // the reply count
-    int attempt_ = 0;     // of the hop under way, from 1
-    int probeTtl_ = 0;    // TTL of the probe under way
+    int hopTimer_ = 0;   // the running trace's hop timer
+    int hopCounter_ = 0; // hops probed; the next probe has TTL hopCounter_ + 1
+    int replies_ = 0;    // the reply count
+    int attempt_ = 0;    // of the hop under way, from 1
+    int probeTtl_ = 0;   // TTL of the probe under way
     std::uint16_t lastSequence_ = 0;
     std::optional<TraceHop> naming_; // the answer whose name is being looked up
     PingStatistics statistics_;

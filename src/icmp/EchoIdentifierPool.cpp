@@ -11,7 +11,9 @@ namespace {
 constexpr std::uint16_t kStride = 0x9E37;
 } // namespace
 
-EchoIdentifierPool::EchoIdentifierPool(std::uint16_t base) : base_(base) {}
+EchoIdentifierPool::EchoIdentifierPool(std::uint16_t base) : base_(base)
+{
+}
 
 std::shared_ptr<EchoIdentifierPool> EchoIdentifierPool::of(AppContext& app)
 {

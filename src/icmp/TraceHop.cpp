@@ -20,8 +20,9 @@ QString TraceHop::line() const
     switch (kind) {
     case Kind::EchoServiceReply:
     case Kind::Answer: {
-        const QString what = kind == Kind::Answer ? QString::fromLatin1(fromDestination ? "type 0" : "type 11")
-                                                  : EchoStatus::text(status);
+        const QString what = kind == Kind::Answer
+                                 ? QString::fromLatin1(fromDestination ? "type 0" : "type 11")
+                                 : EchoStatus::text(status);
         if (!fromDestination)
             return QStringLiteral("\r\n%1:Rcvd pkt %2: [%3] %4 in %5 msec.")
                 .arg(number)
@@ -35,7 +36,10 @@ QString TraceHop::line() const
             .arg(roundTrip);
     }
     case Kind::NotOurPacket:
-        return QStringLiteral("\r\n%1:Received %2 bytes from %3. Not our packet.").arg(number).arg(bytes).arg(from);
+        return QStringLiteral("\r\n%1:Received %2 bytes from %3. Not our packet.")
+            .arg(number)
+            .arg(bytes)
+            .arg(from);
     case Kind::OtherType:
         return QStringLiteral("\r\n%1:Rcvd pkt type %2 (%3) Code=%4: [%5]")
             .arg(number)
@@ -44,7 +48,10 @@ QString TraceHop::line() const
             .arg(code)
             .arg(from);
     case Kind::Short:
-        return QStringLiteral("\r\n%1:Received short packet, (%2 bytes) from %3\n").arg(number).arg(bytes).arg(from);
+        return QStringLiteral("\r\n%1:Received short packet, (%2 bytes) from %3\n")
+            .arg(number)
+            .arg(bytes)
+            .arg(from);
     case Kind::NoReply:
         return QStringLiteral("\r\n%1:No packet received from this hop.").arg(number);
     case Kind::SendError:
@@ -73,18 +80,29 @@ QStringList TraceHop::row() const
                 QString::number(type),
                 fromDestination ? QStringLiteral("Received %1 bytes.").arg(bytes) : QString()};
     case Kind::NotOurPacket:
-        return {hop, from, kStar, kStar, QString::number(type), QStringLiteral("Not our packet. Received %1 bytes.").arg(bytes)};
+        return {hop,
+                from,
+                kStar,
+                kStar,
+                QString::number(type),
+                QStringLiteral("Not our packet. Received %1 bytes.").arg(bytes)};
     case Kind::OtherType:
-        return {hop, from, kStar, kStar, QString::number(type),
+        return {hop,
+                from,
+                kStar,
+                kStar,
+                QString::number(type),
                 QStringLiteral("Type=%1, Code=%2").arg(icmpTypeName(type)).arg(code)};
     case Kind::Short:
-        return {hop, from, kStar, kStar, kStar, QStringLiteral("Received short packet, (%1 bytes)").arg(bytes)};
+        return {hop,   from,  kStar,
+                kStar, kStar, QStringLiteral("Received short packet, (%1 bytes)").arg(bytes)};
     case Kind::NoReply:
         return {hop, kStar, kStar, kStar, kStar, QStringLiteral("No packet received from this hop.")};
     case Kind::SendError:
         return {hop, kStar, kStar, kStar, kStar, QStringLiteral("Error: ") + errorText};
     case Kind::ShortSend:
-        return {hop, kStar, kStar, kStar, kStar, QStringLiteral("Error: sendto wrote %1 bytes, return=%2").arg(asked).arg(sent)};
+        return {hop,   kStar, kStar,
+                kStar, kStar, QStringLiteral("Error: sendto wrote %1 bytes, return=%2").arg(asked).arg(sent)};
     case Kind::ReceiveError:
         break;
     }

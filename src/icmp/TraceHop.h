@@ -25,17 +25,17 @@ struct TraceHop {
     int ttl = 0;    // of the probe; the row goes to index ttl - 1
     int number = 0; // what the line starts with: the TTL, or the reply count + 1
     int attempt = 1;
-    std::uint32_t address = 0; // the answering host (IPv4, host byte order)
+    std::uint32_t address = 0;   // the answering host (IPv4, host byte order)
     std::optional<QString> name; // its name; none is shown as "?"
     bool fromDestination = false;
     std::uint32_t roundTrip = 0; // ms
     int type = 0;
     int code = 0;
-    int bytes = 0;               // data bytes of a reply, or the datagram's size
-    std::uint32_t status = 0;    // EchoStatus of an echo service reply
-    QString errorText;           // a sockets error's text
-    qint64 asked = 0;            // short send: the message length
-    qint64 sent = 0;             //             and what sendto returned
+    int bytes = 0;            // data bytes of a reply, or the datagram's size
+    std::uint32_t status = 0; // EchoStatus of an echo service reply
+    QString errorText;        // a sockets error's text
+    qint64 asked = 0;         // short send: the message length
+    qint64 sent = 0;          //             and what sendto returned
 
     // An address that answered this probe, so that the path through it works.
     bool isAnswer() const;

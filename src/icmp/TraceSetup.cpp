@@ -61,10 +61,13 @@ std::variant<int, QString> TraceSetup::check(const Field& field, const QString& 
             value = -1;
     }
     if (!isNumber)
-        return QString::fromLatin1(field.digitsOnly ? "Please enter a positive integer." : "Please enter an integer.");
+        return QString::fromLatin1(field.digitsOnly ? "Please enter a positive integer."
+                                                    : "Please enter an integer.");
     const KnownSetting& setting = field.setting();
     if (value < setting.minimum || value > setting.maximum)
-        return QStringLiteral("Please enter an integer between %1 and %2.").arg(setting.minimum).arg(setting.maximum);
+        return QStringLiteral("Please enter an integer between %1 and %2.")
+            .arg(setting.minimum)
+            .arg(setting.maximum);
     return int(value);
 }
 

@@ -15,7 +15,8 @@ inline constexpr const char* kNoHost = "Host Computer Name or IP is missing.";
 inline constexpr const char* kLookupError = "Error getting host address:\r\n%s";
 inline constexpr const char* kHeader = "TraceRoute: %1 data bytes to %2 [%3]\r\n";
 inline constexpr const char* kUnknownName = "?";
-inline constexpr const char* kFirstTtlError = "setsockopt error setting TTL\r\nThe following data may not be valid.\r\n";
+inline constexpr const char* kFirstTtlError =
+    "setsockopt error setting TTL\r\nThe following data may not be valid.\r\n";
 inline constexpr const char* kHopTtlError = "--setsockopt error setting TTL\r\n";
 inline constexpr const char* kNoDontFragment =
     "This version of sockets does not support setting the Don't Fragment option.";

@@ -67,7 +67,8 @@ LoopbackHops::Script chain(int routers)
 QString statistics(const QString& host, const QString& counts, const QString& roundTrip = {})
 {
     return "\r\n\r\nTraceRoute Statistics for " + host + "\r\n" + counts +
-           (roundTrip.isEmpty() ? QString() : "\r\n" + roundTrip) + "\r\n\r\nFor help on packet types, see Help Tab.";
+           (roundTrip.isEmpty() ? QString() : "\r\n" + roundTrip) +
+           "\r\n\r\nFor help on packet types, see Help Tab.";
 }
 
 struct Path {
@@ -113,19 +114,22 @@ protected:
 
 TEST_P(TraceLoopbackTest, FullTraceWithHopNames)
 {
-    tab.app.resolver = namesResolver({{router(1), "r1.lab"}, {router(3), "r3.lab"}, {kDestination, "target.lab"}});
+    tab.app.resolver =
+        namesResolver({{router(1), "r1.lab"}, {router(3), "r3.lab"}, {kDestination, "target.lab"}});
     create();
     LoopbackHops hops(chain(3));
     ASSERT_TRUE(hops.ok());
     ASSERT_TRUE(tab.run("127.0.0.9")) << tab.results().toStdString();
 
     const QString header = "TraceRoute: 48 data bytes to target.lab [127.0.0.9]\r\n";
-    EXPECT_EQ(tab.results(), header + "\r\n1:Rcvd pkt type 11: [127.0.0.11] r1.lab in 0 msec."
-                                      "\r\n2:Rcvd pkt type 11: [127.0.0.12] ? in 0 msec."
-                                      "\r\n3:Rcvd pkt type 11: [127.0.0.13] r3.lab in 0 msec."
-                                      "\r\n4:Rcvd pkt type 0:  [127.0.0.9] target.lab, 48 bytes in 0 msec." +
-                                 statistics("127.0.0.9", "4 packets transmitted, 4 packets received, 0% packet loss",
-                                            "round-trip (ms) min/avg/max = 0/0/0"));
+    EXPECT_EQ(tab.results(),
+              header +
+                  "\r\n1:Rcvd pkt type 11: [127.0.0.11] r1.lab in 0 msec."
+                  "\r\n2:Rcvd pkt type 11: [127.0.0.12] ? in 0 msec."
+                  "\r\n3:Rcvd pkt type 11: [127.0.0.13] r3.lab in 0 msec."
+                  "\r\n4:Rcvd pkt type 0:  [127.0.0.9] target.lab, 48 bytes in 0 msec." +
+                  statistics("127.0.0.9", "4 packets transmitted, 4 packets received, 0% packet loss",
+                             "round-trip (ms) min/avg/max = 0/0/0"));
     const QString lastCell = GetParam().raw ? "Received 48 bytes." : "";
     EXPECT_EQ(tab.rows(), QList<QStringList>({
                               {"1", "127.0.0.11", "r1.lab", "0", typeCell(false), ""},
@@ -134,8 +138,9 @@ TEST_P(TraceLoopbackTest, FullTraceWithHopNames)
                               {"4", "127.0.0.9", "target.lab", "0", typeCell(true), lastCell},
                           }));
     EXPECT_EQ(tab.page->summaryText(),
-              header + "Statistics for 127.0.0.9\r\n4 packets transmitted, 4 packets received, 0% packet loss"
-                       "\r\nround-trip (ms) min/avg/max = 0/0/0\r\n\r\nFor help on packet types, see Help Tab.");
+              header +
+                  "Statistics for 127.0.0.9\r\n4 packets transmitted, 4 packets received, 0% packet loss"
+                  "\r\nround-trip (ms) min/avg/max = 0/0/0\r\n\r\nFor help on packet types, see Help Tab.");
     EXPECT_EQ(tab.finished, QList<bool>{true});
     EXPECT_EQ(tab.view.texts[CTraceRoute::kStatusId], "Ready.");
     EXPECT_EQ(tab.page->phase(), CTraceRoute::Phase::Idle);
@@ -152,13 +157,14 @@ TEST_P(TraceLoopbackTest, StartingHopCountsFromItsOwnTtlAndNoNameIsAskedWithTheB
     ASSERT_TRUE(hops.ok());
     ASSERT_TRUE(tab.run("127.0.0.9")) << tab.results().toStdString();
 
-    EXPECT_EQ(tab.results(), "TraceRoute: 48 data bytes to ? [127.0.0.9]\r\n"
-                             "\r\n5:Rcvd pkt type 11: [127.0.0.15] ? in 0 msec."
-                             "\r\n6:Rcvd pkt type 11: [127.0.0.16] ? in 0 msec."
-                             "\r\n7:Rcvd pkt type 11: [127.0.0.17] ? in 0 msec."
-                             "\r\n8:Rcvd pkt type 0:  [127.0.0.9] ?, 48 bytes in 0 msec." +
-                                 statistics("127.0.0.9", "4 packets transmitted, 4 packets received, 0% packet loss",
-                                            "round-trip (ms) min/avg/max = 0/0/0"));
+    EXPECT_EQ(tab.results(),
+              "TraceRoute: 48 data bytes to ? [127.0.0.9]\r\n"
+              "\r\n5:Rcvd pkt type 11: [127.0.0.15] ? in 0 msec."
+              "\r\n6:Rcvd pkt type 11: [127.0.0.16] ? in 0 msec."
+              "\r\n7:Rcvd pkt type 11: [127.0.0.17] ? in 0 msec."
+              "\r\n8:Rcvd pkt type 0:  [127.0.0.9] ?, 48 bytes in 0 msec." +
+                  statistics("127.0.0.9", "4 packets transmitted, 4 packets received, 0% packet loss",
+                             "round-trip (ms) min/avg/max = 0/0/0"));
     ASSERT_EQ(tab.rows().size(), 4);
     EXPECT_EQ(tab.rows().first().first(), "5");
     QList<int> ttls;
@@ -177,8 +183,9 @@ TEST_P(TraceLoopbackTest, StartingHopAboveTheMaximumEndsAtTheFirstTick)
     ASSERT_TRUE(hops.ok());
     ASSERT_TRUE(tab.run("127.0.0.9"));
 
-    EXPECT_EQ(tab.results(), "TraceRoute: 48 data bytes to ? [127.0.0.9]\r\n" +
-                                 statistics("127.0.0.9", "0 packets transmitted, 0 packets received, 100% packet loss"));
+    EXPECT_EQ(tab.results(),
+              "TraceRoute: 48 data bytes to ? [127.0.0.9]\r\n" +
+                  statistics("127.0.0.9", "0 packets transmitted, 0 packets received, 100% packet loss"));
     EXPECT_TRUE(hops.probes().isEmpty());
     EXPECT_EQ(tab.finished, QList<bool>{true});
 }
@@ -201,18 +208,19 @@ TEST_P(TraceLoopbackTest, SilentHopsAndRetriedHopsGetTheirLinesAndANoteEach)
     ASSERT_TRUE(hops.ok());
     ASSERT_TRUE(tab.run("127.0.0.9")) << tab.results().toStdString();
 
-    EXPECT_EQ(tab.results(),
-              "TraceRoute: 48 data bytes to ? [127.0.0.9]\r\n"
-              "\r\n1:Rcvd pkt type 11: [127.0.0.11] ? in 0 msec."
-              "\r\n2:No packet received from this hop."
-              "\r\n3:Rcvd pkt type 11: [127.0.0.13] ? in 0 msec."
-              "\r\n4:Rcvd pkt type 0:  [127.0.0.9] ?, 48 bytes in 0 msec." +
-                  statistics("127.0.0.9", "4 packets transmitted, 3 packets received, 25% packet loss",
-                             "round-trip (ms) min/avg/max = 0/0/0") +
-                  "\r\nNote: hop 2 sent nothing back, but later hops answered: its router drops or rate-limits "
-                  "its time-exceeded messages, and the path through it works."
-                  "\r\nNote: hop 3 answered only on attempt 2: its router rate-limits its ICMP messages, and the "
-                  "path through it works.");
+    EXPECT_EQ(
+        tab.results(),
+        "TraceRoute: 48 data bytes to ? [127.0.0.9]\r\n"
+        "\r\n1:Rcvd pkt type 11: [127.0.0.11] ? in 0 msec."
+        "\r\n2:No packet received from this hop."
+        "\r\n3:Rcvd pkt type 11: [127.0.0.13] ? in 0 msec."
+        "\r\n4:Rcvd pkt type 0:  [127.0.0.9] ?, 48 bytes in 0 msec." +
+            statistics("127.0.0.9", "4 packets transmitted, 3 packets received, 25% packet loss",
+                       "round-trip (ms) min/avg/max = 0/0/0") +
+            "\r\nNote: hop 2 sent nothing back, but later hops answered: its router drops or rate-limits "
+            "its time-exceeded messages, and the path through it works."
+            "\r\nNote: hop 3 answered only on attempt 2: its router rate-limits its ICMP messages, and the "
+            "path through it works.");
     EXPECT_EQ(tab.rows().at(1), QStringList({"2", "*", "*", "*", "*", "No packet received from this hop."}));
     // "Retries" 1: two attempts at the silent hop.
     const auto attemptsAt = [&](int ttl) {
@@ -234,19 +242,22 @@ TEST_P(TraceLoopbackTest, StopEndsEachWaitAsTheTraceItselfWould)
         const char* results; // after the header; "": the statistics of no hop; nullptr: nothing at all
         bool ok;
     };
-    const QString silentHop = "\r\n1:No packet received from this hop." +
-                              statistics("127.0.0.9", "1 packets transmitted, 0 packets received, 100% packet loss");
-    const QString namedHop = "\r\n1:Rcvd pkt type 11: [127.0.0.11] ? in 0 msec." +
-                             statistics("127.0.0.9", "1 packets transmitted, 1 packets received, 0% packet loss",
-                                        "round-trip (ms) min/avg/max = 0/0/0");
+    const QString silentHop =
+        "\r\n1:No packet received from this hop." +
+        statistics("127.0.0.9", "1 packets transmitted, 0 packets received, 100% packet loss");
+    const QString namedHop =
+        "\r\n1:Rcvd pkt type 11: [127.0.0.11] ? in 0 msec." +
+        statistics("127.0.0.9", "1 packets transmitted, 1 packets received, 0% packet loss",
+                   "round-trip (ms) min/avg/max = 0/0/0");
     const std::string silent = silentHop.toStdString();
     const std::string named = namedHop.toStdString();
     const Case cases[] = {
         {"destination's lookup", CTraceRoute::Phase::LookingUp, "slow.lab", 1, 3000, 0, true, nullptr, false},
         {"hop timer", CTraceRoute::Phase::AwaitingHop, "127.0.0.9", 5000, 3000, 0, false, "", true},
-        {"wait for an answer", CTraceRoute::Phase::Waiting, "127.0.0.9", 1, 20000, 2, false, silent.c_str(), true},
-        {"pause between attempts", CTraceRoute::Phase::Pausing, "127.0.0.9", 2000, 50, 3, false, silent.c_str(),
+        {"wait for an answer", CTraceRoute::Phase::Waiting, "127.0.0.9", 1, 20000, 2, false, silent.c_str(),
          true},
+        {"pause between attempts", CTraceRoute::Phase::Pausing, "127.0.0.9", 2000, 50, 3, false,
+         silent.c_str(), true},
         {"hop's name", CTraceRoute::Phase::NamingHop, "127.0.0.9", 1, 3000, 0, true, named.c_str(), true},
     };
     for (const Case& c : cases) {
@@ -273,7 +284,8 @@ TEST_P(TraceLoopbackTest, StopEndsEachWaitAsTheTraceItselfWould)
             ASSERT_TRUE(waitUntil([&] { return trace.page->phase() == CTraceRoute::Phase::LookingUp; }));
             gate->release();
         }
-        ASSERT_TRUE(waitUntil([&] { return trace.page->phase() == c.phase; }, 8000)) << trace.results().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return trace.page->phase() == c.phase; }, 8000))
+            << trace.results().toStdString();
         trace.page->onStop();
         gate->release(4);
 
@@ -346,14 +358,15 @@ TEST_P(TraceRawLoopbackTest, OddDatagramsEndTheirHopsAndOnlyAnswersCountTheirTim
     ASSERT_TRUE(tab.run("127.0.0.9")) << tab.results().toStdString();
 
     // Lines of datagrams that are no answer carry the reply count + 1.
-    EXPECT_EQ(tab.results(), "TraceRoute: 48 data bytes to ? [127.0.0.9]\r\n"
-                             "\r\n1:Rcvd pkt type 11: [127.0.0.11] ? in 0 msec."
-                             "\r\n2:Rcvd pkt type 3 (Dest unreachable) Code=1: [127.0.0.12]"
-                             "\r\n3:Received 56 bytes from 127.0.0.13. Not our packet."
-                             "\r\n3:Rcvd pkt type 12 (Param Problem) Code=0: [127.0.0.14]"
-                             "\r\n5:Rcvd pkt type 0:  [127.0.0.9] ?, 48 bytes in 0 msec." +
-                                 statistics("127.0.0.9", "5 packets transmitted, 4 packets received, 20% packet loss",
-                                            "round-trip (ms) min/avg/max = 0/0/0"));
+    EXPECT_EQ(tab.results(),
+              "TraceRoute: 48 data bytes to ? [127.0.0.9]\r\n"
+              "\r\n1:Rcvd pkt type 11: [127.0.0.11] ? in 0 msec."
+              "\r\n2:Rcvd pkt type 3 (Dest unreachable) Code=1: [127.0.0.12]"
+              "\r\n3:Received 56 bytes from 127.0.0.13. Not our packet."
+              "\r\n3:Rcvd pkt type 12 (Param Problem) Code=0: [127.0.0.14]"
+              "\r\n5:Rcvd pkt type 0:  [127.0.0.9] ?, 48 bytes in 0 msec." +
+                  statistics("127.0.0.9", "5 packets transmitted, 4 packets received, 20% packet loss",
+                             "round-trip (ms) min/avg/max = 0/0/0"));
     EXPECT_EQ(tab.rows(), QList<QStringList>({
                               {"1", "127.0.0.11", "?", "0", "11", ""},
                               {"2", "127.0.0.12", "*", "*", "3", "Type=Dest unreachable, Code=1"},
@@ -391,8 +404,8 @@ TEST_P(TraceRawLoopbackTest, APingAndATraceAtOnceTakeOnlyTheirOwnAnswers)
     EXPECT_EQ(traceLines.filter(":Rcvd pkt").filter("[127.0.0.8]"), QStringList());
     for (const QString& line : traceLines.filter("Not our packet"))
         EXPECT_TRUE(line.endsWith("from 127.0.0.8. Not our packet.")) << line.toStdString();
-    EXPECT_TRUE(traceLines.contains(QString("%1:Rcvd pkt type 0:  [127.0.0.9] ?, 48 bytes in 0 msec.")
-                                        .arg(tab.page->table().rowCount())))
+    EXPECT_TRUE(traceLines.contains(
+        QString("%1:Rcvd pkt type 0:  [127.0.0.9] ?, 48 bytes in 0 msec.").arg(tab.page->table().rowCount())))
         << tab.results().toStdString();
     const QStringList pingLines = ping.lines();
     EXPECT_FALSE(pingLines.filter("Reply type 0").isEmpty()) << ping.results().toStdString();
@@ -404,5 +417,91 @@ TEST_P(TraceRawLoopbackTest, APingAndATraceAtOnceTakeOnlyTheirOwnAnswers)
 
 INSTANTIATE_TEST_SUITE_P(RawSocket, TraceRawLoopbackTest, ::testing::Values(Path{"RawSocket", 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CTraceRouteTest, EntriesThatStartNoTrace)
+{
+    // Scripted names only: none of these reaches a socket or the machine's resolver.
+    TracePageHarness tab;
+    tab.app.resolver = namesResolver({});
+    tab.setSetting("ResolveIPtoName", 0);
+    tab.create();
+    QList<PageBase::QuietEnd> quietEnds;
+    QObject::connect(tab.page.get(), &PageBase::commandEndedQuietly,
+                     [&](PageBase::QuietEnd why) { quietEnds << why; });
+
+    tab.start("   ");
+    EXPECT_EQ(tab.view.beeps, 1);
+    EXPECT_EQ(tab.results(), "Host Computer Name or IP is missing.");
+    EXPECT_EQ(tab.page->summaryText(), "Host Computer Name or IP is missing.");
+    EXPECT_EQ(tab.settings.readText("TraceSetup", "lastQuery", "unset"), "unset");
+
+    ASSERT_TRUE(tab.run("nowhere.lab"));
+    const QString lookupError = "Error getting host address:\r\n" + socketsErrorText(WSAHOST_NOT_FOUND);
+    EXPECT_EQ(tab.results(), lookupError);
+    EXPECT_EQ(tab.page->summaryText(), lookupError);
+
+    // An address of 0.0.0.0 ends the command without a word.
+    ASSERT_TRUE(tab.run("0.0.0.0"));
+    EXPECT_EQ(tab.results(), "");
+    EXPECT_EQ(quietEnds, QList<PageBase::QuietEnd>{PageBase::QuietEnd::NoAddress});
+
+    EXPECT_EQ(tab.finished, (QList<bool>{false, false, false}));
+    EXPECT_FALSE(tab.page->isBusy());
+    EXPECT_EQ(tab.view.texts[CTraceRoute::kStatusId], "Ready.");
+    EXPECT_EQ(tab.settings.readText("TraceSetup", "lastQuery", "unset"), "0.0.0.0");
+    EXPECT_EQ(tab.page->hostHistory().entries(), QStringList({"0.0.0.0", "nowhere.lab"}));
+}
+
+TEST(CTraceRouteTest, SetupDialogWritesAllSevenOnOkAndSetsTheMaximumHops)
+{
+    TracePageHarness tab;
+    tab.setSetting("StartingHop", 0); // read as the nearest bound
+    tab.create();
+    tab.page->onSetup();
+    ASSERT_TRUE(tab.traceView.dialogValues.has_value());
+    EXPECT_EQ(*tab.traceView.dialogValues, TraceSetup());
+    tab.traceView.answerDialog(std::nullopt);
+    EXPECT_EQ(tab.settings.readInt("TraceSetup", "Frequency", -1), -1);
+
+    const TraceSetup changed{9, 100, 1, 16, 0, 1, true};
+    tab.page->onSetup();
+    tab.traceView.answerDialog(changed);
+    EXPECT_EQ(tab.page->setup(), changed);
+    EXPECT_EQ(TraceSetup::read(tab.settings), changed);
+    EXPECT_EQ(tab.settings.readInt("TraceSetup", "DontFragmentPackets", -1), 1);
+}
+
+TEST(CTraceRouteTest, ViewsSharedButtonsCaptionAndCommandLine)
+{
+    TracePageHarness tab;
+    tab.create();
+    EXPECT_EQ(tab.traceView.listShown, true);
+    EXPECT_TRUE(tab.traceView.checked[CTraceRoute::kListViewId]);
+    EXPECT_TRUE(tab.traceView.checked[CTraceRoute::kResolveId]);
+    EXPECT_EQ(tab.view.texts[CTraceRoute::kHostId], "localhost");
+
+    for (const CTraceRoute::ViewType type : {CTraceRoute::ViewType::Classic, CTraceRoute::ViewType::List}) {
+        const bool classic = type == CTraceRoute::ViewType::Classic;
+        tab.page->onViewType(type);
+        EXPECT_EQ(tab.traceView.listShown, !classic);
+        EXPECT_EQ(tab.settings.readInt("TraceSetup", "ViewType", -1), int(type));
+        EXPECT_EQ(tab.sheet.enabled[SheetView::Find], classic);
+        EXPECT_EQ(tab.sheet.enabled[SheetView::Copy], classic);
+        for (SheetView::Button b : {SheetView::Print, SheetView::SaveToFile, SheetView::AutoPaste})
+            EXPECT_TRUE(tab.sheet.enabled[b]);
+    }
+    tab.page->onResolveToggled(false);
+    EXPECT_EQ(tab.settings.readInt("TraceSetup", "ResolveIPtoName", -1), 0);
+
+    // The tab reads "Trace Route"; its message boxes say "TraceRoute".
+    tab.page->onSheetCommand(SheetCommand::SaveToFile);
+    EXPECT_EQ(tab.view.messageBoxes,
+              (QList<RecordingView::MessageBox>{
+                  {"Nothing to save. Command cancelled.", "TraceRoute", PageView::Icon::Stop}}));
+
+    QString error;
+    EXPECT_FALSE(tab.page->startCommandLine({"one", "two"}, &error));
+    EXPECT_EQ(error, "usage: lanterna traceroute [HOST]");
+}
 
 } // namespace

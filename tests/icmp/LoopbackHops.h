@@ -93,8 +93,8 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = destination;
-        ::sendto(send_, datagram.constData(), size_t(datagram.size()), 0, reinterpret_cast<sockaddr*>(&address),
-                 sizeof address);
+        ::sendto(send_, datagram.constData(), size_t(datagram.size()), 0,
+                 reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PingPageHarness.h"
 #include "IcmpTestSupport.h"
+#include "PingPageHarness.h"
 #include "icmp/CTraceRoute.h"
 #include "icmp/TraceRoutePageView.h"
 
@@ -10,7 +10,8 @@ struct RecordingTraceView : TraceRoutePageView {
     void setChecked(int id, bool on) override { checked[id] = on; }
     void showListView(bool list) override { listShown = list; }
     void setListFont(const QFont&) override { ++fontsSet; }
-    void runSetupDialog(const TraceSetup& values, std::function<void(std::optional<TraceSetup>)> done) override
+    void runSetupDialog(const TraceSetup& values,
+                        std::function<void(std::optional<TraceSetup>)> done) override
     {
         dialogValues = values;
         answerDialog = std::move(done);
