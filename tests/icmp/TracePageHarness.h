@@ -38,7 +38,7 @@ struct TracePageHarness {
     void create(int ttlOption = 0)
     {
         app.ttlOption = ttlOption;
-        page = std::make_unique<CTraceRoute>(app, clock);
+        page = std::make_unique<CTraceRoute>(app, *pageClock);
         page->attachView(&view);
         page->attachResultsView(&pane);
         page->attachTraceView(&traceView);
@@ -70,6 +70,8 @@ struct TracePageHarness {
     }
 
     SetClock clock;
+    // Tests against real routers give the tab the program's clock instead.
+    MillisecondClock* pageClock = &clock;
     QTemporaryDir dir;
     SettingsStore settings{dir.filePath("settings.conf")};
     AppContext app{settings, dir.path() + "/"};
