@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class IdentServer;
 class PageView;
 class SettingsStore;
 class SheetView;
@@ -47,6 +48,12 @@ public:
 
     // What the pages' host lookups ask; empty for the system resolver.
     HostLookup::Resolver resolver;
+
+    // The IDENT server, run by the Name Server Lookup page of the window for the
+    // whole run and switched by the IDENT Server tab; null without the window.
+    IdentServer* identServer = nullptr;
+    // Its port: 113, or another for a server behind a forwarded port (and tests).
+    quint16 identPort = 113;
 
 private:
     SettingsStore& settings_;

@@ -3,6 +3,7 @@
 #include "app/PageBase.h"
 #include "app/TabCatalog.h"
 #include "icmp/CPing.h"
+#include "identd/CServers.h"
 #include "lookup/CGetHostName.h"
 #include "services/CDaytime.h"
 #include "services/CQuote.h"
@@ -18,6 +19,8 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CDaytime>(app);
     case TabCatalog::Quote:
         return std::make_unique<CQuote>(app);
+    case TabCatalog::IdentServer:
+        return std::make_unique<CServers>(app);
     default:
         return std::make_unique<PageBase>(app, tabIndex);
     }

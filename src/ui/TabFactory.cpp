@@ -4,6 +4,7 @@
 #include "services/CDaytime.h"
 #include "services/CQuote.h"
 #include "ui/icmp/PingTabWidget.h"
+#include "ui/identd/IdentServerWidget.h"
 #include "ui/lookup/NameServerLookupWidget.h"
 #include "ui/services/ServiceTabWidget.h"
 
@@ -22,6 +23,7 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
     setMaker(TabCatalog::Ping, PingTabWidget::makeTab);
     setMaker(TabCatalog::Daytime,
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CDaytime>(app)); });
+    setMaker(TabCatalog::IdentServer, IdentServerWidget::makeTab);
     setMaker(TabCatalog::Quote,
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CQuote>(app)); });
 }

@@ -10,28 +10,16 @@
 #include "ui/icmp/ResultListView.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-bool launchEditor(const TextEditorCommand& command, const QString& filePath)
-{
-    if (command.program.isEmpty())
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
-    return QProcess::startDetached(command.program, command.arguments);
-}
-} // namespace
-
 PingTabWidget::PingTabWidget(CPing& page, QWidget* parent)
-    : PageWidget(parent), page_(page), launcher_(launchEditor)
+    : PageWidget(parent), page_(page), launcher_(TextEditorCommand::start)
 {
     auto* prompt = new QLabel(tr("Enter Host Name or IP Address"), this);
     hostEntry_ = new HostComboBox(this);
