@@ -104,6 +104,8 @@ void CServers::onConfigure()
 {
     if (!identView_)
         return;
+    // Read afresh at each opening: another instance may have added names.
+    userNames_ = HostHistory(userNames_.filePath());
     userNames_.load(view(), caption());
     QStringList names = userNames_.entries();
     if (names.isEmpty())
