@@ -9,6 +9,7 @@
 #include "support/SupportLibrary.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
@@ -54,10 +55,11 @@ IdentServer::Limits IdentServer::defaultLimits()
 {
     Limits limits;
     rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY &&
-        files.rlim_cur < rlim_t(limits.maxConnections) + kReservedDescriptors)
-        limits.maxConnections = int(files.rlim_cur > 2 * kReservedDescriptors ? files.rlim_cur - kReservedDescriptors
-                                                                              : files.rlim_cur / 2);
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        const rlim_t room = files.rlim_cur > 2 * kReservedDescriptors ? files.rlim_cur - kReservedDescriptors
+                                                                       : files.rlim_cur / 2;
+        limits.maxConnections = int(std::min<rlim_t>(rlim_t(limits.maxConnections), room));
+    }
     return limits;
 }
 

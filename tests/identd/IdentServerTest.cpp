@@ -243,3 +243,47 @@ TEST_F(IdentServerTest, PrivilegedPortWithoutTheCapabilityNamesTheFix)
     EXPECT_TRUE(server.startFailure().contains("net.ipv4.ip_unprivileged_port_start"));
     EXPECT_TRUE(log().startsWith("Error binding to ident daemon port."));
 }
+
+TEST_F(IdentServerTest, OutOfDescriptorsTheServerRestsAndThenAnswers)
+{
+    startServer();
+    // Connected before the limit comes down: the kernel queues it for accept.
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = ident_test::loopback(port);
+    ASSERT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    QSignalSpy logged(&server, &IdentServer::logged);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    // No descriptor below the lowest free one can be had: nor any at all.
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    rlimit exhausted = saved;
+    exhausted.rlim_cur = rlim_t(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+    waitUntil([] { return false; }, 600);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    // A few failures while it rests, not one per turn of the event loop.
+    ASSERT_GE(logged.size(), 1);
+    EXPECT_LE(logged.size(), 5);
+    EXPECT_TRUE(logged.first().first().toString().startsWith(
+        "Error accepting connection to ident server:\r\nToo many open sockets"))
+        << logged.first().first().toString().toStdString();
+    EXPECT_TRUE(server.isRunning());
+
+    const ClientResult answered = ident_test::whileServing<ClientResult>([client] {
+        ::send(client, kRequest, std::strlen(kRequest), MSG_NOSIGNAL);
+        ClientResult got;
+        char buffer[256];
+        pollfd readable{client, POLLIN, 0};
+        while (::poll(&readable, 1, 5000) > 0) {
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            got.reply.append(buffer, n);
+        }
+        ::close(client);
+        return got;
+    });
+    EXPECT_EQ(answered.reply, "6191, 23 : USERID : UNIX, US-ASCII : user\r\n");
+}
