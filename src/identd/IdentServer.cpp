@@ -71,9 +71,11 @@ quint16 IdentServer::localPort() const
 
 void IdentServer::start()
 {
-    if (readSetting(app_, "EnableIdent") == 0 || isRunning())
+    if (isRunning())
         return;
     startFailure_.clear();
+    if (readSetting(app_, "EnableIdent") == 0)
+        return;
     if (const int error = listener_.create(AsyncSocket::Type::Stream)) {
         failStart(IdentTexts::kCreateFailed, error);
         return;
@@ -110,6 +112,8 @@ void IdentServer::failStart(const char* logText, int error)
 
 void IdentServer::stop()
 {
+    // Switched off, it is not running because the user said so.
+    startFailure_.clear();
     if (!isRunning())
         return;
     listener_.close();

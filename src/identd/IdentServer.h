@@ -39,7 +39,8 @@ public:
     // A failure is logged and leaves the server stopped; startFailure() then
     // tells why in one line. Starting a listening server changes nothing.
     void start();
-    // Closes the listening socket; connections already open still get their answer.
+    // Closes the listening socket and forgets a failed start; connections
+    // already open still get their answer.
     void stop();
 
     bool isRunning() const { return listener_.isValid(); }

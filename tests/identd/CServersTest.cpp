@@ -129,6 +129,9 @@ TEST_F(CServersTest, CheckBoxSwitchesTheServerAndIsWritten)
     EXPECT_FALSE(server.isRunning());
     EXPECT_FALSE(boxChecked());
     EXPECT_EQ(failureLine(), QString(IdentTexts::kPortInUse).arg(port));
+    // Switched off, there is nothing to explain.
+    page.onEnableClicked(false);
+    EXPECT_EQ(failureLine(), "");
 }
 
 TEST_F(CServersTest, ConfigureTakesTheDialogsValuesOnOkOnly)
