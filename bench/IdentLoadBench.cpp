@@ -36,8 +36,8 @@ struct Client {
 // Both servers answer USERID for the pair, each in its own spacing.
 bool isAnswer(const std::string& reply)
 {
-    return reply.find("6191") == 0 && reply.find("USERID") != std::string::npos &&
-           reply.size() >= 2 && reply.compare(reply.size() - 2, 2, "\r\n") == 0;
+    return reply.find("6191") == 0 && reply.find("USERID") != std::string::npos && reply.size() >= 2 &&
+           reply.compare(reply.size() - 2, 2, "\r\n") == 0;
 }
 
 } // namespace
@@ -90,7 +90,8 @@ int main(int argc, char** argv)
         client.fd = -1;
         ++finished;
         if (isAnswer(client.reply))
-            latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - client.started).count());
+            latenciesMs.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - client.started).count());
         else
             ++lost;
         if (started < total)
@@ -134,8 +135,9 @@ int main(int argc, char** argv)
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     std::sort(latenciesMs.begin(), latenciesMs.end());
-    const double p99 =
-        latenciesMs.empty() ? 0 : latenciesMs[std::min(latenciesMs.size() - 1, latenciesMs.size() * 99 / 100)];
+    const double p99 = latenciesMs.empty()
+                           ? 0
+                           : latenciesMs[std::min(latenciesMs.size() - 1, latenciesMs.size() * 99 / 100)];
     std::printf("%d requests, %d concurrent: %.0f answered/s, p99 %.2f ms, %d lost\n", total, concurrency,
                 static_cast<double>(latenciesMs.size()) / seconds, p99, lost);
     close(epoll);

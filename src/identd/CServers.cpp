@@ -73,8 +73,8 @@ void CServers::showServerState()
     if (identView_)
         identView_->setChecked(EnableIdent, running && running->isRunning());
     if (view())
-        view()->setControlText(StartFailure, running && !running->isRunning() ? running->startFailure()
-                                                                             : QString());
+        view()->setControlText(StartFailure,
+                               running && !running->isRunning() ? running->startFailure() : QString());
 }
 
 void CServers::onEnableClicked(bool checked)
@@ -95,8 +95,10 @@ IdentConfig CServers::config() const
     const SettingsStore& settings = app().settings();
     IdentConfig values;
     values.userName = settings.readText(section(), QStringLiteral("IDENTUserName"), values.userName);
-    values.logging = settings.readInt(SettingsCatalog::setting(IdentServer::kSection, "EnableIdentLogging")) != 0;
-    values.responseType = settings.readInt(SettingsCatalog::setting(IdentServer::kSection, "IdentResponseType"));
+    values.logging =
+        settings.readInt(SettingsCatalog::setting(IdentServer::kSection, "EnableIdentLogging")) != 0;
+    values.responseType =
+        settings.readInt(SettingsCatalog::setting(IdentServer::kSection, "IdentResponseType"));
     return values;
 }
 
@@ -165,7 +167,8 @@ bool CServers::startCommandLine(const QStringList& args, QString* error)
     ownServer_ = std::make_unique<IdentServer>(app());
     // Each log line replaces the last one, which the command line has printed:
     // a server running for days keeps no text.
-    connect(ownServer_.get(), &IdentServer::logged, this, [this](const QString& line) { log_.setText(line); });
+    connect(ownServer_.get(), &IdentServer::logged, this,
+            [this](const QString& line) { log_.setText(line); });
     ownServer_->start();
     if (!ownServer_->isRunning()) {
         emit statusTextChanged(ownServer_->startFailure());

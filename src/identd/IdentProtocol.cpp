@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr std::array<const char*, 5> kSuffixes{
-    " : USERID : UNIX, US-ASCII : ", " : ERROR : INVALID-PORT", " : ERROR : NO-USER",
-    " : ERROR : HIDDEN-USER", " : ERROR : UNKNOWN-ERROR"};
+constexpr std::array<const char*, 5> kSuffixes{" : USERID : UNIX, US-ASCII : ", " : ERROR : INVALID-PORT",
+                                               " : ERROR : NO-USER", " : ERROR : HIDDEN-USER",
+                                               " : ERROR : UNKNOWN-ERROR"};
 
 constexpr const char* kRefusedReply = "0 , 0 : ERROR : INVALID-PORT\r\n";
 
@@ -106,12 +106,11 @@ QString IdentProtocol::logLine(const QDateTime& localTime, std::optional<quint32
                                const QByteArray& reply, const Request& request, QByteArrayView received)
 {
     QString line = peerAddress ? QString::fromLatin1(IdentTexts::kLogPeer)
-                                     .arg(timeText(localTime),
-                                          QStringLiteral("%1.%2.%3.%4")
-                                              .arg(*peerAddress >> 24)
-                                              .arg((*peerAddress >> 16) & 0xFF)
-                                              .arg((*peerAddress >> 8) & 0xFF)
-                                              .arg(*peerAddress & 0xFF))
+                                     .arg(timeText(localTime), QStringLiteral("%1.%2.%3.%4")
+                                                                   .arg(*peerAddress >> 24)
+                                                                   .arg((*peerAddress >> 16) & 0xFF)
+                                                                   .arg((*peerAddress >> 8) & 0xFF)
+                                                                   .arg(*peerAddress & 0xFF))
                                : QString::fromLatin1(IdentTexts::kLogPeerUnknown).arg(timeText(localTime));
     if (request.state == Request::State::WellFormed)
         return line + QString::fromLatin1(reply);

@@ -57,7 +57,7 @@ IdentServer::Limits IdentServer::defaultLimits()
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
         const rlim_t room = files.rlim_cur > 2 * kReservedDescriptors ? files.rlim_cur - kReservedDescriptors
-                                                                       : files.rlim_cur / 2;
+                                                                      : files.rlim_cur / 2;
         limits.maxConnections = int(std::min<rlim_t>(rlim_t(limits.maxConnections), room));
     }
     return limits;

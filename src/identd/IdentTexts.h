@@ -4,14 +4,14 @@
 namespace IdentTexts {
 inline constexpr const char* kCreateFailed = "Error creating socket for ident daemon:\r\n%1\r\n"; // 196
 inline constexpr const char* kBindFailed =
-    "Error binding to ident daemon port. Another ident daemon may be using the port:\r\n%1\r\n"; // 197
-inline constexpr const char* kListenFailed = "Error trying to listen on ident socket:\r\n%1\r\n";    // 198
+    "Error binding to ident daemon port. Another ident daemon may be using the port:\r\n%1\r\n";      // 197
+inline constexpr const char* kListenFailed = "Error trying to listen on ident socket:\r\n%1\r\n";     // 198
 inline constexpr const char* kAcceptFailed = "Error accepting connection to ident server:\r\n%1\r\n"; // 199
 inline constexpr const char* kSelectFailed =
-    "AsyncSelect error trying to listen to identd socket:\r\n%1\r\n";             // 200
-inline constexpr const char* kReceiveFailed = "Error %1 when receiving data.\r\n"; // 201
-inline constexpr const char* kLogPeer = "%1 IP: %2 - ";                           // 202
-inline constexpr const char* kLogPeerUnknown = "%1 IP: requester unknown - ";     // 203
+    "AsyncSelect error trying to listen to identd socket:\r\n%1\r\n";                       // 200
+inline constexpr const char* kReceiveFailed = "Error %1 when receiving data.\r\n";          // 201
+inline constexpr const char* kLogPeer = "%1 IP: %2 - ";                                     // 202
+inline constexpr const char* kLogPeerUnknown = "%1 IP: requester unknown - ";               // 203
 inline constexpr const char* kSendFailed = "Error sending data to ident client:\r\n%1\r\n"; // 204
 inline constexpr const char* kServerDown =
     "Error trying to listen on ident socket - server shutdown:\r\n%1\r\n"; // 205

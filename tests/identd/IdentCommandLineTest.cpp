@@ -53,7 +53,8 @@ TEST(IdentCommandLineTest, ServesUntilStoppedAndPrintsEachLogLine)
         endWithThisProgram(process);
         startLanterna(process, {"identd", "--port", QString::number(port)}, home.path());
 
-        EXPECT_EQ(askOnceListening(port, "6191, 23\r\n").reply, "6191, 23 : USERID : UNIX, US-ASCII : user\r\n");
+        EXPECT_EQ(askOnceListening(port, "6191, 23\r\n").reply,
+                  "6191, 23 : USERID : UNIX, US-ASCII : user\r\n");
         EXPECT_EQ(ident_test::exchange(port, {"6191, 23\x1b]0;owned\x07\r\n"}, 0, 5000).reply,
                   "0 , 0 : ERROR : INVALID-PORT\r\n");
         QByteArray out;
@@ -97,8 +98,9 @@ TEST(IdentCommandLineTest, PortInUseEndsWithTheBindErrorAndItsCause)
     const ProgramRun run = runLanterna({"identd", "--port", port}, home.path());
     ::close(holder);
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
-    EXPECT_TRUE(run.out.startsWith("Error binding to ident daemon port. Another ident daemon may be using the "
-                                   "port:\nAddress already in use"))
+    EXPECT_TRUE(
+        run.out.startsWith("Error binding to ident daemon port. Another ident daemon may be using the "
+                           "port:\nAddress already in use"))
         << run.out.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("Port %1 is in use").arg(port))) << run.err.toStdString();
 }

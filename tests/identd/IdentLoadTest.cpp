@@ -75,8 +75,8 @@ TEST_F(IdentLoadTest, SilentCrowdDoesNotHoldUpARealRequestAndIsClosedAfterTheTim
     EXPECT_EQ(real.reply, kAnswer);
     EXPECT_LT(real.closedAtMs, 500) << "answered at once";
 
-    ASSERT_TRUE(waitUntil([&] { return silent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                          15000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return silent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 15000));
     for (const ClientResult& client : silent.get()) {
         EXPECT_TRUE(client.reply.isEmpty());
         EXPECT_GE(client.closedAtMs, kTimeoutMs - 200);

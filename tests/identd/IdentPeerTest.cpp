@@ -65,13 +65,15 @@ protected:
         ASSERT_TRUE(lab.add("irc")) << lab.error().toStdString();
         ASSERT_TRUE(writeAll(dir.filePath("ngircd.conf"),
                              "[Global]\nName = irc.lab.test\nInfo = lab\nListen = 127.0.0.1\nPorts = 6667\n"
-                             "PidFile = " + dir.filePath("ngircd.pid").toUtf8() +
+                             "PidFile = " +
+                                 dir.filePath("ngircd.pid").toUtf8() +
                                  "\nServerUID = 0\nServerGID = 0\nMotdPhrase = lab\n"
                                  "[Options]\nIdent = yes\nDNS = yes\nPAM = no\n"));
         endWithThisProgram(ircd);
         ircd.setProcessChannelMode(QProcess::MergedChannels);
         const QStringList launcher = namespaceLauncher(lab.name("irc"));
-        ircd.start(launcher.first(), launcher.mid(1) + QStringList{kNgircd, "-n", "-f", dir.filePath("ngircd.conf")});
+        ircd.start(launcher.first(),
+                   launcher.mid(1) + QStringList{kNgircd, "-n", "-f", dir.filePath("ngircd.conf")});
         ASSERT_TRUE(ircd.waitForStarted(5000));
     }
     void TearDown() override
@@ -105,7 +107,8 @@ TEST_F(IdentPeerTest, IrcServerNamesTheClientByTheConfiguredUser)
     EXPECT_TRUE(answered.contains(" 001 tester ") && answered.contains("tester!labuser@"))
         << answered.constData() << ircd.readAll().constData();
     // ngircd asks with blanks around the comma; the pair goes back as it came.
-    static const QRegularExpression asked(R"( IP: 127\.0\.0\.1 - \d+ , 6667 : USERID : UNIX, US-ASCII : labuser\r\n$)");
+    static const QRegularExpression asked(
+        R"( IP: 127\.0\.0\.1 - \d+ , 6667 : USERID : UNIX, US-ASCII : labuser\r\n$)");
     EXPECT_TRUE(asked.match(QString::fromLatin1(log())).hasMatch()) << log().constData();
 
     // Without an answer the server marks the user name as unconfirmed.

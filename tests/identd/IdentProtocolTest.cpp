@@ -62,9 +62,12 @@ TEST(IdentProtocolTest, ReplyEchoesThePairWithTheSuffixOfTheResponseType)
 {
     const IdentProtocol::Request request = parse("6191, 23\r\n");
     const char* expected[] = {
-        "6191, 23 : USERID : UNIX, US-ASCII : user\r\n", "6191, 23 : ERROR : INVALID-PORT\r\n",
-        "6191, 23 : ERROR : NO-USER\r\n",                "6191, 23 : ERROR : HIDDEN-USER\r\n",
-        "6191, 23 : ERROR : UNKNOWN-ERROR\r\n",          "6191, 23\r\n",
+        "6191, 23 : USERID : UNIX, US-ASCII : user\r\n",
+        "6191, 23 : ERROR : INVALID-PORT\r\n",
+        "6191, 23 : ERROR : NO-USER\r\n",
+        "6191, 23 : ERROR : HIDDEN-USER\r\n",
+        "6191, 23 : ERROR : UNKNOWN-ERROR\r\n",
+        "6191, 23\r\n",
     };
     for (int type = 0; type < 6; ++type) {
         SCOPED_TRACE(type);
@@ -95,8 +98,9 @@ TEST(IdentProtocolTest, LogLineHasTheTimeThePeerAndTheReply)
     const QByteArray reply = IdentProtocol::reply(request, 0, "user");
     EXPECT_EQ(IdentProtocol::logLine(time, 0x7F000001, reply, request, "6191, 23\r\n"),
               "Mon, 02 Mar 1998 09:05:07 IP: 127.0.0.1 - 6191, 23 : USERID : UNIX, US-ASCII : user\r\n");
-    EXPECT_EQ(IdentProtocol::logLine(time, std::nullopt, reply, request, "6191, 23\r\n"),
-              "Mon, 02 Mar 1998 09:05:07 IP: requester unknown - 6191, 23 : USERID : UNIX, US-ASCII : user\r\n");
+    EXPECT_EQ(
+        IdentProtocol::logLine(time, std::nullopt, reply, request, "6191, 23\r\n"),
+        "Mon, 02 Mar 1998 09:05:07 IP: requester unknown - 6191, 23 : USERID : UNIX, US-ASCII : user\r\n");
 }
 
 TEST(IdentProtocolTest, MalformedRequestIsLoggedOnOneLineWithItsBytesEscaped)
@@ -109,8 +113,8 @@ TEST(IdentProtocolTest, MalformedRequestIsLoggedOnOneLineWithItsBytesEscaped)
     EXPECT_EQ(line, "Fri, 18 Dec 2026 23:59:59 IP: 10.0.0.1 - 0 , 0 : ERROR : INVALID-PORT (request "
                     "\"1,\\x0d\\x0aSun, 01 Jan 2023 IP: 6.6.6.6 - \\x22fake\\x5c\\x1b[2J\\x0d\\x0a\")\r\n");
 
-    const QString flood = IdentProtocol::logLine(time, 0x0A000001, "0 , 0 : ERROR : INVALID-PORT\r\n", request,
-                                                 QByteArray(5000, '\n'));
+    const QString flood = IdentProtocol::logLine(time, 0x0A000001, "0 , 0 : ERROR : INVALID-PORT\r\n",
+                                                 request, QByteArray(5000, '\n'));
     EXPECT_EQ(flood.count("\\x0a"), IdentProtocol::kMaxLoggedBytes);
     EXPECT_TRUE(flood.endsWith("...\")\r\n"));
     EXPECT_EQ(flood.count('\n'), 1);

@@ -51,8 +51,10 @@ TEST_F(IdentServerTest, AnswersWithTheResponseConfiguredAtTheTimeOfTheRequest)
 {
     startServer();
     const char* replies[] = {
-        "6191, 23 : USERID : UNIX, US-ASCII : labuser\r\n", "6191, 23 : ERROR : INVALID-PORT\r\n",
-        "6191, 23 : ERROR : NO-USER\r\n",                   "6191, 23 : ERROR : HIDDEN-USER\r\n",
+        "6191, 23 : USERID : UNIX, US-ASCII : labuser\r\n",
+        "6191, 23 : ERROR : INVALID-PORT\r\n",
+        "6191, 23 : ERROR : NO-USER\r\n",
+        "6191, 23 : ERROR : HIDDEN-USER\r\n",
         "6191, 23 : ERROR : UNKNOWN-ERROR\r\n",
     };
     set("IDENTUserName", QStringLiteral("labuser"));
@@ -175,8 +177,8 @@ TEST_F(IdentServerTest, AtTheCapTheOldestUnansweredConnectionMakesRoom)
     ASSERT_TRUE(waitUntil([this] { return server.connectionCount() == 3; }));
     const ClientResult real = ask({kRequest});
     EXPECT_EQ(real.reply, "6191, 23 : USERID : UNIX, US-ASCII : user\r\n");
-    ASSERT_TRUE(waitUntil([&] { return silent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                          10000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return silent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
     // One silent client went to make room for the real one, the others at the time-out.
     int madeRoom = 0;
     for (const ClientResult& client : silent.get()) {
