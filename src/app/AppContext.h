@@ -9,6 +9,7 @@
 #include <memory>
 
 class EchoIdentifierPool;
+class IdentServer;
 class PageView;
 class SettingsStore;
 class SheetView;
@@ -51,6 +52,11 @@ public:
 
     // Echo identifiers of the ICMP pages, made by the first one that asks.
     std::shared_ptr<EchoIdentifierPool> echoIdentifiers;
+    // The IDENT server, run by the Name Server Lookup page of the window for the
+    // whole run and switched by the IDENT Server tab; null without the window.
+    IdentServer* identServer = nullptr;
+    // Its port: 113, or another for a server behind a forwarded port (and tests).
+    quint16 identPort = 113;
 
 private:
     SettingsStore& settings_;

@@ -85,6 +85,11 @@ constexpr std::array kSettings{
     text("DaytimeSetup", "lastQuery"),
     text("QuoteSetup", "lastQuery"),
     text("NSLOOKUPSetup", "lastQuery"),
+
+    flag("ServersSetup", "EnableIdent", 1),
+    text("ServersSetup", "IDENTUserName"),
+    flag("ServersSetup", "EnableIdentLogging", 1),
+    choice("ServersSetup", "IdentResponseType", 4, 0),
 };
 } // namespace
 

@@ -16,7 +16,7 @@ constexpr std::array<TabInfo, TabCatalog::Count> kTabs{{
     {"Character Generator", "CChargen", 135, "chargen", ""},
     {"Echo", "CEcho", 137, "echo", ""},
     {"Time Sync", "CTimeSync", 149, "timesync", ""},
-    {"IDENT Server", "CServers", 150, "servers", ""},
+    {"IDENT Server", "CServers", 150, "servers", "identd"},
     {"Database Tests", "CDatabaseTest", 187, "dbtest", "dbtest"},
     {"WinSock Info", "CSocketInfo", 104, "wsinfo", "wsinfo"},
     {"Help", "CHelpTab", 105, "", ""},

@@ -50,6 +50,8 @@ QString CommandLine::usage()
                "Usage: lanterna                      open the window\n"
                "       lanterna [--set SECTION/KEY=VALUE ...] TOOL [ARGS]\n"
                "                                     run one tab's command and print its results\n"
+               "       lanterna identd [--port N]     run the IDENT server (port 113, or N) until stopped,\n"
+               "                                     printing each line of its log\n"
                "       lanterna --help | --version\n"
                "\n"
                "--set overrides a setting for this run only; it is not written.\n"

@@ -4,6 +4,7 @@
 #include "app/TabCatalog.h"
 #include "icmp/CPing.h"
 #include "icmp/CTraceRoute.h"
+#include "identd/CServers.h"
 #include "lookup/CGetHostName.h"
 #include "services/CDaytime.h"
 #include "services/CQuote.h"
@@ -27,6 +28,8 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CDatabaseTest>(app);
     case TabCatalog::WinSockInfo:
         return std::make_unique<CSocketInfo>(app);
+    case TabCatalog::IdentServer:
+        return std::make_unique<CServers>(app);
     default:
         return std::make_unique<PageBase>(app, tabIndex);
     }

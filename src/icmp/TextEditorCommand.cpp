@@ -1,6 +1,8 @@
 #include "icmp/TextEditorCommand.h"
 
+#include <QDesktopServices>
 #include <QProcess>
+#include <QUrl>
 
 TextEditorCommand TextEditorCommand::forFile(const QString& filePath, const QString& visual,
                                              const QString& editor)
@@ -20,4 +22,11 @@ TextEditorCommand TextEditorCommand::forFile(const QString& filePath, const QStr
 TextEditorCommand TextEditorCommand::forFile(const QString& filePath)
 {
     return forFile(filePath, qEnvironmentVariable("VISUAL"), qEnvironmentVariable("EDITOR"));
+}
+
+bool TextEditorCommand::start(const TextEditorCommand& command, const QString& filePath)
+{
+    if (command.program.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
+    return QProcess::startDetached(command.program, command.arguments);
 }

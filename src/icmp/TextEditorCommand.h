@@ -13,4 +13,7 @@ struct TextEditorCommand {
     static TextEditorCommand forFile(const QString& filePath, const QString& visual, const QString& editor);
     // With the variables of this process.
     static TextEditorCommand forFile(const QString& filePath);
+    // Starts `command` on `filePath` without waiting for it; false when it
+    // could not be started.
+    static bool start(const TextEditorCommand& command, const QString& filePath);
 };

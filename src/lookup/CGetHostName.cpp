@@ -44,6 +44,12 @@ CGetHostName::CGetHostName(AppContext& app, QObject* parent)
     connect(&timers_, &PageTimers::timeout, this, &CGetHostName::onTimer);
 }
 
+CGetHostName::~CGetHostName()
+{
+    if (app().identServer == &identServer_)
+        app().identServer = nullptr;
+}
+
 void CGetHostName::onCreate()
 {
     ToolPage::onCreate();
@@ -53,7 +59,8 @@ void CGetHostName::onCreate()
 
     // In the window this page starts the sockets layer; on the command line the
     // layer is already up and the tool runs its own query instead.
-    if (app().startSockets && view()) {
+    const bool firstTabOfWindow = app().startSockets && view();
+    if (firstTabOfWindow) {
         const QString failure = app().startSockets(*view());
         if (!failure.isEmpty()) {
             setStatus(failure);
@@ -65,6 +72,9 @@ void CGetHostName::onCreate()
     if (localHostMode_)
         simpleQuery();
 
+    // The IDENT Server tab switches the server that this page runs.
+    if (firstTabOfWindow)
+        app().identServer = &identServer_;
     if (view()) {
         // Their commands come with the advanced queries.
         for (int id : {AdvQuerySetup, AdvQuery, ListDomain})
@@ -75,7 +85,8 @@ void CGetHostName::onCreate()
                                           QStringLiteral("localhost")));
     setBannerShown(true);
     timers_.setTimer(kBannerTimer, kBannerDelayMs);
-    // The IDENT server, which lives in this page for the whole run, starts here.
+    if (firstTabOfWindow)
+        identServer_.start();
 }
 
 void CGetHostName::onActivate()
@@ -103,6 +114,7 @@ void CGetHostName::onReset()
     if (isBusy())
         stop();
     timers_.killTimer(kBannerTimer);
+    identServer_.stop();
 }
 
 bool CGetHostName::startCommandLine(const QStringList& args, QString* error)

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/ToolPage.h"
+#include "identd/IdentServer.h"
 #include "support/HostEntry.h"
 #include "support/HostLookup.h"
 #include "support/PageTimers.h"
@@ -63,9 +64,11 @@ public:
     static constexpr const char* kHistoryFile = "nslookup.dat";
 
     explicit CGetHostName(AppContext& app, QObject* parent = nullptr);
+    ~CGetHostName() override;
 
     // Starts the sockets layer (in the window), looks up this computer's own
-    // name, fills the controls and starts the banner timer.
+    // name, fills the controls, starts the banner timer and (in the window)
+    // the IDENT server.
     void onCreate() override;
     void onActivate() override;
     void onDefaultAction() override { simpleQuery(); }
@@ -102,6 +105,7 @@ private:
     void onTimer(int id);
 
     HostLookup lookup_{app().resolver};
+    IdentServer identServer_{app()};
     PageTimers timers_;
     std::uint64_t lookupId_ = 0;
     QString statusText_;

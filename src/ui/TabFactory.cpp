@@ -5,6 +5,7 @@
 #include "services/CQuote.h"
 #include "ui/icmp/PingTabWidget.h"
 #include "ui/icmp/TraceRouteTabWidget.h"
+#include "ui/identd/IdentServerWidget.h"
 #include "ui/lookup/NameServerLookupWidget.h"
 #include "ui/services/ServiceTabWidget.h"
 #include "ui/wsinfo/DatabaseTestWidget.h"
@@ -26,6 +27,7 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
     setMaker(TabCatalog::TraceRoute, TraceRouteTabWidget::makeTab);
     setMaker(TabCatalog::Daytime,
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CDaytime>(app)); });
+    setMaker(TabCatalog::IdentServer, IdentServerWidget::makeTab);
     setMaker(TabCatalog::Quote,
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CQuote>(app)); });
     setMaker(TabCatalog::DatabaseTests, DatabaseTestWidget::makeTab);

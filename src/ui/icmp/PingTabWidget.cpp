@@ -4,26 +4,13 @@
 #include "icmp/PingTexts.h"
 #include "icmp/TextEditorCommand.h"
 
-#include <QDesktopServices>
-#include <QProcess>
-#include <QUrl>
-
-namespace {
-bool launchEditor(const TextEditorCommand& command, const QString& filePath)
-{
-    if (command.program.isEmpty())
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
-    return QProcess::startDetached(command.program, command.arguments);
-}
-} // namespace
-
 PingTabWidget::PingTabWidget(CPing& page, QWidget* parent)
     : EchoTabWidget(page, page.table(),
                     {tr("Ping"), QString::fromLatin1(PingTexts::kPingToolTip),
                      QString::fromLatin1(PingTexts::kStopToolTip),
                      QString::fromLatin1(PingTexts::kSetupToolTip)},
                     parent),
-      page_(page), launcher_(launchEditor)
+      page_(page), launcher_(TextEditorCommand::start)
 {
     QCheckBox* autoPing = addCheckBox(tr("AutoPing"));
     autoPing->setToolTip(QString::fromLatin1(PingTexts::kAutoPingToolTip));

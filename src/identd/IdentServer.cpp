@@ -1,0 +1,272 @@
+#include "identd/IdentServer.h"
+
+#include "app/AppContext.h"
+#include "app/SettingsCatalog.h"
+#include "app/SettingsStore.h"
+#include "identd/IdentTexts.h"
+#include "support/SocketOptions.h"
+#include "support/SocketsError.h"
+#include "support/SupportLibrary.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <sys/resource.h>
+#include <sys/socket.h>
+
+namespace {
+
+// Accepts taken for one accept event, so that a burst of connections cannot
+// keep the server from reading the requests that have come.
+constexpr int kAcceptsPerEvent = 64;
+// Descriptors the rest of the program keeps for itself.
+constexpr rlim_t kReservedDescriptors = 64;
+// After the process has run out of descriptors with no connection to give
+// up, how long accepting rests, rather than failing again at once.
+constexpr int kAcceptPauseMs = 200;
+
+QString text(const char* source)
+{
+    return QString::fromLatin1(source);
+}
+
+int readSetting(const AppContext& app, const char* key)
+{
+    return app.settings().readInt(SettingsCatalog::setting(IdentServer::kSection, key));
+}
+
+} // namespace
+
+IdentServer::IdentServer(AppContext& app, QObject* parent) : QObject(parent), app_(app)
+{
+    clock_.start();
+    timeout_.setSingleShot(true);
+    acceptPause_.setSingleShot(true);
+    connect(&listener_, &AsyncSocket::socketEvent, this, &IdentServer::onListenerEvent);
+    connect(&timeout_, &QTimer::timeout, this, &IdentServer::closeExpired);
+    connect(&acceptPause_, &QTimer::timeout, this, [this] {
+        if (listener_.isValid())
+            listener_.asyncSelect(FD_ACCEPT);
+    });
+}
+
+IdentServer::~IdentServer() = default;
+
+IdentServer::Limits IdentServer::defaultLimits()
+{
+    Limits limits;
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        const rlim_t room = files.rlim_cur > 2 * kReservedDescriptors ? files.rlim_cur - kReservedDescriptors
+                                                                      : files.rlim_cur / 2;
+        limits.maxConnections = int(std::min<rlim_t>(rlim_t(limits.maxConnections), room));
+    }
+    return limits;
+}
+
+quint16 IdentServer::localPort() const
+{
+    quint16 port = 0;
+    return isRunning() && listener_.localName(nullptr, &port) == 0 ? port : 0;
+}
+
+void IdentServer::start()
+{
+    if (isRunning())
+        return;
+    startFailure_.clear();
+    if (readSetting(app_, "EnableIdent") == 0)
+        return;
+    if (const int error = listener_.create(AsyncSocket::Type::Stream)) {
+        failStart(IdentTexts::kCreateFailed, error);
+        return;
+    }
+    listener_.setOption(kWsSolSocket, kWsSoReuseAddr, 1);
+    if (const int error = listener_.bind(0, app_.identPort)) {
+        failStart(IdentTexts::kBindFailed, error);
+        return;
+    }
+    // A backlog of a few would drop the connections of a burst, and each would
+    // come back only after the client's one-second retransmission.
+    int error = listener_.listen(SOMAXCONN);
+    if (error == 0)
+        error = listener_.asyncSelect(FD_ACCEPT);
+    if (error != 0) {
+        failStart(IdentTexts::kListenFailed, error);
+        return;
+    }
+    emit runningChanged(true);
+}
+
+void IdentServer::failStart(const char* logText, int error)
+{
+    log(text(logText).arg(socketsErrorText(error)));
+    listener_.close();
+    const QString port = QString::number(app_.identPort);
+    if (error == WSAEACCES)
+        startFailure_ = text(IdentTexts::kPortPrivileged).arg(port);
+    else if (error == WSAEADDRINUSE)
+        startFailure_ = text(IdentTexts::kPortInUse).arg(port);
+    else
+        startFailure_ = text(IdentTexts::kOtherStartFailure).arg(socketsErrorText(error));
+}
+
+void IdentServer::stop()
+{
+    // Switched off, it is not running because the user said so.
+    startFailure_.clear();
+    if (!isRunning())
+        return;
+    listener_.close();
+    acceptPause_.stop();
+    emit runningChanged(false);
+}
+
+void IdentServer::onListenerEvent(qintptr handle, int event, int error)
+{
+    if (handle != listener_.handle() || event != FD_ACCEPT || error != 0)
+        return;
+    for (int i = 0; i < kAcceptsPerEvent && isRunning(); ++i) {
+        if (!acceptOne())
+            break;
+    }
+}
+
+bool IdentServer::acceptOne()
+{
+    auto socket = std::make_unique<AsyncSocket>();
+    const int error = listener_.accept(*socket);
+    if (error == WSAEWOULDBLOCK)
+        return false;
+    if (error != 0) {
+        onAcceptFailed(error);
+        return false;
+    }
+    if (socket->asyncSelect(FD_READ | FD_CLOSE) != 0) {
+        log(text(IdentTexts::kSelectFailed).arg(ParseSocketsError()));
+        return true;
+    }
+    const qintptr handle = socket->handle();
+    connect(socket.get(), &AsyncSocket::socketEvent, this, &IdentServer::onClientEvent);
+    connections_.push_back({std::move(socket), {}, clock_.elapsed()});
+    byHandle_.insert(handle, std::prev(connections_.end()));
+    // The oldest unanswered connection makes room: a crowd of silent clients
+    // can delay a real one by no more than their own arrival.
+    if (int(connections_.size()) > limits_.maxConnections)
+        closeConnection(connections_.begin());
+    armTimeout();
+    return true;
+}
+
+void IdentServer::onAcceptFailed(int error)
+{
+    log(text(IdentTexts::kAcceptFailed).arg(socketsErrorText(error)));
+    switch (error) {
+    case WSAENOTSOCK:
+    case WSAEBADF:
+    case WSAEINVAL:
+    case WSAEOPNOTSUPP:
+        // The listening socket itself is broken: the server is down until it
+        // is switched on again.
+        log(text(IdentTexts::kServerDown).arg(socketsErrorText(error)));
+        stop();
+        break;
+    case WSAEMFILE:
+    case WSAENOBUFS:
+        if (!connections_.empty()) {
+            closeConnection(connections_.begin());
+        } else {
+            listener_.asyncSelect(0);
+            acceptPause_.start(kAcceptPauseMs);
+        }
+        break;
+    default:
+        break; // that one connection is gone; the next is accepted as usual
+    }
+}
+
+void IdentServer::onClientEvent(qintptr handle, int event, int error)
+{
+    const auto found = byHandle_.constFind(handle);
+    if (found == byHandle_.constEnd() || error != 0)
+        return;
+    const ConnectionList::iterator connection = *found;
+    if (event == FD_READ) {
+        receive(connection);
+        return;
+    }
+    // A client that ends its half of the connection after a request without
+    // its line end still gets an answer.
+    if (!connection->received.isEmpty())
+        answer(connection, IdentProtocol::parseRequest(connection->received, true));
+    else
+        closeConnection(connection);
+}
+
+void IdentServer::receive(ConnectionList::iterator connection)
+{
+    // Never more than the longest line and its CR LF: what follows is not read.
+    char buffer[IdentProtocol::kMaxRequestBytes + 2];
+    const qint64 room = qint64(sizeof buffer) - connection->received.size();
+    const qint64 received = connection->socket->recv(buffer, room);
+    if (received < 0) {
+        if (lastSocketsError() != WSAEWOULDBLOCK)
+            log(text(IdentTexts::kReceiveFailed).arg(ParseSocketsError()));
+        return;
+    }
+    connection->received.append(buffer, received);
+    const IdentProtocol::Request request = IdentProtocol::parseRequest(connection->received, received == 0);
+    if (request.state != IdentProtocol::Request::State::Incomplete)
+        answer(connection, request);
+}
+
+void IdentServer::answer(ConnectionList::iterator connection, const IdentProtocol::Request& request)
+{
+    const QByteArray reply = IdentProtocol::reply(
+        request, readSetting(app_, "IdentResponseType"),
+        app_.settings().readText(text(kSection), QStringLiteral("IDENTUserName"), QStringLiteral("user")));
+    if (readSetting(app_, "EnableIdentLogging") != 0) {
+        quint32 peer = 0;
+        const bool known = connection->socket->peerName(&peer, nullptr) == 0;
+        log(IdentProtocol::logLine(QDateTime::currentDateTime(), known ? std::optional(peer) : std::nullopt,
+                                   reply, request, connection->received));
+    }
+    if (connection->socket->send(reply.constData(), reply.size()) < reply.size())
+        log(text(IdentTexts::kSendFailed).arg(ParseSocketsError()));
+    closeConnection(connection);
+}
+
+void IdentServer::closeConnection(ConnectionList::iterator connection)
+{
+    // Bytes left unread would make the close a reset, which can overtake the
+    // reply on its way to the client: take what has come first.
+    byHandle_.remove(connection->socket->handle());
+    QByteArray unread;
+    CloseTCP(*connection->socket, unread, 8192);
+    connections_.erase(connection);
+}
+
+void IdentServer::closeExpired()
+{
+    const qint64 now = clock_.elapsed();
+    while (!connections_.empty() && now - connections_.front().acceptedAtMs >= limits_.requestTimeoutMs)
+        closeConnection(connections_.begin());
+    armTimeout();
+}
+
+void IdentServer::armTimeout()
+{
+    if (connections_.empty()) {
+        timeout_.stop();
+        return;
+    }
+    if (timeout_.isActive())
+        return;
+    const qint64 due = connections_.front().acceptedAtMs + limits_.requestTimeoutMs - clock_.elapsed();
+    timeout_.start(int(qMax<qint64>(due, 0)));
+}
+
+void IdentServer::log(const QString& logText)
+{
+    LogToFile(app_.dataFilePath(text(kLogFile)), logText);
+    emit logged(logText);
+}
