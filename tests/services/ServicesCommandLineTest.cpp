@@ -53,6 +53,7 @@ protected:
     ResolverLab::Run run(const QStringList& args, bool withServers = true)
     {
         const QString script = QString(R"(if [ -n "$WITH_SERVERS" ]; then
+  rm -f "$DIR/log" # an earlier run's log would say it works before this one does
   xinetd -f "$DIR/xinetd.conf" -dontfork -pidfile "$DIR/pid" -filelog "$DIR/log" & server=$!
   tries=0
   until grep -q "Started working" "$DIR/log" 2>/dev/null; do
