@@ -108,6 +108,29 @@ TEST_F(FingerClientTest, SendsTheRequestFormOfTheQuery)
     }
 }
 
+TEST_F(FingerClientTest, TheCommandLineTakesTheVerboseFlagAndATimeout)
+{
+    struct Case {
+        QStringList args;
+        QByteArray request;
+    };
+    const Case cases[] = {
+        {{"alice@127.0.0.1"}, "alice\r\n"},
+        {{"--verbose", "alice@127.0.0.1"}, "/W alice\r\n"},
+        {{"alice@127.0.0.1", "--timeout", "5", "--verbose"}, "/W alice\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        Server server;
+        serve(server, {Server::readLine(), Server::send("ok\r\n")});
+        QString error;
+        const qsizetype before = tab.finished.size();
+        ASSERT_TRUE(tab.page->startCommandLine(c.args, &error)) << error.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return tab.finished.size() > before; }));
+        EXPECT_EQ(server.received(), c.request);
+    }
+}
+
 TEST_F(FingerClientTest, AQueryWithoutUserAndHostIsRefusedAndNothingIsRecorded)
 {
     Server server;
