@@ -74,7 +74,8 @@ void CFingerClient::onSetup()
             return;
         proxyHost_ = setup->proxyHost();
         useProxy_ = setup->useProxy();
-        app().settings().writeText(QString::fromLatin1(kSection), QString::fromLatin1(kProxyHostKey), proxyHost_);
+        app().settings().writeText(QString::fromLatin1(kSection), QString::fromLatin1(kProxyHostKey),
+                                   proxyHost_);
         showProxyLabel();
     });
 }
@@ -101,5 +102,6 @@ QByteArray CFingerClient::buildRequest()
 void CFingerClient::showProxyLabel()
 {
     if (view())
-        view()->setControlText(kProxyLabelId, useProxy_ ? QString::fromLatin1(FingerTexts::kProxyActive) : QString());
+        view()->setControlText(kProxyLabelId,
+                               useProxy_ ? QString::fromLatin1(FingerTexts::kProxyActive) : QString());
 }

@@ -8,7 +8,8 @@
 #include "services/FingerTexts.h"
 
 FingerSetup::FingerSetup(AppContext& app, const QString& proxyHost, PageView* view)
-    : app_(app), useProxy_(readUseProxy(app)), proxyHost_(proxyHost), history_(app.dataFilePath(QString::fromLatin1(kHistoryFile)))
+    : app_(app), useProxy_(readUseProxy(app)), proxyHost_(proxyHost),
+      history_(app.dataFilePath(QString::fromLatin1(kHistoryFile)))
 {
     history_.load(view, QString::fromLatin1(FingerTexts::kSetupCaption));
 }
@@ -33,6 +34,7 @@ QString FingerSetup::accept(const QString& proxyEntry, bool useProxy)
     }
     useProxy_ = useProxy;
     proxyHost_ = proxyHost;
-    app_.settings().writeInt(QString::fromLatin1(kSection), QString::fromLatin1(kUseProxyKey), useProxy ? 1 : 0);
+    app_.settings().writeInt(QString::fromLatin1(kSection), QString::fromLatin1(kUseProxyKey),
+                             useProxy ? 1 : 0);
     return {};
 }

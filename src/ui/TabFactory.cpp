@@ -21,8 +21,9 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
 {
     makers_.fill(makePlainTab);
     setMaker(TabCatalog::NameServerLookup, NameServerLookupWidget::makeTab);
-    setMaker(TabCatalog::Finger,
-             [](AppContext& app, int) { return FingerTabWidget::makeTab(std::make_unique<CFingerClient>(app)); });
+    setMaker(TabCatalog::Finger, [](AppContext& app, int) {
+        return FingerTabWidget::makeTab(std::make_unique<CFingerClient>(app));
+    });
     setMaker(TabCatalog::Ping, PingTabWidget::makeTab);
     setMaker(TabCatalog::Daytime,
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CDaytime>(app)); });

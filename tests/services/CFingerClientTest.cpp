@@ -172,9 +172,9 @@ TEST_F(FingerClientTest, RecordsTheWholeQueryAndShowsItsSendingStatus)
     ASSERT_TRUE(tab.run("  alice@127.0.0.1 "));
     EXPECT_EQ(tab.page->hostHistory().entries(), QStringList{"alice@127.0.0.1"});
     EXPECT_EQ(tab.settings.readText("Finger", "lastQuery", ""), "alice@127.0.0.1");
-    EXPECT_EQ(tab.statuses(), (QStringList{"Ready.", "Connecting to remote host.", "Sending Finger request.",
-                                           "Host contacted. Waiting for reply...", "Receiving data...",
-                                           "Ready."}));
+    EXPECT_EQ(tab.statuses(),
+              (QStringList{"Ready.", "Connecting to remote host.", "Sending Finger request.",
+                           "Host contacted. Waiting for reply...", "Receiving data...", "Ready."}));
 }
 
 TEST_F(FingerClientTest, ChunksAreAppendedWhileThePaneStaysAtItsTop)
@@ -187,7 +187,8 @@ TEST_F(FingerClientTest, ChunksAreAppendedWhileThePaneStaysAtItsTop)
                    Server::send(answer.mid(5000))});
     tab.pane.calls.clear();
     ASSERT_TRUE(tab.run("bob@127.0.0.1"));
-    EXPECT_EQ(tab.page->results().text(), "[bob@127.0.0.1]\r\n\r\n" + QString::fromLatin1(answer) + kEndMarker);
+    EXPECT_EQ(tab.page->results().text(),
+              "[bob@127.0.0.1]\r\n\r\n" + QString::fromLatin1(answer) + kEndMarker);
     EXPECT_EQ(tab.pane.calls.count("setText"), 2); // emptied, then the header
     EXPECT_GE(tab.pane.calls.filter("append: ").size(), 4);
     EXPECT_EQ(tab.pane.calls.count("caretLastLine"), 0);
@@ -263,9 +264,17 @@ TEST(FingerSetupTest, OkChecksTheProxyEntry)
         {"used and empty", "   ", true, "Whois firewall proxy host name is missing.", "", {}},
         {"not used: no check, nothing recorded", "", false, "", "", {}},
         {"not used: kept as typed", " other ", false, "", " other ", {}},
-        {"a line break", "proxy.test\r\n10.6.6.6", true, "Please enter no control characters or line breaks.", "",
+        {"a line break",
+         "proxy.test\r\n10.6.6.6",
+         true,
+         "Please enter no control characters or line breaks.",
+         "",
          {}},
-        {"a line break, even unused", "a\nb", false, "Please enter no control characters or line breaks.", "",
+        {"a line break, even unused",
+         "a\nb",
+         false,
+         "Please enter no control characters or line breaks.",
+         "",
          {}},
         {"too long", QString(256, 'p'), true, "Please enter no more than 255 characters.", "", {}},
     };

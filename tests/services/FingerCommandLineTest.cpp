@@ -70,7 +70,8 @@ TEST_F(FingerCommandLineTest, PrintsTheAnswerOfAQuery)
         {{"finger", "alice@127.0.0.1@127.0.0.2"}, "[alice@127.0.0.1@127.0.0.2]", aliceAnswer()},
         // The proxy as set for this run gets the whole query, which one that
         // does not forward refuses.
-        {{"--set", "FingerSetup/UseProxy=1", "--set", "Finger/ProxyHost=127.0.0.3", "finger", "alice@127.0.0.1"},
+        {{"--set", "FingerSetup/UseProxy=1", "--set", "Finger/ProxyHost=127.0.0.3", "finger",
+          "alice@127.0.0.1"},
          "[alice@127.0.0.1]",
          "fingerd: forwarding not allowed\n"},
         {{"finger", "@127.0.0.3"}, "[@127.0.0.3]", "Please supply a username\n"},

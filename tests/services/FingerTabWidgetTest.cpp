@@ -96,7 +96,8 @@ TEST_F(FingerTabWidgetTest, ALongAnswerIsShownFromItsTop)
     QScrollBar* scroll = widget->resultsPane()->verticalScrollBar();
     EXPECT_GT(scroll->maximum(), 0) << "the answer is longer than the pane";
     EXPECT_EQ(scroll->value(), 0);
-    EXPECT_TRUE(widget->resultsPane()->toPlainText().startsWith("[bob@127.0.0.1]\n\nLine 0\tof a long plan.\n"));
+    EXPECT_TRUE(
+        widget->resultsPane()->toPlainText().startsWith("[bob@127.0.0.1]\n\nLine 0\tof a long plan.\n"));
     EXPECT_TRUE(widget->resultsPane()->toPlainText().endsWith("[End of finger server message]"));
 }
 

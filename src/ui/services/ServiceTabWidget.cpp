@@ -17,8 +17,8 @@ ServiceTabWidget::ServiceTabWidget(ServiceSession& page, QWidget* parent)
 {
 }
 
-ServiceTabWidget::ServiceTabWidget(ServiceSession& page, const QString& promptText, const QString& exampleText,
-                                   QWidget* parent)
+ServiceTabWidget::ServiceTabWidget(ServiceSession& page, const QString& promptText,
+                                   const QString& exampleText, QWidget* parent)
     : PageWidget(parent)
 {
     const ServiceSession::TabData& data = page.tabData();
