@@ -131,7 +131,7 @@ TEST_F(FingerClientTest, TheCommandLineTakesTheVerboseFlagAndATimeout)
     }
 }
 
-TEST_F(FingerClientTest, AQueryWithoutUserAndHostIsRefusedAndNothingIsRecorded)
+TEST_F(FingerClientTest, AQueryItCannotRouteOrSendIsRefusedAndNothingIsRecorded)
 {
     Server server;
     serve(server, {Server::readLine(), Server::send("never\r\n")});
@@ -158,6 +158,14 @@ TEST_F(FingerClientTest, AQueryWithoutUserAndHostIsRefusedAndNothingIsRecorded)
         EXPECT_FALSE(tab.page->isBusy());
         EXPECT_EQ(tab.finished.last(), false);
     }
+    // A line break would make a second request line: refused before anything else.
+    tab.command("alice@127.0.0.1\r\nroot");
+    EXPECT_EQ(tab.view.messageBoxes,
+              (QList<RecordingView::MessageBox>{{"Please enter no control characters or line breaks.",
+                                                 "Finger", PageView::Icon::Exclamation}}));
+    EXPECT_EQ(tab.view.focusHistory.last(), 1007);
+    EXPECT_FALSE(tab.page->isBusy());
+
     EXPECT_TRUE(tab.animation.isEmpty());
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(server.acceptedCount(), 0);
