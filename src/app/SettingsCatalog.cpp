@@ -67,6 +67,13 @@ constexpr std::array kSettings{
 
     text("DaytimeSetup", "lastQuery"),
     text("QuoteSetup", "lastQuery"),
+    text("WhoisSetup", "lastQuery"),
+    text("WhoisSetup", "WhoisHost"),
+    text("WhoisSetup", "ProxyHost"),
+    text("WhoisSetup", "WhoisServerListHost"),
+    text("WhoisSetup", "WhoisServerListHostQueryString"),
+    flag("WhoisSetup", "FollowReferrals", 1),
+    flag("WhoisServerSetup", "UseProxy", 0),
     text("NSLOOKUPSetup", "lastQuery"),
 };
 } // namespace
