@@ -67,6 +67,7 @@ public:
     enum class QuietEnd {
         NoAddress,       // the host's address is 0.0.0.0
         ReceiveTimedOut, // the server went silent part way through its reply
+        CommandTimedOut, // the command line's time limit ran out
     };
 
 signals:

@@ -6,6 +6,7 @@
 #include "lookup/CGetHostName.h"
 #include "services/CDaytime.h"
 #include "services/CQuote.h"
+#include "services/CWhois.h"
 
 std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
 {
@@ -18,6 +19,8 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CDaytime>(app);
     case TabCatalog::Quote:
         return std::make_unique<CQuote>(app);
+    case TabCatalog::Whois:
+        return std::make_unique<CWhois>(app);
     default:
         return std::make_unique<PageBase>(app, tabIndex);
     }

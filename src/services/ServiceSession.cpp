@@ -65,15 +65,35 @@ void ServiceSession::onCommand()
     }
     recordHostText();
     app().settings().writeText(QString::fromLatin1(data_.settingsSection), kLastQueryKey, hostText());
+    if (!checkTarget(&targetHost)) {
+        emit commandFinished(false);
+        return;
+    }
 
+    shownBytes_ = 0;
+    notShownBytes_ = 0;
+    startSession(targetHost, port_);
+}
+
+void ServiceSession::connectAgain(const QString& targetHost, quint16 port)
+{
+    connectingAgain_ = true;
+    startSession(targetHost, port);
+}
+
+void ServiceSession::startSession(const QString& targetHost, quint16 port)
+{
     ++serial_;
-    setActive(true);
+    if (!isBusy())
+        setActive(true);
+    state_ = State::Resolving;
     dropSocket();
+    connectPort_ = port;
     remoteAddress_ = 0;
     undecoded_.clear();
     afterCR_ = false;
-    shownBytes_ = 0;
-    notShownBytes_ = 0;
+    pending_.clear();
+    readsHeld_ = false;
     startResolving(targetHost);
 }
 
@@ -106,7 +126,7 @@ void ServiceSession::startResolving(const QString& targetHost)
 {
     const std::optional<quint32> dotted = HostLookup::parseDottedAddress(targetHost);
     if (!dotted || *dotted == kAddressNone) {
-        setStatusText(ServiceTexts::kGettingHostByName);
+        setStatusText(data_.lookingUp);
         lookupId_ = lookup_.lookupByName(targetHost);
         if (lookupId_ == 0) {
             showError(ParseSocketsError());
@@ -136,7 +156,8 @@ void ServiceSession::onLookupFinished(std::uint64_t id, int error, const HostEnt
 void ServiceSession::onHostResolved(int error, const HostEntry& entry)
 {
     if (error != 0) {
-        showError(ServiceTexts::kLookupError, error);
+        setLastSocketsError(error);
+        showError(lookupErrorText(ParseSocketsError()));
         returnToIdle();
         return;
     }
@@ -157,9 +178,9 @@ void ServiceSession::onHostResolved(int error, const HostEntry& entry)
         failConnecting();
         return;
     }
-    setStatusText(ServiceTexts::kConnecting);
+    setStatusText(data_.connecting);
     state_ = State::Connecting;
-    const int connected = socket_.connect(remoteAddress_, port_);
+    const int connected = socket_.connect(remoteAddress_, connectPort_);
     if (connected == 0) {
         QMetaObject::invokeMethod(
             this, [this, handle = socket_.handle()] { onConnected(handle, 0); }, Qt::QueuedConnection);
@@ -175,8 +196,14 @@ void ServiceSession::onSocketEvent(qintptr handle, int event, int error)
 {
     switch (event) {
     case FD_CONNECT:
-    case FD_WRITE:
         onConnected(handle, error);
+        break;
+    case FD_WRITE:
+        // Once connected, a writable socket takes what a later send left.
+        if (state_ == State::Waiting || state_ == State::Receiving)
+            flushPending();
+        else
+            onConnected(handle, error);
         break;
     case FD_READ:
     case FD_CLOSE:
@@ -201,7 +228,8 @@ void ServiceSession::onConnected(qintptr handle, int error)
     const QByteArray request = buildRequest();
     if (!request.isEmpty())
         state_ = State::Sending;
-    results().setText(headerLine());
+    if (data_.headerOnConnect)
+        results().setText(headerLine());
     if (!request.isEmpty() && socket_.send(request.constData(), request.size()) < 0) {
         // A send that would block is tried again, from the start, once the socket is writable.
         if (lastSocketsError() == WSAEWOULDBLOCK) {
@@ -213,9 +241,49 @@ void ServiceSession::onConnected(qintptr handle, int error)
         returnToIdle();
         return;
     }
-    socket_.asyncSelect(FD_READ | FD_CLOSE);
     state_ = State::Waiting;
+    askForData();
     setStatusText(ServiceTexts::kWaitingForReply);
+}
+
+bool ServiceSession::sendOnSession(const QByteArray& bytes)
+{
+    if (!socket_.isValid() || (state_ != State::Waiting && state_ != State::Receiving))
+        return false;
+    pending_ += bytes;
+    flushPending();
+    return true;
+}
+
+void ServiceSession::flushPending()
+{
+    while (!pending_.isEmpty()) {
+        const qint64 sent = socket_.send(pending_.constData(), pending_.size());
+        if (sent < 0) {
+            if (lastSocketsError() == WSAEWOULDBLOCK)
+                break;
+            showError(ParseSocketsError());
+            timers_.killTimer(kReceiveTimerId);
+            dropSocket();
+            returnToIdle();
+            return;
+        }
+        pending_.remove(0, sent);
+    }
+    askForData();
+}
+
+void ServiceSession::holdReads(bool held)
+{
+    readsHeld_ = held;
+    if (socket_.isValid() && (state_ == State::Waiting || state_ == State::Receiving))
+        askForData();
+}
+
+void ServiceSession::askForData()
+{
+    const int events = (readsHeld_ ? 0 : FD_READ | FD_CLOSE) | (pending_.isEmpty() ? 0 : FD_WRITE);
+    socket_.asyncSelect(events);
 }
 
 void ServiceSession::onData(qintptr handle, int event, int error)
@@ -239,7 +307,7 @@ void ServiceSession::readChunk()
 {
     // No second event may be handled while this chunk is; they are asked for again after it.
     socket_.asyncSelect(0);
-    setStatusText(ServiceTexts::kReceiving);
+    setStatusText(data_.receiving);
     QByteArray buffer(kReceiveBufferSize, '\0');
     const qint64 received = socket_.recv(buffer.data(), buffer.size());
     if (received > 0) {
@@ -248,12 +316,12 @@ void ServiceSession::readChunk()
         onReceived(buffer);
         timers_.killTimer(kReceiveTimerId);
         timers_.setTimer(kReceiveTimerId, receiveTimeoutMs_);
-        socket_.asyncSelect(FD_READ | FD_CLOSE);
+        askForData();
         return;
     }
     if (received < 0) {
         if (lastSocketsError() == WSAEWOULDBLOCK) {
-            socket_.asyncSelect(FD_READ | FD_CLOSE);
+            askForData();
             return;
         }
         showError(ParseSocketsError());
@@ -268,8 +336,10 @@ void ServiceSession::closePath()
     if (CloseTCP(socket_, rest, kReceiveBufferSize) > 0)
         onReceived(rest);
     appendNotShownLine();
+    connectingAgain_ = false;
     onServerClosed();
-    returnToIdle();
+    if (!connectingAgain_)
+        returnToIdle();
 }
 
 void ServiceSession::onTimer(int id)
@@ -321,6 +391,11 @@ bool ServiceSession::startCommandLine(const QStringList& args, QString* error)
         setHostText(args.first());
     onCommand();
     return true;
+}
+
+QString ServiceSession::lookupErrorText(const QString& socketsError) const
+{
+    return ServiceTexts::kLookupError.toString().replace(QLatin1String("%s"), socketsError);
 }
 
 QString ServiceSession::headerLine() const
@@ -399,7 +474,7 @@ void ServiceSession::showError(const QString& text)
 {
     // The error text replaces the reply, and with it what the reply left out.
     notShownBytes_ = 0;
-    results().setText(text);
+    presentError(text);
     errorShown_ = true;
 }
 

@@ -35,6 +35,13 @@ public:
         NumberedText missingEntry = ServiceTexts::kHostMissing;
         int hostControlId = 1060;
         int statusControlId = 1011;
+        // Status texts of the lookup, the connect and each chunk.
+        NumberedText lookingUp = ServiceTexts::kGettingHostByName;
+        NumberedText connecting = ServiceTexts::kConnecting;
+        NumberedText receiving = ServiceTexts::kReceiving;
+        // False for a tab that writes its header with the command: the connect
+        // step then leaves the results alone.
+        bool headerOnConnect = true;
     };
 
     enum class State { Idle, Resolving, Connecting, Sending, Waiting, Receiving };
@@ -85,6 +92,13 @@ protected:
     virtual bool checkEntry(QString* targetHost);
     // Beeps and shows `message` instead of starting a session.
     void rejectEntry(const QString& message);
+    // Runs once the entry is recorded in the history and as "lastQuery", before
+    // the lookup; may change the host to connect to, or reject as checkEntry().
+    virtual bool checkTarget(QString* /*targetHost*/) { return true; }
+    // The results text of a failed lookup, from the text of the sockets error.
+    virtual QString lookupErrorText(const QString& socketsError) const;
+    // An error text ends the session; by default it replaces the results.
+    virtual void presentError(const QString& text) { results().setText(text); }
     // The request sent once connected (may set a status text); empty: none.
     virtual QByteArray buildRequest() { return {}; }
     // Written into the results when connected.
@@ -94,6 +108,19 @@ protected:
     virtual void onReceived(const QByteArray& bytes);
     // The server closed the connection; by default appends the end marker.
     virtual void onServerClosed();
+
+    // Sends `bytes` on the open connection of this session. A send that would
+    // block goes out once the socket is writable; any other failure ends the
+    // session with the error text. False when there is no connection.
+    bool sendOnSession(const QByteArray& bytes);
+    // While held, no chunk is read: what arrives waits in the socket (the
+    // receive timer runs on). Releasing asks for the events again.
+    void holdReads(bool held);
+    // From onServerClosed(): the same command goes on with another connection,
+    // to `targetHost` on `port`, and its results stay.
+    void connectAgain(const QString& targetHost, quint16 port);
+    // Counts the sessions: a reply that comes for an earlier one is dropped.
+    std::uint64_t sessionSerial() const { return serial_; }
 
     // Received bytes as text with CR LF line ends (UTF-8 and CR LF pairs are
     // carried across chunks).
@@ -105,6 +132,7 @@ protected:
 
 private:
     bool takeEntry();
+    void startSession(const QString& targetHost, quint16 port);
     void startResolving(const QString& targetHost);
     void onLookupFinished(std::uint64_t id, int error, const HostEntry& entry);
     void onHostResolved(int error, const HostEntry& entry);
@@ -112,6 +140,8 @@ private:
     void onConnected(qintptr handle, int error);
     void onData(qintptr handle, int event, int error);
     void readChunk();
+    void flushPending();
+    void askForData();
     void closePath();
     void onTimer(int id);
 
@@ -126,6 +156,7 @@ private:
 
     TabData data_;
     quint16 port_;
+    quint16 connectPort_ = 0; // of the connection under way
     int receiveTimeoutMs_ = kReceiveTimeoutMs;
     qint64 maxReplyBytes_ = kMaxReplyBytes;
     qint64 shownBytes_ = 0;    // of this reply, in the results
@@ -141,4 +172,7 @@ private:
     PageTimers timers_;
     QByteArray undecoded_; // the start of a character split between chunks
     bool afterCR_ = false; // the reply so far ends in a CR, whose LF may come next
+    QByteArray pending_;   // sent once the socket is writable
+    bool readsHeld_ = false;
+    bool connectingAgain_ = false;
 };
