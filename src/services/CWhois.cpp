@@ -176,6 +176,9 @@ void CWhois::onSetup()
     if (isBusy() || !whoisView_)
         return;
     takeHostEntry();
+    // Read anew on every opening: another instance may have added entries.
+    serverHistory_ = HostHistory(serverHistory_.filePath());
+    proxyHistory_ = HostHistory(proxyHistory_.filePath());
     serverHistory_.load(view(), caption());
     proxyHistory_.load(view(), caption());
     whoisView_->runSetupDialog(
