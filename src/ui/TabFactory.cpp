@@ -6,6 +6,7 @@
 #include "ui/icmp/PingTabWidget.h"
 #include "ui/lookup/NameServerLookupWidget.h"
 #include "ui/services/ServiceTabWidget.h"
+#include "ui/services/WhoisTabWidget.h"
 
 namespace {
 // The tab's page logic with an empty widget, until the tab has widgets of its own.
@@ -20,6 +21,7 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
     makers_.fill(makePlainTab);
     setMaker(TabCatalog::NameServerLookup, NameServerLookupWidget::makeTab);
     setMaker(TabCatalog::Ping, PingTabWidget::makeTab);
+    setMaker(TabCatalog::Whois, WhoisTabWidget::makeTab);
     setMaker(TabCatalog::Daytime,
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CDaytime>(app)); });
     setMaker(TabCatalog::Quote,
