@@ -67,7 +67,7 @@ public:
     enum class QuietEnd {
         NoAddress,       // the host's address is 0.0.0.0
         ReceiveTimedOut, // the server went silent part way through its reply
-        CommandTimedOut, // the command line's time limit ran out
+        NoReplyInTime,   // no reply came within the time the command line allows
     };
 
 signals:

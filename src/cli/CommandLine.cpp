@@ -33,8 +33,8 @@ QString quietEndText(PageBase::QuietEnd why)
         return QStringLiteral("the host's address is 0.0.0.0, so there is nothing to reach");
     case PageBase::QuietEnd::ReceiveTimedOut:
         return QStringLiteral("timed out waiting for more data from the server");
-    case PageBase::QuietEnd::CommandTimedOut:
-        return QStringLiteral("the command did not end within its time limit (--timeout)");
+    case PageBase::QuietEnd::NoReplyInTime:
+        return QStringLiteral("no reply came from the server within the time limit (see --timeout)");
     }
     return {};
 }

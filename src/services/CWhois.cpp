@@ -23,22 +23,19 @@ const ServiceSession::TabData CWhois::kData{
     .missingEntry = WhoisTexts::kNoQuery,
     .hostControlId = kQueryId,
     .statusControlId = kStatusId,
-    .lookingUp = WhoisTexts::kGettingServer,
+    .animationControlId = kAnimationId,
+    .resultsControlId = kResultsId,
+    .gettingHostByName = WhoisTexts::kGettingServer,
     .connecting = WhoisTexts::kConnecting,
     .receiving = WhoisTexts::kReceiving,
-    .headerOnConnect = false,
+    .lookupError = WhoisTexts::kLookupError,
+    .headerWhenConnected = false,
 };
 
 CWhois::CWhois(AppContext& app, QObject* parent)
     : ServiceSession(app, kData, parent), serverHistory_(app.dataFilePath(QStringLiteral("whoissrv.dat"))),
       proxyHistory_(app.dataFilePath(QStringLiteral("whoisprx.dat")))
 {
-    commandLineTimer_.setSingleShot(true);
-    connect(&commandLineTimer_, &QTimer::timeout, this, [this] {
-        emit commandEndedQuietly(QuietEnd::CommandTimedOut);
-        onStop();
-    });
-    connect(this, &PageBase::commandFinished, &commandLineTimer_, &QTimer::stop);
 }
 
 void CWhois::onCreate()
@@ -70,7 +67,7 @@ bool CWhois::checkEntry(QString* targetHost)
     return ServiceSession::checkEntry(targetHost);
 }
 
-bool CWhois::checkTarget(QString* targetHost)
+bool CWhois::checkRecordedEntry(QString* targetHost)
 {
     serverText_ = listQuery_ ? setup_.serverListHost : setup_.whoisHost;
     requestHost_ = setup_.whoisHost;
@@ -94,16 +91,6 @@ bool CWhois::checkTarget(QString* targetHost)
     return true;
 }
 
-QString CWhois::lookupErrorText(const QString& socketsError) const
-{
-    QString text = WhoisTexts::kLookupError.toString();
-    const QLatin1String mark("%s");
-    const qsizetype first = text.indexOf(mark);
-    text.replace(first, mark.size(), serverText_);
-    text.replace(text.indexOf(mark, first + serverText_.size()), mark.size(), socketsError);
-    return text;
-}
-
 QByteArray CWhois::buildRequest()
 {
     setStatusText(WhoisTexts::kSending);
@@ -122,16 +109,16 @@ void CWhois::askQuestion()
     // Without a window (the command line) nobody answers: as Cancel, nothing is sent.
     if (!whoisView_)
         return;
-    holdReads(true);
+    pauseReading();
     whoisView_->runResponseDialog(
         [](const QString& response) { return EntryCheck::refusal(response, kMaxResponseLength); },
         [this, serial = sessionSerial()](std::optional<QString> response) {
             // After Stop, the receive timer or a new query the response goes nowhere.
             if (serial != sessionSerial() || !isBusy())
                 return;
-            if (response)
-                sendOnSession(WhoisProtocol::answer(*response));
-            holdReads(false);
+            if (response && !sendBytes(WhoisProtocol::answer(*response)))
+                return;
+            resumeReading();
         });
 }
 
@@ -229,38 +216,34 @@ bool CWhois::startCommandLine(const QStringList& args, QString* error)
             *error = QStringLiteral("usage: lanterna whois [--server HOST] [--enum] [--timeout SECONDS] [QUERY]");
         return false;
     };
+    QStringList rest = args;
+    // Nothing bounds the wait for the first chunk in the window; a script needs an end.
+    if (!takeTimeoutOption(&rest, error))
+        return false;
     bool enumHosts = false;
-    int timeoutS = kDefaultCommandLineTimeoutS;
     qsizetype i = 0;
-    for (; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
+    for (; i < rest.size(); ++i) {
+        const QString& arg = rest.at(i);
         if (arg == QLatin1String("--")) {
             ++i;
             break;
         }
         if (arg == QLatin1String("--enum")) {
             enumHosts = true;
-        } else if (arg == QLatin1String("--server") && i + 1 < args.size()) {
+        } else if (arg == QLatin1String("--server") && i + 1 < rest.size()) {
             // For this run only; the setting stays as it is.
-            setup_.whoisHost = args.at(++i).trimmed();
-        } else if (arg == QLatin1String("--timeout") && i + 1 < args.size()) {
-            bool ok = false;
-            timeoutS = args.at(++i).toInt(&ok);
-            if (!ok || timeoutS <= 0 || timeoutS > 24 * 3600)
-                return usage();
+            setup_.whoisHost = rest.at(++i).trimmed();
         } else if (arg.startsWith(u'-') && arg.size() > 1) {
             return usage();
         } else {
             break;
         }
     }
-    const QStringList words = args.mid(i);
+    const QStringList words = rest.mid(i);
     if (enumHosts && !words.isEmpty())
         return usage();
     if (!words.isEmpty())
         setHostText(words.join(u' '));
-    // Nothing bounds the wait for the first chunk in the window; a script needs an end.
-    commandLineTimer_.start(timeoutS * 1000);
     if (enumHosts)
         onEnumHosts();
     else

@@ -7,7 +7,6 @@
 #include "services/WhoisSetup.h"
 
 #include <QList>
-#include <QTimer>
 
 // The Whois tab: sends one query line to a whois server, directly or through a
 // firewall proxy, and shows the answer. Enum Hosts asks the server-list host
@@ -38,7 +37,6 @@ public:
 
     // Servers asked after the first one, at most, for one query.
     static constexpr int kMaxReferrals = 3;
-    static constexpr int kDefaultCommandLineTimeoutS = 30;
 
     static const TabData kData;
 
@@ -63,8 +61,7 @@ public:
 
 protected:
     bool checkEntry(QString* targetHost) override;
-    bool checkTarget(QString* targetHost) override;
-    QString lookupErrorText(const QString& socketsError) const override;
+    bool checkRecordedEntry(QString* targetHost) override;
     QByteArray buildRequest() override;
     void onReceived(const QByteArray& bytes) override;
     void onServerClosed() override;
@@ -87,5 +84,4 @@ private:
     QString requestHost_;     // named after "@" through a proxy
     QList<WhoisReferral> asked_; // the servers of this query
     qsizetype answerStart_ = 0;  // where the current server's answer begins in the results
-    QTimer commandLineTimer_;
 };

@@ -65,7 +65,7 @@ void ServiceSession::onCommand()
     }
     recordHostText();
     app().settings().writeText(QString::fromLatin1(data_.settingsSection), kLastQueryKey, hostText());
-    if (!checkTarget(&targetHost)) {
+    if (!checkRecordedEntry(&targetHost)) {
         emit commandFinished(false);
         return;
     }
@@ -88,12 +88,15 @@ void ServiceSession::startSession(const QString& targetHost, quint16 port)
         setActive(true);
     state_ = State::Resolving;
     dropSocket();
+    targetHost_ = targetHost;
     connectPort_ = port;
     remoteAddress_ = 0;
-    undecoded_.clear();
-    afterCR_ = false;
     pending_.clear();
     readsHeld_ = false;
+    undecoded_.clear();
+    afterCR_ = false;
+    if (firstReplyTimeoutMs_ > 0)
+        timers_.setTimer(kReceiveTimerId, firstReplyTimeoutMs_);
     startResolving(targetHost);
 }
 
@@ -115,6 +118,11 @@ bool ServiceSession::checkEntry(QString* targetHost)
     return true;
 }
 
+bool ServiceSession::checkRecordedEntry(QString*)
+{
+    return true;
+}
+
 void ServiceSession::rejectEntry(const QString& message)
 {
     if (view())
@@ -126,7 +134,7 @@ void ServiceSession::startResolving(const QString& targetHost)
 {
     const std::optional<quint32> dotted = HostLookup::parseDottedAddress(targetHost);
     if (!dotted || *dotted == kAddressNone) {
-        setStatusText(data_.lookingUp);
+        setStatusText(data_.gettingHostByName);
         lookupId_ = lookup_.lookupByName(targetHost);
         if (lookupId_ == 0) {
             showError(ParseSocketsError());
@@ -156,8 +164,7 @@ void ServiceSession::onLookupFinished(std::uint64_t id, int error, const HostEnt
 void ServiceSession::onHostResolved(int error, const HostEntry& entry)
 {
     if (error != 0) {
-        setLastSocketsError(error);
-        showError(lookupErrorText(ParseSocketsError()));
+        showError(data_.lookupError, error);
         returnToIdle();
         return;
     }
@@ -199,11 +206,7 @@ void ServiceSession::onSocketEvent(qintptr handle, int event, int error)
         onConnected(handle, error);
         break;
     case FD_WRITE:
-        // Once connected, a writable socket takes what a later send left.
-        if (state_ == State::Waiting || state_ == State::Receiving)
-            flushPending();
-        else
-            onConnected(handle, error);
+        onWritable(handle, error);
         break;
     case FD_READ:
     case FD_CLOSE:
@@ -226,64 +229,90 @@ void ServiceSession::onConnected(qintptr handle, int error)
         return;
     }
     const QByteArray request = buildRequest();
-    if (!request.isEmpty())
-        state_ = State::Sending;
-    if (data_.headerOnConnect)
+    if (data_.headerWhenConnected)
         results().setText(headerLine());
-    if (!request.isEmpty() && socket_.send(request.constData(), request.size()) < 0) {
-        // A send that would block is tried again, from the start, once the socket is writable.
-        if (lastSocketsError() == WSAEWOULDBLOCK) {
-            socket_.asyncSelect(FD_WRITE);
-            return;
-        }
-        showError(ParseSocketsError());
-        dropSocket();
-        returnToIdle();
+    if (request.isEmpty()) {
+        startWaiting();
         return;
     }
-    state_ = State::Waiting;
-    askForData();
-    setStatusText(ServiceTexts::kWaitingForReply);
+    state_ = State::Sending;
+    pending_ = request;
+    sendPending();
 }
 
-bool ServiceSession::sendOnSession(const QByteArray& bytes)
+void ServiceSession::onWritable(qintptr handle, int error)
 {
-    if (!socket_.isValid() || (state_ != State::Waiting && state_ != State::Receiving))
+    if (!socket_.isValid() || handle != socket_.handle() || error != 0)
+        return;
+    sendPending();
+}
+
+bool ServiceSession::sendBytes(const QByteArray& bytes)
+{
+    if (!connectionOpen())
         return false;
     pending_ += bytes;
-    flushPending();
-    return true;
+    return sendPending();
 }
 
-void ServiceSession::flushPending()
+bool ServiceSession::sendPending()
 {
     while (!pending_.isEmpty()) {
         const qint64 sent = socket_.send(pending_.constData(), pending_.size());
         if (sent < 0) {
-            if (lastSocketsError() == WSAEWOULDBLOCK)
-                break;
+            // The rest goes when the socket reports that it can take more.
+            if (lastSocketsError() == WSAEWOULDBLOCK) {
+                selectEvents();
+                return true;
+            }
             showError(ParseSocketsError());
-            timers_.killTimer(kReceiveTimerId);
             dropSocket();
             returnToIdle();
-            return;
+            return false;
         }
+        // A short count is no failure: the rest is sent on.
         pending_.remove(0, sent);
     }
-    askForData();
+    if (state_ == State::Sending)
+        startWaiting();
+    else
+        selectEvents();
+    return true;
 }
 
-void ServiceSession::holdReads(bool held)
+void ServiceSession::startWaiting()
 {
-    readsHeld_ = held;
-    if (socket_.isValid() && (state_ == State::Waiting || state_ == State::Receiving))
-        askForData();
+    state_ = State::Waiting;
+    selectEvents();
+    setStatusText(ServiceTexts::kWaitingForReply);
 }
 
-void ServiceSession::askForData()
+void ServiceSession::selectEvents()
 {
-    const int events = (readsHeld_ ? 0 : FD_READ | FD_CLOSE) | (pending_.isEmpty() ? 0 : FD_WRITE);
+    int events = pending_.isEmpty() ? 0 : FD_WRITE;
+    if (!readsHeld_ && (state_ == State::Waiting || state_ == State::Receiving))
+        events |= FD_READ | FD_CLOSE;
     socket_.asyncSelect(events);
+}
+
+bool ServiceSession::connectionOpen() const
+{
+    return socket_.isValid() &&
+           (state_ == State::Sending || state_ == State::Waiting || state_ == State::Receiving);
+}
+
+void ServiceSession::pauseReading()
+{
+    readsHeld_ = true;
+    if (connectionOpen())
+        selectEvents();
+}
+
+void ServiceSession::resumeReading()
+{
+    readsHeld_ = false;
+    if (connectionOpen())
+        selectEvents();
 }
 
 void ServiceSession::onData(qintptr handle, int event, int error)
@@ -314,14 +343,17 @@ void ServiceSession::readChunk()
         buffer.truncate(received);
         state_ = State::Receiving;
         onReceived(buffer);
+        // What the tab did with the chunk may have ended the session.
+        if (!connectionOpen())
+            return;
         timers_.killTimer(kReceiveTimerId);
         timers_.setTimer(kReceiveTimerId, receiveTimeoutMs_);
-        askForData();
+        selectEvents();
         return;
     }
     if (received < 0) {
         if (lastSocketsError() == WSAEWOULDBLOCK) {
-            askForData();
+            selectEvents();
             return;
         }
         showError(ParseSocketsError());
@@ -346,7 +378,7 @@ void ServiceSession::onTimer(int id)
 {
     if (id != kReceiveTimerId)
         return;
-    emit commandEndedQuietly(QuietEnd::ReceiveTimedOut);
+    emit commandEndedQuietly(state_ == State::Receiving ? QuietEnd::ReceiveTimedOut : QuietEnd::NoReplyInTime);
     onStop();
 }
 
@@ -393,9 +425,23 @@ bool ServiceSession::startCommandLine(const QStringList& args, QString* error)
     return true;
 }
 
-QString ServiceSession::lookupErrorText(const QString& socketsError) const
+bool ServiceSession::takeTimeoutOption(QStringList* args, QString* error)
 {
-    return ServiceTexts::kLookupError.toString().replace(QLatin1String("%s"), socketsError);
+    int seconds = kDefaultCommandLineTimeoutSeconds;
+    const qsizetype at = args->indexOf(QStringLiteral("--timeout"));
+    if (at >= 0) {
+        bool ok = false;
+        seconds = at + 1 < args->size() ? args->at(at + 1).toInt(&ok) : 0;
+        if (!ok || seconds < 1 || seconds > kMaxCommandLineTimeoutSeconds) {
+            if (error)
+                *error = QStringLiteral("--timeout needs a number of seconds from 1 to %1")
+                             .arg(kMaxCommandLineTimeoutSeconds);
+            return false;
+        }
+        args->remove(at, 2);
+    }
+    setFirstReplyTimeout(seconds * 1000);
+    return true;
 }
 
 QString ServiceSession::headerLine() const
@@ -462,12 +508,19 @@ void ServiceSession::setStatusText(const QString& text)
 
 void ServiceSession::setActive(bool active)
 {
+    const bool ended = !active && isBusy();
     if (!active)
         state_ = State::Idle;
     else if (state_ == State::Idle)
         state_ = State::Resolving;
     setBusy(active);
     emit animationRunning(active);
+    if (ended) {
+        // No timer of an ended session may stop the next one.
+        timers_.killTimer(kReceiveTimerId);
+        readsHeld_ = false;
+        onSessionEnded();
+    }
 }
 
 void ServiceSession::showError(const QString& text)
@@ -478,10 +531,18 @@ void ServiceSession::showError(const QString& text)
     errorShown_ = true;
 }
 
-void ServiceSession::showError(const NumberedText& text, int error)
+void ServiceSession::showError(const NumberedText& format, int error)
 {
     setLastSocketsError(error);
-    showError(text.toString().replace(QLatin1String("%s"), ParseSocketsError()));
+    QString text = format.toString();
+    const QLatin1String mark("%s");
+    const qsizetype errorAt = text.lastIndexOf(mark);
+    if (errorAt < 0)
+        return showError(text);
+    text.replace(errorAt, mark.size(), ParseSocketsError());
+    if (const qsizetype hostAt = text.lastIndexOf(mark, errorAt - 1); hostAt >= 0)
+        text.replace(hostAt, mark.size(), targetHost_);
+    showError(text);
 }
 
 void ServiceSession::returnToIdle()

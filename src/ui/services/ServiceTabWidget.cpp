@@ -51,10 +51,10 @@ ServiceTabWidget::ServiceTabWidget(ServiceSession& page, QWidget* parent) : Page
     registerControl(data.hostControlId, hostEntry_);
     registerControl(data.commandButtonId, command);
     registerControl(ServiceSession::kStopControlId, stop);
-    registerControl(ServiceSession::kAnimationControlId, activity_);
+    registerControl(data.animationControlId, activity_);
     registerControl(data.helpLinkId, help);
     registerControl(data.statusControlId, status);
-    registerControl(ServiceSession::kResultsControlId, resultsPane_);
+    registerControl(data.resultsControlId, resultsPane_);
     page.attachResultsView(resultsPane_);
 
     connect(command, &QPushButton::clicked, &page, &ServiceSession::onCommand);
