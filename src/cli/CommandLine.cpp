@@ -60,7 +60,10 @@ QString CommandLine::usage()
                "SIGINT or SIGTERM stops the command and prints what came.\n"
                "Exit status: 0 the command ran to its end, 1 it ended with an error, 2 usage error,\n"
                "130 stopped by SIGINT, 143 stopped by SIGTERM.\n"
-               "Tools: %1\n")
+               "Tools: %1\n"
+               "       lanterna whois [--server HOST] [--enum] [--timeout SECONDS] QUERY\n"
+               "                                     asks HOST (or the server of the settings) and\n"
+               "                                     follows referrals; --enum asks for the server list\n")
         .arg(toolList());
 }
 
