@@ -67,6 +67,9 @@ constexpr std::array kSettings{
 
     text("DaytimeSetup", "lastQuery"),
     text("QuoteSetup", "lastQuery"),
+    text("Finger", "lastQuery"),
+    text("Finger", "ProxyHost"),
+    flag("FingerSetup", "UseProxy", 0),
     text("WhoisSetup", "lastQuery"),
     text("WhoisSetup", "WhoisHost"),
     text("WhoisSetup", "ProxyHost"),

@@ -378,7 +378,8 @@ void ServiceSession::onTimer(int id)
 {
     if (id != kReceiveTimerId)
         return;
-    emit commandEndedQuietly(state_ == State::Receiving ? QuietEnd::ReceiveTimedOut : QuietEnd::NoReplyInTime);
+    emit commandEndedQuietly(state_ == State::Receiving ? QuietEnd::ReceiveTimedOut
+                                                        : QuietEnd::NoReplyInTime);
     onStop();
 }
 

@@ -195,7 +195,7 @@ private:
     std::uint64_t lookupId_ = 0; // 0: no lookup pending
     QString targetHost_;
     quint32 remoteAddress_ = 0;
-    QByteArray pending_;      // bytes to send once the socket takes them
+    QByteArray pending_; // bytes to send once the socket takes them
     bool readsHeld_ = false;
     bool connectingAgain_ = false;
     AsyncSocket socket_;

@@ -529,9 +529,9 @@ TEST_F(SessionHooksTest, TheTabsTextsAndAHeaderWrittenAtCommandTime)
     ASSERT_TRUE(tab.run("localhost"));
     // The connected step left the header of the command in place.
     EXPECT_EQ(tab.page->results().text(), "[asking localhost]\r\nanswer\r\n");
-    EXPECT_EQ(tab.statuses(), (QStringList{"Ready.", "Looking the server up.", "Calling the server.",
-                                           "Host contacted. Waiting for reply...", "Hearing the server.",
-                                           "Ready."}));
+    EXPECT_EQ(tab.statuses(),
+              (QStringList{"Ready.", "Looking the server up.", "Calling the server.",
+                           "Host contacted. Waiting for reply...", "Hearing the server.", "Ready."}));
     EXPECT_EQ(server.received(), "question please\r\n");
 }
 
