@@ -213,7 +213,8 @@ bool CWhois::startCommandLine(const QStringList& args, QString* error)
 {
     const auto usage = [error] {
         if (error)
-            *error = QStringLiteral("usage: lanterna whois [--server HOST] [--enum] [--timeout SECONDS] [QUERY]");
+            *error =
+                QStringLiteral("usage: lanterna whois [--server HOST] [--enum] [--timeout SECONDS] [QUERY]");
         return false;
     };
     QStringList rest = args;

@@ -78,10 +78,10 @@ private:
     WhoisSetup setup_;
     HostHistory serverHistory_;
     HostHistory proxyHistory_;
-    bool enumHosts_ = false;  // only while Enum Hosts runs the command
-    bool listQuery_ = false;  // the running command asks for the server list
+    bool enumHosts_ = false; // only while Enum Hosts runs the command
+    bool listQuery_ = false; // the running command asks for the server list
     QString serverText_;
-    QString requestHost_;     // named after "@" through a proxy
+    QString requestHost_;        // named after "@" through a proxy
     QList<WhoisReferral> asked_; // the servers of this query
     qsizetype answerStart_ = 0;  // where the current server's answer begins in the results
 };

@@ -41,7 +41,8 @@ std::optional<WhoisReferral> parseWhoisUrl(QString value)
 std::optional<WhoisReferral> WhoisReferral::find(const QString& answer)
 {
     static const QRegularExpression line(
-        QStringLiteral("^[ \\t]*(refer|whois server|registrar whois server|referralserver):[ \\t]*(\\S*)[ \\t\\r]*$"),
+        QStringLiteral(
+            "^[ \\t]*(refer|whois server|registrar whois server|referralserver):[ \\t]*(\\S*)[ \\t\\r]*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     // Blanks only: a value never comes from the next line. Line ends arrive as CR LF.
     QRegularExpressionMatchIterator matches = line.globalMatch(answer);

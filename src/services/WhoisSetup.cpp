@@ -13,7 +13,8 @@ WhoisSetup WhoisSetup::read(const SettingsStore& settings)
     WhoisSetup setup;
     setup.whoisHost = settings.readText(kSection, QStringLiteral("WhoisHost"), setup.whoisHost);
     setup.proxyHost = settings.readText(kSection, QStringLiteral("ProxyHost"), setup.proxyHost);
-    setup.serverListHost = settings.readText(kSection, QStringLiteral("WhoisServerListHost"), setup.serverListHost);
+    setup.serverListHost =
+        settings.readText(kSection, QStringLiteral("WhoisServerListHost"), setup.serverListHost);
     setup.serverListQuery =
         settings.readText(kSection, QStringLiteral("WhoisServerListHostQueryString"), setup.serverListQuery);
     setup.useProxy = settings.readInt(SettingsCatalog::setting(kServerSection, "UseProxy")) != 0;

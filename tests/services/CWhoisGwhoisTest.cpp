@@ -17,7 +17,10 @@ namespace {
 
 using Server = ScriptedTcpServer;
 
-constexpr quint32 loopback(int last) { return 0x7F000000u | quint32(last); }
+constexpr quint32 loopback(int last)
+{
+    return 0x7F000000u | quint32(last);
+}
 
 // Queries for .test names go to the registry at 127.0.0.72; a referral is
 // followed as is ("none" changes nothing about it).
@@ -44,16 +47,16 @@ TEST(WhoisGwhois, FollowsARealReferralChainAndTheRegistrarsReferral)
     Server registry, registrar, reseller;
     QString error;
     ASSERT_TRUE(registry.start({Server::readLine(), Server::send("Domain Name: example.test\r\n"
-                                                                  "ReferralServer: whois://127.0.0.73\r\n")},
+                                                                 "ReferralServer: whois://127.0.0.73\r\n")},
                                &error, 43, loopback(72)))
         << error.toStdString();
     ASSERT_TRUE(registrar.start({Server::readLine(), Server::send("Domain Name: example.test\r\n"
-                                                                   "Registrant: Lab Tester\r\n"
-                                                                   "Registrar WHOIS Server: 127.0.0.74\r\n")},
+                                                                  "Registrant: Lab Tester\r\n"
+                                                                  "Registrar WHOIS Server: 127.0.0.74\r\n")},
                                 &error, 43, loopback(73)))
         << error.toStdString();
-    ASSERT_TRUE(reseller.start({Server::readLine(), Server::send("Reseller record of example.test\r\n")}, &error,
-                               43, loopback(74)))
+    ASSERT_TRUE(reseller.start({Server::readLine(), Server::send("Reseller record of example.test\r\n")},
+                               &error, 43, loopback(74)))
         << error.toStdString();
     XinetdServer xinetd;
     if (!xinetd.startPrograms({{"whois", "127.0.0.71", 43, gwhois, "-C " + config.path()}}, &error))
@@ -81,7 +84,8 @@ TEST(WhoisGwhois, FollowsARealReferralChainAndTheRegistrarsReferral)
     qsizetype at = 0;
     for (const QString& piece : inOrder) {
         const qsizetype found = results.indexOf(piece, at);
-        EXPECT_GE(found, 0) << "missing in order: " << piece.toStdString() << "\nin:\n" << results.toStdString();
+        EXPECT_GE(found, 0) << "missing in order: " << piece.toStdString() << "\nin:\n"
+                            << results.toStdString();
         if (found >= 0)
             at = found + piece.size();
     }

@@ -52,7 +52,10 @@ struct RecordingWhoisView : WhoisPageView {
     std::function<void(std::optional<QString>)> responseDone;
 };
 
-constexpr quint32 loopback(int last) { return 0x7F000000u | quint32(last); }
+constexpr quint32 loopback(int last)
+{
+    return 0x7F000000u | quint32(last);
+}
 
 class WhoisTabTest : public ::testing::Test {
 protected:
@@ -114,8 +117,9 @@ TEST_F(WhoisTabTest, QueryShowsTheHeaderAndTheAnswerWithTheWhoisStatusTexts)
     EXPECT_EQ(tab.finished, QList<bool>{true});
     QStringList statuses = tab.statuses();
     statuses.removeDuplicates();
-    EXPECT_EQ(statuses, QStringList({"Ready.", "Connecting to WHOIS server.", "Sending request to WHOIS server.",
-                                     "Host contacted. Waiting for reply...", "Receiving data from WHOIS server."}));
+    EXPECT_EQ(statuses,
+              QStringList({"Ready.", "Connecting to WHOIS server.", "Sending request to WHOIS server.",
+                           "Host contacted. Waiting for reply...", "Receiving data from WHOIS server."}));
     EXPECT_EQ(tab.statuses().last(), "Ready.");
     EXPECT_EQ(tab.page->hostHistory().entries(), QStringList{"a.test"});
     EXPECT_EQ(tab.settings.readText("WhoisSetup", "lastQuery", ""), "a.test");
@@ -171,17 +175,18 @@ TEST_F(WhoisTabTest, RefusedQueriesAndServersStartNoSession)
         const char* name;
         QString query;
         std::function<void(WhoisSetup&)> setup;
-        QString results;   // after the refusal
-        bool recorded;     // history and "lastQuery" written
+        QString results;    // after the refusal
+        bool recorded;      // history and "lastQuery" written
         QString messageBox; // shown instead of a results text
     } cases[] = {
         {"empty query", "  ", [](WhoisSetup&) {}, "Error: No WHOIS query command entered.", false, ""},
-        {"no whois host", "a.test", [](WhoisSetup& s) { s.whoisHost = ""; }, "No whois host specified.", true, ""},
-        {"proxy on without a host", "a.test", [](WhoisSetup& s) { s.useProxy = true; }, "No whois host specified.",
-         true, ""},
+        {"no whois host", "a.test", [](WhoisSetup& s) { s.whoisHost = ""; }, "No whois host specified.", true,
+         ""},
+        {"proxy on without a host", "a.test", [](WhoisSetup& s) { s.useProxy = true; },
+         "No whois host specified.", true, ""},
         {"line break in the query", "a.test\r\nsecond line", [](WhoisSetup&) {}, "", false, control},
-        {"control character in the whois host", "a.test", [](WhoisSetup& s) { s.whoisHost = "w\rhost"; }, control,
-         true, ""},
+        {"control character in the whois host", "a.test", [](WhoisSetup& s) { s.whoisHost = "w\rhost"; },
+         control, true, ""},
         {"control character in the proxy", "a.test",
          [](WhoisSetup& s) {
              s.useProxy = true;
@@ -231,7 +236,8 @@ TEST_F(WhoisTabTest, EnumHostsAsksTheListHostOnceAndIsRefusedWhileBusy)
     EXPECT_EQ(tab.view.texts.value(CWhois::kQueryId), "whois-servers");
     ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }));
     EXPECT_EQ(list.received(), "whois-servers\r\n");
-    EXPECT_EQ(results(), "[Query: whois-servers, Server: 127.0.0.31]\r\n\r\nwhois.a.test\r\nwhois.b.test\r\n");
+    EXPECT_EQ(results(),
+              "[Query: whois-servers, Server: 127.0.0.31]\r\n\r\nwhois.a.test\r\nwhois.b.test\r\n");
 
     // The next Query goes to the whois host again, and Enum Hosts pressed while
     // it runs changes neither its query nor the server of the next one.
@@ -253,7 +259,8 @@ TEST_F(WhoisTabTest, TheLookupErrorNamesTheServer)
 {
     useSetup([](WhoisSetup& s) { s.whoisHost = "no-such-host.test"; });
     ASSERT_TRUE(tab.run("a.test"));
-    EXPECT_TRUE(results().startsWith("Error getting whois host [no-such-host.test] address:\r\n")) << results().toStdString();
+    EXPECT_TRUE(results().startsWith("Error getting whois host [no-such-host.test] address:\r\n"))
+        << results().toStdString();
     EXPECT_FALSE(results().contains("%s"));
     EXPECT_FALSE(results().contains("[Query:")); // the error replaces the header
     EXPECT_TRUE(tab.statuses().contains("Getting WHOIS server by name."));
@@ -323,14 +330,14 @@ TEST_F(WhoisTabTest, ReferralsAreFollowedToThreeFurtherServersEachOnce)
     // 127.0.0.42, which refers to a whois:// address with a port, which refers once more.
     Server first, second, third, fourth, fifth;
     QString error;
-    ASSERT_TRUE(fourth.start({Server::readLine(), Server::send("refer: 127.0.0.43\n")}, &error)) << error.toStdString();
-    ASSERT_TRUE(third.start({Server::readLine(),
-                             Server::send("ReferralServer: whois://127.0.0.1:" +
-                                          QByteArray::number(fourth.port()) + "\r\n")},
+    ASSERT_TRUE(fourth.start({Server::readLine(), Server::send("refer: 127.0.0.43\n")}, &error))
+        << error.toStdString();
+    ASSERT_TRUE(third.start({Server::readLine(), Server::send("ReferralServer: whois://127.0.0.1:" +
+                                                              QByteArray::number(fourth.port()) + "\r\n")},
                             &error, 43, loopback(42)))
         << error.toStdString();
-    ASSERT_TRUE(second.start({Server::readLine(), Server::send("   Registrar WHOIS Server: 127.0.0.42\r\n")}, &error,
-                             43, loopback(41)))
+    ASSERT_TRUE(second.start({Server::readLine(), Server::send("   Registrar WHOIS Server: 127.0.0.42\r\n")},
+                             &error, 43, loopback(41)))
         << error.toStdString();
     ASSERT_TRUE(fifth.start({Server::readLine(), Server::send("never asked\n")}, &error, 43, loopback(43)))
         << error.toStdString();
@@ -359,11 +366,12 @@ TEST_F(WhoisTabTest, AReferralLoopEndsAndReferralsCanBeTurnedOff)
     serve(a, {Server::readLine(), Server::send("ReferralServer: whois://127.0.0.51\n")});
     QString error;
     const QByteArray back = "ReferralServer: whois://127.0.0.1:" + QByteArray::number(a.port()) + "\n";
-    ASSERT_TRUE(b.start({Server::readLine(), Server::send(back)}, &error, 43, loopback(51))) << error.toStdString();
+    ASSERT_TRUE(b.start({Server::readLine(), Server::send(back)}, &error, 43, loopback(51)))
+        << error.toStdString();
     const QString first = "[Query: a.test, Server: 127.0.0.1]\r\n\r\nReferralServer: whois://127.0.0.51\r\n";
     ASSERT_TRUE(tab.run("a.test"));
-    EXPECT_EQ(results(), first + "\r\n[Query: a.test, Server: 127.0.0.51]\r\n\r\n" + QString::fromLatin1(back)
-                                     .replace("\n", "\r\n"));
+    EXPECT_EQ(results(), first + "\r\n[Query: a.test, Server: 127.0.0.51]\r\n\r\n" +
+                             QString::fromLatin1(back).replace("\n", "\r\n"));
     EXPECT_EQ(a.acceptedCount(), 1);
     EXPECT_EQ(b.acceptedCount(), 1);
 
@@ -378,8 +386,9 @@ TEST_F(WhoisTabTest, AReferralThatFailsKeepsTheAnswersBefore)
     Server a;
     serve(a, {Server::readLine(), Server::send("refer: 127.0.0.61\n")});
     ASSERT_TRUE(tab.run("a.test"));
-    EXPECT_TRUE(results().startsWith("[Query: a.test, Server: 127.0.0.1]\r\n\r\nrefer: 127.0.0.61\r\n\r\n"
-                                     "[Query: a.test, Server: 127.0.0.61]\r\n\r\nError connecting to host:\r\n"))
+    EXPECT_TRUE(
+        results().startsWith("[Query: a.test, Server: 127.0.0.1]\r\n\r\nrefer: 127.0.0.61\r\n\r\n"
+                             "[Query: a.test, Server: 127.0.0.61]\r\n\r\nError connecting to host:\r\n"))
         << results().toStdString();
     EXPECT_EQ(tab.finished, QList<bool>{false});
 }

@@ -11,7 +11,10 @@ namespace {
 
 using Server = ScriptedTcpServer;
 
-constexpr quint32 loopback(int last) { return 0x7F000000u | quint32(last); }
+constexpr quint32 loopback(int last)
+{
+    return 0x7F000000u | quint32(last);
+}
 
 void startServer(Server& server, std::vector<Server::Step> script, int last)
 {
@@ -56,7 +59,8 @@ TEST(WhoisCommandLine, ASilentServerEndsAtTheTimeout)
     QTemporaryDir home;
     QElapsedTimer clock;
     clock.start();
-    const ProgramRun run = runLanterna({"whois", "--timeout", "1", "--server", "127.0.0.83", "a.test"}, home.path());
+    const ProgramRun run =
+        runLanterna({"whois", "--timeout", "1", "--server", "127.0.0.83", "a.test"}, home.path());
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(run.out, "[Query: a.test, Server: 127.0.0.83]\n\n");
@@ -66,11 +70,8 @@ TEST(WhoisCommandLine, ASilentServerEndsAtTheTimeout)
 TEST(WhoisCommandLine, UsageErrorsExitWithTwo)
 {
     const QStringList cases[] = {
-        {"whois", "--enum", "a.test"},
-        {"whois", "--timeout", "0", "a.test"},
-        {"whois", "--timeout"},
-        {"whois", "--server"},
-        {"whois", "--bogus", "a.test"},
+        {"whois", "--enum", "a.test"}, {"whois", "--timeout", "0", "a.test"}, {"whois", "--timeout"},
+        {"whois", "--server"},         {"whois", "--bogus", "a.test"},
     };
     QTemporaryDir home;
     for (const QStringList& args : cases) {

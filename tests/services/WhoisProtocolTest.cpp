@@ -16,7 +16,11 @@ TEST(WhoisProtocol, RequestIsTheQueryOrQueryAtHostAndNeverCutShort)
         {"example.com", "whois.iana.org", true, "example.com@whois.iana.org\r\n"},
         // The proxy form names the whois host even when another server is asked.
         {"whois-servers", "whois.iana.org", true, "whois-servers@whois.iana.org\r\n"},
-        {QString::fromUtf8("b\xc3\xbc" "cher.de"), "h", false, "b\xc3\xbc" "cher.de\r\n"},
+        {QString::fromUtf8("b\xc3\xbc"
+                           "cher.de"),
+         "h", false,
+         "b\xc3\xbc"
+         "cher.de\r\n"},
         // 255 + 1 + 256 + 2 bytes: more than the 320 a fixed buffer held.
         {query255, host256, true, query255.toLatin1() + '@' + host256.toLatin1() + "\r\n"},
     };
@@ -29,7 +33,8 @@ TEST(WhoisProtocol, RequestIsTheQueryOrQueryAtHostAndNeverCutShort)
 
 TEST(WhoisProtocol, HeaderNamesTheProxyOnlyWhenOneIsUsed)
 {
-    EXPECT_EQ(WhoisProtocol::header("help", "whois.iana.org", ""), "[Query: help, Server: whois.iana.org]\r\n\r\n");
+    EXPECT_EQ(WhoisProtocol::header("help", "whois.iana.org", ""),
+              "[Query: help, Server: whois.iana.org]\r\n\r\n");
     EXPECT_EQ(WhoisProtocol::header("a.test", "whois.iana.org", "proxy.lan"),
               "[Query: a.test, Server: whois.iana.org, Proxy: proxy.lan]\r\n\r\n");
     // A query holding "%1" is shown as typed, not filled in again.

@@ -10,7 +10,8 @@ TEST(WhoisReferral, FindsTheFirstReferralOfEachForm)
         QString answer;
         R expected;
     } cases[] = {
-        {"IANA refer", "% IANA WHOIS server\r\n\r\nrefer:        whois.verisign-grs.com\r\n\r\ndomain: COM\r\n",
+        {"IANA refer",
+         "% IANA WHOIS server\r\n\r\nrefer:        whois.verisign-grs.com\r\n\r\ndomain: COM\r\n",
          WhoisReferral{"whois.verisign-grs.com", 43}},
         {"registry Whois Server", "   Domain Name: EXAMPLE.TEST\r\n   Whois Server: whois.registrar.test\r\n",
          WhoisReferral{"whois.registrar.test", 43}},
@@ -21,7 +22,8 @@ TEST(WhoisReferral, FindsTheFirstReferralOfEachForm)
          WhoisReferral{"127.0.0.3", 4343}},
         {"ReferralServer without port, trailing slash", "ReferralServer: whois://whois.ripe.net/\r\n",
          WhoisReferral{"whois.ripe.net", 43}},
-        {"letter case and LF line ends", "REFER: Whois.Example.Test\n", WhoisReferral{"Whois.Example.Test", 43}},
+        {"letter case and LF line ends", "REFER: Whois.Example.Test\n",
+         WhoisReferral{"Whois.Example.Test", 43}},
         {"last line without line end", "x\r\nrefer: a.test", WhoisReferral{"a.test", 43}},
         {"first of several", "refer: first.test\r\nrefer: second.test\r\n", WhoisReferral{"first.test", 43}},
         {"rwhois skipped for the next", "ReferralServer: rwhois://rwhois.test:4321\r\nrefer: next.test\r\n",

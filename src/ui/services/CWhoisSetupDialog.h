@@ -16,8 +16,8 @@ class CWhoisSetupDialog : public QDialog {
 public:
     using Check = std::function<std::optional<WhoisPageView::Refusal>(WhoisSetup&)>;
 
-    CWhoisSetupDialog(const WhoisSetup& values, const QStringList& serverChoices, const QStringList& proxyChoices,
-                      Check check, QWidget* parent = nullptr);
+    CWhoisSetupDialog(const WhoisSetup& values, const QStringList& serverChoices,
+                      const QStringList& proxyChoices, Check check, QWidget* parent = nullptr);
 
     // The values as checked; valid once accepted.
     const WhoisSetup& values() const { return values_; }

@@ -29,7 +29,8 @@ public:
     CWhoisSetupDialog* setupDialog() const { return setupDialog_; }
     CWhoisResponseDialog* responseDialog() const { return responseDialog_; }
 
-    void runSetupDialog(const WhoisSetup& values, const QStringList& serverChoices, const QStringList& proxyChoices,
+    void runSetupDialog(const WhoisSetup& values, const QStringList& serverChoices,
+                        const QStringList& proxyChoices,
                         std::function<std::optional<Refusal>(WhoisSetup&)> check,
                         std::function<void(std::optional<WhoisSetup>)> done) override;
     void runResponseDialog(std::function<QString(const QString&)> refusal,
