@@ -168,6 +168,25 @@ TEST_F(WhoisTabTest, AProxyGetsTheQueryAtTheWhoisHost)
                          "answer through the proxy\r\n");
 }
 
+TEST_F(WhoisTabTest, AReferralGoesThroughTheProxyToo)
+{
+    // The proxy plays the same answer to every connection: the second names the
+    // server already asked, so the chain ends there.
+    Server proxy;
+    serve(proxy, {Server::readLine(), Server::send("refer: whois.next.test\n")});
+    useSetup([](WhoisSetup& s) {
+        s.whoisHost = "whois.far.test";
+        s.proxyHost = "127.0.0.1";
+        s.useProxy = true;
+    });
+    ASSERT_TRUE(tab.run("a.test"));
+    EXPECT_EQ(proxy.received(), "a.test@whois.far.test\r\na.test@whois.next.test\r\n");
+    EXPECT_EQ(results(), "[Query: a.test, Server: whois.far.test, Proxy: 127.0.0.1]\r\n\r\n"
+                         "refer: whois.next.test\r\n\r\n"
+                         "[Query: a.test, Server: whois.next.test, Proxy: 127.0.0.1]\r\n\r\n"
+                         "refer: whois.next.test\r\n");
+}
+
 TEST_F(WhoisTabTest, RefusedQueriesAndServersStartNoSession)
 {
     const QString control = "Please enter no control characters or line breaks.";
