@@ -61,15 +61,14 @@ QString CommandLine::usage()
                "Exit status: 0 the command ran to its end, 1 it ended with an error, 2 usage error,\n"
                "130 stopped by SIGINT, 143 stopped by SIGTERM.\n"
                "Tools: %1\n"
-               "\n"
-               "lanterna finger [--verbose] [--timeout SECONDS] QUERY\n"
-               "    asks a finger server: QUERY is user@host, @host for everybody logged in, or\n"
-               "    user@host1@host2 through host2; the proxy of Finger/ProxyHost is used with\n"
-               "    FingerSetup/UseProxy=1. The answer must begin within SECONDS (default 30).\n"
-               "lanterna whois [--server HOST] [--enum] [--timeout SECONDS] QUERY\n"
-               "    asks a whois server: HOST for this run, or WhoisSetup/WhoisHost; referrals to\n"
-               "    the server holding the record are followed; --enum asks for the server list.\n"
-               "    The answer must begin within SECONDS (default 30).\n")
+               "       lanterna finger [--verbose] [--timeout SECONDS] QUERY\n"
+               "                                     asks about user@host, everybody at @host, or\n"
+               "                                     user@host1 through host2 for user@host1@host2;\n"
+               "                                     the answer must begin within SECONDS (30)\n"
+               "       lanterna whois [--server HOST] [--enum] [--timeout SECONDS] QUERY\n"
+               "                                     asks HOST or the whois server of the settings,\n"
+               "                                     following referrals; --enum asks for the server\n"
+               "                                     list; the answer must begin within SECONDS (30)\n")
         .arg(toolList());
 }
 

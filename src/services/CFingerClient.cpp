@@ -64,7 +64,8 @@ bool CFingerClient::startCommandLine(const QStringList& args, QString* error)
 
 void CFingerClient::onSetup()
 {
-    if (isBusy() || !fingerView_)
+    // One dialog at a time: the open one works on setup_.
+    if (isBusy() || !fingerView_ || setup_)
         return;
     takeHostEntry();
     setup_ = std::make_unique<FingerSetup>(app(), proxyHost_, view());

@@ -34,7 +34,7 @@ public:
     void onSheetCommand(SheetCommand command) override;
     // Arguments: [--verbose] [--timeout SECONDS] QUERY.
     bool startCommandLine(const QStringList& args, QString* error) override;
-    // The Setup button; does nothing while a query runs.
+    // The Setup button; does nothing while a query runs or the dialog is open.
     void onSetup();
 
 protected:

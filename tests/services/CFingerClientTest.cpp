@@ -131,7 +131,7 @@ TEST_F(FingerClientTest, TheCommandLineTakesTheVerboseFlagAndATimeout)
     }
 }
 
-TEST_F(FingerClientTest, AQueryWithoutUserAndHostIsRefusedAndNothingIsRecorded)
+TEST_F(FingerClientTest, AQueryItCannotRouteOrSendIsRefusedAndNothingIsRecorded)
 {
     Server server;
     serve(server, {Server::readLine(), Server::send("never\r\n")});
@@ -158,6 +158,14 @@ TEST_F(FingerClientTest, AQueryWithoutUserAndHostIsRefusedAndNothingIsRecorded)
         EXPECT_FALSE(tab.page->isBusy());
         EXPECT_EQ(tab.finished.last(), false);
     }
+    // A line break would make a second request line: refused before anything else.
+    tab.command("alice@127.0.0.1\r\nroot");
+    EXPECT_EQ(tab.view.messageBoxes,
+              (QList<RecordingView::MessageBox>{{"Please enter no control characters or line breaks.",
+                                                 "Finger", PageView::Icon::Exclamation}}));
+    EXPECT_EQ(tab.view.focusHistory.last(), 1007);
+    EXPECT_FALSE(tab.page->isBusy());
+
     EXPECT_TRUE(tab.animation.isEmpty());
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(server.acceptedCount(), 0);
@@ -216,6 +224,8 @@ TEST_F(FingerClientTest, SetupChangesTheProxyOnOkOnly)
     ASSERT_EQ(setupView.opens, 1);
     EXPECT_FALSE(setupView.setup->useProxy());
     EXPECT_EQ(setupView.setup->proxyHost(), "");
+    tab.page->onSetup();
+    EXPECT_EQ(setupView.opens, 1) << "one dialog at a time";
 
     // Cancel leaves everything as it was.
     setupView.done(false);
@@ -330,11 +340,14 @@ TEST_F(FingerdTest, AUserAnswersWithHeaderDaemonBytesAndEndMarker)
     EXPECT_EQ(tab.page->results().text(), "[alice@127.0.0.1]\r\n\r\n" +
                                               answerFor("alice", "Alice Lab", FingerdLab::alicePlan()) +
                                               kEndMarker);
-    QStringList statuses = tab.statuses();
-    statuses.removeDuplicates(); // one "Receiving data..." per chunk
+    // One "Receiving data..." per chunk, however the daemon's writes fall.
+    QStringList statuses;
+    for (const QString& status : tab.statuses()) {
+        if (statuses.isEmpty() || statuses.last() != status)
+            statuses << status;
+    }
     EXPECT_EQ(statuses, (QStringList{"Ready.", "Connecting to remote host.", "Sending Finger request.",
-                                     "Host contacted. Waiting for reply...", "Receiving data..."}));
-    EXPECT_EQ(tab.statuses().last(), "Ready.");
+                                     "Host contacted. Waiting for reply...", "Receiving data...", "Ready."}));
     EXPECT_EQ(tab.finished, QList<bool>{true});
 }
 
