@@ -67,6 +67,23 @@ TEST(WhoisCommandLine, ASilentServerEndsAtTheTimeout)
     EXPECT_TRUE(run.err.contains("--timeout")) << run.err.toStdString();
 }
 
+TEST(WhoisCommandLine, ASilentReferredServerEndsAtTheTimeoutToo)
+{
+    Server first, silent;
+    startServer(first, {Server::readLine(), Server::send("refer: 127.0.0.85\n")}, 84);
+    startServer(silent, {Server::hold()}, 85);
+    QTemporaryDir home;
+    QElapsedTimer clock;
+    clock.start();
+    const ProgramRun run =
+        runLanterna({"whois", "--timeout", "1", "--server", "127.0.0.84", "a.test"}, home.path());
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(run.out, "[Query: a.test, Server: 127.0.0.84]\n\nrefer: 127.0.0.85\n\n"
+                       "[Query: a.test, Server: 127.0.0.85]\n\n");
+    EXPECT_EQ(silent.acceptedCount(), 1);
+}
+
 TEST(WhoisCommandLine, UsageErrorsExitWithTwo)
 {
     const QStringList cases[] = {
