@@ -38,6 +38,10 @@ WhoisTabWidget::WhoisTabWidget(CWhois& page, QWidget* parent) : PageWidget(paren
     // Long record lines wrap, so the pane needs no horizontal scrolling.
     resultsPane_->setLineWrapMode(QTextEdit::WidgetWidth);
     resultsPane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The face colour of the buttons, as the Name Server Lookup pane has.
+    QPalette panePalette = resultsPane_->palette();
+    panePalette.setColor(QPalette::Base, palette().color(QPalette::Button));
+    resultsPane_->setPalette(panePalette);
 
     auto* grid = new QGridLayout;
     grid->addWidget(prompt, 0, 0, 1, 5);
