@@ -87,6 +87,13 @@ constexpr std::array kSettings{
     text("Finger", "lastQuery"),
     text("Finger", "ProxyHost"),
     flag("FingerSetup", "UseProxy", 0),
+    text("WhoisSetup", "lastQuery"),
+    text("WhoisSetup", "WhoisHost"),
+    text("WhoisSetup", "ProxyHost"),
+    text("WhoisSetup", "WhoisServerListHost"),
+    text("WhoisSetup", "WhoisServerListHostQueryString"),
+    flag("WhoisSetup", "FollowReferrals", 1),
+    flag("WhoisServerSetup", "UseProxy", 0),
     text("NSLOOKUPSetup", "lastQuery"),
 
     flag("ServersSetup", "EnableIdent", 1),

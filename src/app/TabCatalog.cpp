@@ -8,7 +8,7 @@ constexpr std::array<TabInfo, TabCatalog::Count> kTabs{{
     {"Finger", "CFingerClient", 107, "finger", "finger"},
     {"Ping", "CPing", 109, "ping", "ping"},
     {"Trace Route", "CTraceRoute", 110, "traceroute", "traceroute"},
-    {"Whois", "CWhois", 112, "whois", ""},
+    {"Whois", "CWhois", 112, "whois", "whois"},
     {"What's New at CorvaneSW", "CGetURL", 114, "geturl", ""},
     {"ZodUdorevi", "CZodUdorevi", 124, "zodudorevi", ""},
     {"Daytime", "CDaytime", 119, "daytime", "daytime"},

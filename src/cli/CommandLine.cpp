@@ -66,7 +66,11 @@ QString CommandLine::usage()
                "       lanterna finger [--verbose] [--timeout SECONDS] QUERY\n"
                "                                     asks about user@host, everybody at @host, or\n"
                "                                     user@host1 through host2 for user@host1@host2;\n"
-               "                                     the answer must begin within SECONDS (30)\n")
+               "                                     the answer must begin within SECONDS (30)\n"
+               "       lanterna whois [--server HOST] [--enum] [--timeout SECONDS] QUERY\n"
+               "                                     asks HOST or the whois server of the settings,\n"
+               "                                     following referrals; --enum asks for the server\n"
+               "                                     list; the answer must begin within SECONDS (30)\n")
         .arg(toolList());
 }
 

@@ -11,6 +11,7 @@
 #include "services/CQuote.h"
 #include "wsinfo/CDatabaseTest.h"
 #include "wsinfo/CSocketInfo.h"
+#include "services/CWhois.h"
 
 std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
 {
@@ -33,6 +34,8 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CSocketInfo>(app);
     case TabCatalog::IdentServer:
         return std::make_unique<CServers>(app);
+    case TabCatalog::Whois:
+        return std::make_unique<CWhois>(app);
     default:
         return std::make_unique<PageBase>(app, tabIndex);
     }

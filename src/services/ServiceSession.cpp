@@ -70,17 +70,31 @@ void ServiceSession::onCommand()
         return;
     }
 
+    shownBytes_ = 0;
+    notShownBytes_ = 0;
+    startSession(targetHost, port_);
+}
+
+void ServiceSession::connectAgain(const QString& targetHost, quint16 port)
+{
+    connectingAgain_ = true;
+    startSession(targetHost, port);
+}
+
+void ServiceSession::startSession(const QString& targetHost, quint16 port)
+{
     ++serial_;
-    setActive(true);
+    if (!isBusy())
+        setActive(true);
+    state_ = State::Resolving;
     dropSocket();
     targetHost_ = targetHost;
+    connectPort_ = port;
     remoteAddress_ = 0;
     pending_.clear();
     readsHeld_ = false;
     undecoded_.clear();
     afterCR_ = false;
-    shownBytes_ = 0;
-    notShownBytes_ = 0;
     if (firstReplyTimeoutMs_ > 0)
         timers_.setTimer(kReceiveTimerId, firstReplyTimeoutMs_);
     startResolving(targetHost);
@@ -173,7 +187,7 @@ void ServiceSession::onHostResolved(int error, const HostEntry& entry)
     }
     setStatusText(data_.connecting);
     state_ = State::Connecting;
-    const int connected = socket_.connect(remoteAddress_, port_);
+    const int connected = socket_.connect(remoteAddress_, connectPort_);
     if (connected == 0) {
         QMetaObject::invokeMethod(
             this, [this, handle = socket_.handle()] { onConnected(handle, 0); }, Qt::QueuedConnection);
@@ -354,8 +368,10 @@ void ServiceSession::closePath()
     if (CloseTCP(socket_, rest, kReceiveBufferSize) > 0)
         onReceived(rest);
     appendNotShownLine();
+    connectingAgain_ = false;
     onServerClosed();
-    returnToIdle();
+    if (!connectingAgain_)
+        returnToIdle();
 }
 
 void ServiceSession::onTimer(int id)
@@ -512,7 +528,7 @@ void ServiceSession::showError(const QString& text)
 {
     // The error text replaces the reply, and with it what the reply left out.
     notShownBytes_ = 0;
-    results().setText(text);
+    presentError(text);
     errorShown_ = true;
 }
 

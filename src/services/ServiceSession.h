@@ -132,6 +132,11 @@ protected:
     // for example while the user answers a question of the server.
     void pauseReading();
     void resumeReading();
+    // From onServerClosed(): the same command goes on with another connection,
+    // to `targetHost` on `port`, and the results stay.
+    void connectAgain(const QString& targetHost, quint16 port);
+    // An error text ends the session; by default it replaces the results.
+    virtual void presentError(const QString& text) { results().setText(text); }
     // Takes "--timeout SECONDS" from `args` and bounds the wait for the first
     // chunk by it (kDefaultCommandLineTimeoutSeconds when it is not given).
     bool takeTimeoutOption(QStringList* args, QString* error);
@@ -146,6 +151,7 @@ protected:
 
 private:
     bool takeEntry();
+    void startSession(const QString& targetHost, quint16 port);
     void startResolving(const QString& targetHost);
     void onLookupFinished(std::uint64_t id, int error, const HostEntry& entry);
     void onHostResolved(int error, const HostEntry& entry);
@@ -176,6 +182,7 @@ private:
 
     TabData data_;
     quint16 port_;
+    quint16 connectPort_ = 0; // of the connection under way
     int receiveTimeoutMs_ = kReceiveTimeoutMs;
     qint64 maxReplyBytes_ = kMaxReplyBytes;
     int firstReplyTimeoutMs_ = 0;
@@ -190,6 +197,7 @@ private:
     quint32 remoteAddress_ = 0;
     QByteArray pending_; // bytes to send once the socket takes them
     bool readsHeld_ = false;
+    bool connectingAgain_ = false;
     AsyncSocket socket_;
     HostLookup lookup_{app().resolver};
     PageTimers timers_;

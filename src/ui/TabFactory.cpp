@@ -12,6 +12,7 @@
 #include "ui/services/ServiceTabWidget.h"
 #include "ui/wsinfo/DatabaseTestWidget.h"
 #include "ui/wsinfo/SocketInfoWidget.h"
+#include "ui/services/WhoisTabWidget.h"
 
 namespace {
 // The tab's page logic with an empty widget, until the tab has widgets of its own.
@@ -30,6 +31,7 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
     });
     setMaker(TabCatalog::Ping, PingTabWidget::makeTab);
     setMaker(TabCatalog::TraceRoute, TraceRouteTabWidget::makeTab);
+    setMaker(TabCatalog::Whois, WhoisTabWidget::makeTab);
     setMaker(TabCatalog::Daytime,
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CDaytime>(app)); });
     setMaker(TabCatalog::IdentServer, IdentServerWidget::makeTab);
