@@ -55,7 +55,8 @@ TEST(TraceCommandLine, PrintsEachHopAsItIsFound)
 
     hops.echoReply(*held, 0x7F000009);
     ASSERT_TRUE(outputHas("For help on packet types, see Help Tab.\n")) << out.constData();
-    ASSERT_TRUE(process.waitForFinished(10000));
+    // It may have ended already, and waitForFinished() is false for a process that has.
+    ASSERT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(10000));
     out += process.readAllStandardOutput();
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
     const QString text = QString::fromUtf8(out);
