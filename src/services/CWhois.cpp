@@ -99,7 +99,11 @@ QByteArray CWhois::buildRequest()
 
 void CWhois::onReceived(const QByteArray& bytes)
 {
-    ServiceSession::onReceived(WhoisProtocol::convertLineEnds(bytes));
+    if (lineEndsSerial_ != sessionSerial()) {
+        lineEndsSerial_ = sessionSerial();
+        chunkEndedWithCR_ = false;
+    }
+    ServiceSession::onReceived(WhoisProtocol::convertLineEnds(bytes, &chunkEndedWithCR_));
     if (WhoisProtocol::asksQuestion(bytes))
         askQuestion();
 }

@@ -79,6 +79,9 @@ private:
     HostHistory serverHistory_;
     HostHistory proxyHistory_;
     bool enumHosts_ = false; // only while Enum Hosts runs the command
+    // Line-end state between the chunks of one session's reply.
+    std::uint64_t lineEndsSerial_ = 0;
+    bool chunkEndedWithCR_ = false;
     bool listQuery_ = false; // the running command asks for the server list
     QString serverText_;
     QString requestHost_;        // named after "@" through a proxy

@@ -22,11 +22,15 @@ QByteArray WhoisProtocol::answer(const QString& text)
     return text.toUtf8() + "\r\n";
 }
 
-QByteArray WhoisProtocol::convertLineEnds(const QByteArray& chunk)
+QByteArray WhoisProtocol::convertLineEnds(const QByteArray& chunk, bool* endedWithCR)
 {
     QByteArray out;
     out.reserve(chunk.size() * 2);
-    for (qsizetype i = 0; i < chunk.size(); ++i) {
+    // The CR that ended the previous chunk was written as CR LF already.
+    const qsizetype first = *endedWithCR && chunk.startsWith('\n') ? 1 : 0;
+    if (!chunk.isEmpty())
+        *endedWithCR = chunk.endsWith('\r');
+    for (qsizetype i = first; i < chunk.size(); ++i) {
         const char byte = chunk.at(i);
         if (byte == '\n') {
             if (i == 0 || chunk.at(i - 1) != '\r')

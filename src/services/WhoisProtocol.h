@@ -16,10 +16,11 @@ public:
     // reads lines would otherwise wait forever.
     static QByteArray answer(const QString& text);
     // One received chunk with CR LF line ends: a lone LF or a lone CR becomes
-    // CR LF; a chunk is taken on its own, so an LF that begins it and a CR that
-    // ends it count as lone. NUL bytes are dropped, so that they do not end the
-    // text early.
-    static QByteArray convertLineEnds(const QByteArray& chunk);
+    // CR LF. `endedWithCR` carries the state from the previous chunk of the same
+    // reply: a CR at the end of one chunk and the LF that begins the next are one
+    // line end, not two. NUL bytes are dropped, so that they do not end the text
+    // early.
+    static QByteArray convertLineEnds(const QByteArray& chunk, bool* endedWithCR);
     // A question mark in a chunk may be a question the server waits to have answered.
     static bool asksQuestion(const QByteArray& chunk) { return chunk.contains('?'); }
 };

@@ -1,5 +1,6 @@
 #include "services/WhoisProtocol.h"
 
+#include <QList>
 #include <gtest/gtest.h>
 
 TEST(WhoisProtocol, RequestIsTheQueryOrQueryAtHostAndNeverCutShort)
@@ -59,7 +60,7 @@ TEST(WhoisProtocol, LineEndsOfAChunkBecomeCrLf)
         {"a\n\nb", "a\r\n\r\nb"},
         {"a\r\rb", "a\r\n\r\nb"},
         {"a\n\rb", "a\r\n\r\nb"},
-        // A chunk stands alone: a leading LF and a trailing CR are lone ones.
+        // The first chunk of a reply: a leading LF and a trailing CR are lone ones.
         {"\nx", "\r\nx"},
         {"x\r", "x\r\n"},
         {"\r\n", "\r\n"},
@@ -67,8 +68,31 @@ TEST(WhoisProtocol, LineEndsOfAChunkBecomeCrLf)
         {QByteArray("a\0b", 3), "ab"},
         {"caf\xc3\xa9?", "caf\xc3\xa9?"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(WhoisProtocol::convertLineEnds(c.chunk), c.expected) << c.chunk.toStdString();
+    for (const auto& c : cases) {
+        bool endedWithCR = false;
+        EXPECT_EQ(WhoisProtocol::convertLineEnds(c.chunk, &endedWithCR), c.expected) << c.chunk.toStdString();
+    }
+}
+
+TEST(WhoisProtocol, ACrLfSplitBetweenChunksIsOneLineEnd)
+{
+    const struct {
+        QList<QByteArray> chunks;
+        QByteArray expected;
+    } cases[] = {
+        {{"a\r", "\nb"}, "a\r\nb"},
+        {{"a\r", "", "\nb"}, "a\r\nb"},
+        {{"a\r", "\n\nb"}, "a\r\n\r\nb"},
+        {{"a\r", "b\r"}, "a\r\nb\r\n"},
+        {{"a\n", "\nb"}, "a\r\n\r\nb"},
+    };
+    for (const auto& c : cases) {
+        bool endedWithCR = false;
+        QByteArray out;
+        for (const QByteArray& chunk : c.chunks)
+            out += WhoisProtocol::convertLineEnds(chunk, &endedWithCR);
+        EXPECT_EQ(out, c.expected) << c.chunks.join('|').toStdString();
+    }
 }
 
 TEST(WhoisProtocol, AQuestionMarkAnywhereInAChunkAsks)
