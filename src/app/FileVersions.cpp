@@ -1,0 +1,12 @@
+#include "app/FileVersions.h"
+
+QString FileVersions::text(const QString& supportVersion, const QString& resolverVersion)
+{
+    QString text = QString::fromLatin1(kProgramName) + u'\t' + QString::fromLatin1(kProgramVersion) + u'\t' +
+                   QString::fromLatin1(kBuildDate);
+    for (const QString& library : {supportVersion, resolverVersion}) {
+        if (!library.isEmpty())
+            text += QStringLiteral("\r\n") + library;
+    }
+    return text;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The text of the File Versions dialog: the program's own line, then the
+// version texts of the libraries it stands on, one per line.
+class FileVersions {
+public:
+    static constexpr const char* kCaption = "File Versions";
+    static constexpr const char* kHeading = "Lanterna File Versions";
+    static constexpr const char* kProgramName = "lanterna";
+    static constexpr const char* kProgramVersion = LANTERNA_VERSION; // 57381
+    static constexpr const char* kBuildDate = __DATE__;
+
+    // "lanterna\t<version>\t<build date>", the support library's text and the
+    // resolver library's text, with CR LF line ends. A library that gives no
+    // text leaves its line out.
+    static QString text(const QString& supportVersion, const QString& resolverVersion);
+};
