@@ -49,10 +49,10 @@ constexpr std::array<BriefHelp::Section, 24> kSections{{
      "\t\"setcap cap_net_raw+ep\" on the program), and ICMP datagram sockets,\r\n"
      "\twhich any user in the range of net.ipv4.ping_group_range may use.\r\n"
      "\tThe TTL setting on the Preferences tab chooses between them:\r\n"
-     "\tAutomatic Detection takes raw sockets when they can be opened and the\r\n"
-     "\tdatagram sockets otherwise; Winsock 2.0 always takes raw sockets; Other\r\n"
-     "\talways takes the datagram sockets. Trace Route needs a path that can set\r\n"
-     "\tthe time to live of each request, which both paths can here.\r\n"},
+     "\tAutomatic Detection uses the ICMP datagram sockets where this user may\r\n"
+     "\topen them, and raw sockets otherwise; Winsock 2.0 and Other always use\r\n"
+     "\traw sockets. Both paths set the time to live of each request, which\r\n"
+     "\tTrace Route needs. Without either, the tools say which one is missing.\r\n"},
     {57476,
      "Ping\r\n"
      "\tSends ICMP echo requests and shows each reply with its round trip time\r\n"

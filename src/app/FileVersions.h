@@ -10,7 +10,8 @@ public:
     static constexpr const char* kHeading = "Lanterna File Versions";
     static constexpr const char* kProgramName = "lanterna";
     static constexpr const char* kProgramVersion = LANTERNA_VERSION; // 57381
-    static constexpr const char* kBuildDate = __DATE__;
+    // The day this program was built, as the compiler writes it ("Dec 18 2026").
+    static QString buildDate();
 
     // "lanterna\t<version>\t<build date>", the support library's text and the
     // resolver library's text, with CR LF line ends. A library that gives no
