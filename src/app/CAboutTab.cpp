@@ -28,7 +28,9 @@ QString existingFolder(QString folder)
 }
 } // namespace
 
-CAboutTab::CAboutTab(AppContext& app, QObject* parent) : ToolPage(app, TabCatalog::About, parent) {}
+CAboutTab::CAboutTab(AppContext& app, QObject* parent) : ToolPage(app, TabCatalog::About, parent)
+{
+}
 
 CAboutTab::SystemFigures CAboutTab::readSystem(const QString& folder)
 {
@@ -113,7 +115,9 @@ void CAboutTab::showLines()
     for (const Control line : kLines) {
         if (view())
             view()->setControlText(line, lineText(line));
-        report += lineText(line) + QStringLiteral("\r\n");
+        // Without the window nothing has looked this computer's name up: no line for it.
+        if (!lineText(line).isEmpty())
+            report += lineText(line) + QStringLiteral("\r\n");
     }
     results().setText(report + QStringLiteral("\r\n") + fileVersionsText() + QStringLiteral("\r\n"));
 }

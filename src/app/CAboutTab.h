@@ -27,11 +27,12 @@ public:
 
     struct Text {
         static constexpr const char* kMemory = "%1 KB Physical Memory"; // 103
-        static constexpr const char* kDisk = "%1 KB Free on %2";          // 104, with the mount point
-        static constexpr const char* kUnavailable = "Unavailable";        // 105
+        static constexpr const char* kDisk = "%1 KB Free on %2";        // 104, with the mount point
+        static constexpr const char* kUnavailable = "Unavailable";      // 105
         static constexpr const char* kMailAddress = "lanterna@corvane.example";
         static constexpr const char* kWebSite = "https://www.corvane.example/";
-        static constexpr const char* kMailTip = "Click here to use your default email system to email us."; // 57539
+        static constexpr const char* kMailTip =
+            "Click here to use your default email system to email us."; // 57539
         static constexpr const char* kWebTip =
             "Go to Corvane, Inc. Web site using your default web browser."; // 57537
         static constexpr const char* kFileVersions = "File Versions...";

@@ -4,7 +4,9 @@
 #include "app/BriefHelp.h"
 #include "app/SheetView.h"
 
-CHelpTab::CHelpTab(AppContext& app, QObject* parent) : ToolPage(app, TabCatalog::Help, parent) {}
+CHelpTab::CHelpTab(AppContext& app, QObject* parent) : ToolPage(app, TabCatalog::Help, parent)
+{
+}
 
 void CHelpTab::onCreate()
 {

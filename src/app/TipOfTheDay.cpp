@@ -68,8 +68,7 @@ TipOfTheDay::Outcome TipOfTheDay::open()
     }
     canShowNext_ = true;
     qint64 offset = settings_.readInt(SettingsCatalog::setting(kSection, "FilePos"));
-    const QString stamp =
-        QFileInfo(file_).lastModified().toUTC().toString(Qt::ISODateWithMs).trimmed();
+    const QString stamp = QFileInfo(file_).lastModified().toUTC().toString(Qt::ISODateWithMs).trimmed();
     if (stamp != settings_.readText(kSection, kTimeStamp, QString())) {
         settings_.writeText(kSection, kTimeStamp, stamp);
         offset = 0;

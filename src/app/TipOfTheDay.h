@@ -17,9 +17,9 @@ public:
 
     struct Text {
         static constexpr const char* kCaption = "Tip of the Day";
-        static constexpr const char* kDidYouKnow = "Did you know...";                                     // 123
+        static constexpr const char* kDidYouKnow = "Did you know...";                                  // 123
         static constexpr const char* kNoFile = "Tips file does not exist in the prescribed directory"; // 125
-        static constexpr const char* kTrouble = "Trouble reading the tips file";                         // 127
+        static constexpr const char* kTrouble = "Trouble reading the tips file";                       // 127
         static constexpr const char* kNoTips = "The tips file holds no tips.";
         static constexpr const char* kShowOnStartUp = "&Show Tips on StartUp";
         static constexpr const char* kNextTip = "&Next Tip";

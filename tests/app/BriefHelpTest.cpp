@@ -70,8 +70,9 @@ TEST(BriefHelpTest, SectionsComeInTheirOrderEachWithItsFirstLine)
 TEST(BriefHelpTest, TheCommonErrorsAreTheTextsTheProgramShows)
 {
     const QString errors = QString::fromUtf8(BriefHelp::sections().back().text);
-    for (const char* text : {"Connection refused", "Connection timed out", "Request timed out.", "Host not found",
-                             "Error getting host address:", "Raw sockets not available/usable.", "CAP_NET_RAW"})
+    for (const char* text :
+         {"Connection refused", "Connection timed out", "Request timed out.", "Host not found",
+          "Error getting host address:", "Raw sockets not available/usable.", "CAP_NET_RAW"})
         EXPECT_TRUE(errors.contains(text)) << text;
 }
 

@@ -22,7 +22,9 @@ TEST(CAboutTabTest, MemoryAndDiskLinesFromTheSystemsFigures)
         const char* disk;
     };
     const Case cases[] = {
-        {{8ull << 30, 123456789ull * 1024 + 1023, "/home"}, "8388608 KB Physical Memory", "123456789 KB Free on /home"},
+        {{8ull << 30, 123456789ull * 1024 + 1023, "/home"},
+         "8388608 KB Physical Memory",
+         "123456789 KB Free on /home"},
         // Well past what 32 bits hold.
         {{1ull << 45, 5ull << 40, "/"}, "34359738368 KB Physical Memory", "5368709120 KB Free on /"},
         {{1023, 0, "/data"}, "0 KB Physical Memory", "0 KB Free on /data"},
@@ -84,7 +86,8 @@ TEST(CAboutTabTest, LinksAreTheMakersMailAndWebAddresses)
 
 TEST(FileVersionsTest, TheProgramsLineThenOneLinePerLibrary)
 {
-    const QString program = QStringLiteral("lanterna\t%1\t%2").arg(LANTERNA_VERSION, FileVersions::buildDate());
+    const QString program =
+        QStringLiteral("lanterna\t%1\t%2").arg(LANTERNA_VERSION, FileVersions::buildDate());
     EXPECT_FALSE(FileVersions::buildDate().isEmpty());
     EXPECT_EQ(FileVersions::text("support 1", "resolver 2 on ldns 1.8.3"),
               program + "\r\nsupport 1\r\nresolver 2 on ldns 1.8.3");

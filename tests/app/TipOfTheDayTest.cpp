@@ -77,8 +77,8 @@ TEST_F(TipOfTheDayTest, AChangedFileStartsAgainAtItsFirstTip)
 
 TEST_F(TipOfTheDayTest, AFileWithoutTipsSaysSoAndOffersNoNextTip)
 {
-    for (const QByteArray& content : {QByteArray("; only\n; comments\n \n\t\n"), QByteArray(""),
-                                      QByteArray("; no final line feed")}) {
+    for (const QByteArray& content :
+         {QByteArray("; only\n; comments\n \n\t\n"), QByteArray(""), QByteArray("; no final line feed")}) {
         SCOPED_TRACE(content.toStdString());
         ASSERT_TRUE(writeAll(tipsPath, content));
         TipOfTheDay tips(settings, {tipsPath});

@@ -31,7 +31,8 @@ AboutTabWidget::AboutTabWidget(CAboutTab& page, QWidget* parent) : PageWidget(pa
 
     auto* icon = new QLabel(this);
     icon->setPixmap(QIcon(QStringLiteral(":/lanterna/lanterna.svg")).pixmap(48, 48));
-    auto* title = new QLabel(QStringLiteral("Lanterna %1").arg(QLatin1String(FileVersions::kProgramVersion)), this);
+    auto* title =
+        new QLabel(QStringLiteral("Lanterna %1").arg(QLatin1String(FileVersions::kProgramVersion)), this);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
@@ -50,7 +51,8 @@ AboutTabWidget::AboutTabWidget(CAboutTab& page, QWidget* parent) : PageWidget(pa
     }
     layout->addSpacing(12);
 
-    mailLink_ = makeTextLink(QString::fromLatin1(Text::kMailAddress), CAboutTab::mailUrl(), Text::kMailTip, this);
+    mailLink_ =
+        makeTextLink(QString::fromLatin1(Text::kMailAddress), CAboutTab::mailUrl(), Text::kMailTip, this);
     webLink_ = makeTextLink(QString::fromLatin1(Text::kWebSite), CAboutTab::webUrl(), Text::kWebTip, this);
     registerControl(CAboutTab::MailLink, mailLink_);
     registerControl(CAboutTab::WebLink, webLink_);

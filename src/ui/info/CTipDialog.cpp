@@ -104,8 +104,8 @@ void CTipDialog::showOutcome(TipOfTheDay::Outcome outcome)
     tip_->setText(tips_.tipText());
     next_->setEnabled(tips_.canShowNext());
     if (outcome == TipOfTheDay::Outcome::Trouble) {
-        auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                    text(TipOfTheDay::Text::kTrouble), QMessageBox::Ok, this);
+        auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text(TipOfTheDay::Text::kTrouble),
+                                    QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }

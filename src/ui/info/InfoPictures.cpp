@@ -79,7 +79,8 @@ QPixmap InfoPictures::bulb(int size)
     p.drawRect(QRectF(11.5, 25, 9, 3));
     p.drawRect(QRectF(13, 28, 6, 2.5));
     p.setPen(QPen(QColor(200, 120, 0), 1));
-    p.drawPolyline(QPolygonF({QPointF(13, 21), QPointF(14, 13), QPointF(16, 15), QPointF(18, 13), QPointF(19, 21)}));
+    p.drawPolyline(
+        QPolygonF({QPointF(13, 21), QPointF(14, 13), QPointF(16, 15), QPointF(18, 13), QPointF(19, 21)}));
     return pixmap;
 }
 
@@ -151,6 +152,7 @@ QPixmap InfoPictures::tutorialPage(int page)
     }
     }
     p.setPen(QColor(255, 255, 255, 200));
-    p.drawText(QRectF(0, kPageHeight - 22, kPageWidth, 20), Qt::AlignCenter, QStringLiteral("%1 / 9").arg(page));
+    p.drawText(QRectF(0, kPageHeight - 22, kPageWidth, 20), Qt::AlignCenter,
+               QStringLiteral("%1 / 9").arg(page));
     return pixmap;
 }

@@ -42,8 +42,10 @@ TEST(CTutorialSheetTest, NinePagesWithTheirTitlesAndButtons)
         EXPECT_FALSE(shown(sheet, QWizard::HelpButton));
         // A picture on the left and some text of its own.
         const QList<QLabel*> labels = sheet.currentPage()->findChildren<QLabel*>();
-        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return !l->pixmap().isNull(); }));
-        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text().size() > 100; }));
+        EXPECT_TRUE(
+            std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return !l->pixmap().isNull(); }));
+        EXPECT_TRUE(
+            std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text().size() > 100; }));
         // Only the first page carries the help link.
         const auto* link = sheet.currentPage()->findChild<CStaticLink*>();
         EXPECT_EQ(link != nullptr, page == 0);
