@@ -60,7 +60,7 @@ TEST_F(TipOfTheDayTest, TheNextShowingGoesOnWhereTheLastOneLeftOff)
 
 TEST_F(TipOfTheDayTest, AChangedFileStartsAgainAtItsFirstTip)
 {
-    ASSERT_TRUE(writeAll(tipsPath, "one\ntwo\nthree\n"));
+    ASSERT_TRUE(writeAll(tipsPath, "one\ntwo\nthree\nfour\n"));
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-3600);
     touch(before);
     EXPECT_EQ(showTips(1), QStringList({"one", "two"}));
