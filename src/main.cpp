@@ -1,5 +1,7 @@
 // Lanterna: the window, or with arguments the command-line front end.
 #include "app/DataFolder.h"
+#include "app/HelpSite.h"
+#include "app/TipOfTheDay.h"
 #include "app/LanternaApp.h"
 #include "app/SettingsStore.h"
 #include "cli/CommandLine.h"
@@ -7,6 +9,8 @@
 #include "support/SupportLibrary.h"
 #include "ui/CMainSheet.h"
 #include "ui/TabFactory.h"
+#include "ui/info/CTutorialSheet.h"
+#include "ui/info/StartUpDialogs.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -44,7 +48,11 @@ int runWindow(int argc, char** argv)
         TabFactory tabs(app.context());
         CMainSheet sheet(app.context(), tabs);
         QObject::connect(&sheet, &CMainSheet::closed, &qapp, &QCoreApplication::quit);
+        const QUrl tutorialHelp = HelpSite::pageUrl(settings, QStringLiteral("tutorial"));
+        QObject::connect(&sheet, &CMainSheet::tutorialRequested, &sheet,
+                         [&sheet, tutorialHelp] { CTutorialSheet::start(tutorialHelp, &sheet); });
         sheet.show();
+        StartUpDialogs::show(&sheet, settings, tutorialHelp, TipOfTheDay::defaultCandidates());
         status = QApplication::exec();
     }
     app.shutDown();

@@ -45,6 +45,10 @@ constexpr std::array kSettings{
     text("Settings", "WindowPos"),
     text("fonts", "display"),
     text("fonts", "displayFontName"),
+    flag("Tip", "StartUp", 0),
+    number("Tip", "FilePos", 0, INT_MAX, 0),
+    text("Tip", "TimeStamp"),
+    flag("Settings", "TutorialShown", 0),
 
     number("PingSetup", "Frequency", 1, 5000, 200),
     number("PingSetup", "Timeout", 1, 20000, 3000),

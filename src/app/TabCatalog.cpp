@@ -19,9 +19,9 @@ constexpr std::array<TabInfo, TabCatalog::Count> kTabs{{
     {"IDENT Server", "CServers", 150, "servers", "identd"},
     {"Database Tests", "CDatabaseTest", 187, "dbtest", "dbtest"},
     {"WinSock Info", "CSocketInfo", 104, "wsinfo", "wsinfo"},
-    {"Help", "CHelpTab", 105, "", ""},
+    {"Help", "CHelpTab", 105, "", "helptext"},
     {"Preferences", "CPreferences", 134, "preferences", ""},
-    {"About", "CAboutTab", 103, "", ""},
+    {"About", "CAboutTab", 103, "", "about"},
 }};
 } // namespace
 

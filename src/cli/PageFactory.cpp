@@ -1,5 +1,7 @@
 #include "cli/PageFactory.h"
 
+#include "app/CAboutTab.h"
+#include "app/CHelpTab.h"
 #include "app/PageBase.h"
 #include "app/TabCatalog.h"
 #include "icmp/CPing.h"
@@ -36,6 +38,10 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CServers>(app);
     case TabCatalog::Whois:
         return std::make_unique<CWhois>(app);
+    case TabCatalog::Help:
+        return std::make_unique<CHelpTab>(app);
+    case TabCatalog::About:
+        return std::make_unique<CAboutTab>(app);
     default:
         return std::make_unique<PageBase>(app, tabIndex);
     }

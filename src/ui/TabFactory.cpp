@@ -5,6 +5,8 @@
 #include "services/CFingerClient.h"
 #include "services/CQuote.h"
 #include "ui/icmp/PingTabWidget.h"
+#include "ui/info/AboutTabWidget.h"
+#include "ui/info/HelpTabWidget.h"
 #include "ui/icmp/TraceRouteTabWidget.h"
 #include "ui/identd/IdentServerWidget.h"
 #include "ui/lookup/NameServerLookupWidget.h"
@@ -39,6 +41,8 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CQuote>(app)); });
     setMaker(TabCatalog::DatabaseTests, DatabaseTestWidget::makeTab);
     setMaker(TabCatalog::WinSockInfo, SocketInfoWidget::makeTab);
+    setMaker(TabCatalog::Help, HelpTabWidget::makeTab);
+    setMaker(TabCatalog::About, AboutTabWidget::makeTab);
 }
 
 void TabFactory::setMaker(int tabIndex, Maker maker)

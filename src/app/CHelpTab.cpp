@@ -1,0 +1,51 @@
+#include "app/CHelpTab.h"
+
+#include "app/AppContext.h"
+#include "app/BriefHelp.h"
+#include "app/SheetView.h"
+
+CHelpTab::CHelpTab(AppContext& app, QObject* parent) : ToolPage(app, TabCatalog::Help, parent)
+{
+}
+
+void CHelpTab::onCreate()
+{
+    ToolPage::onCreate();
+    results().setText(BriefHelp::text());
+}
+
+void CHelpTab::onActivate()
+{
+    ToolPage::onActivate();
+    if (SheetView* sheet = app().sheet) {
+        sheet->setResultsButtonsEnabled(false);
+        sheet->setButtonEnabled(SheetView::Print, true);
+        sheet->setButtonEnabled(SheetView::Find, true);
+    }
+}
+
+void CHelpTab::onSheetCommand(SheetCommand command)
+{
+    switch (command) {
+    case SheetCommand::Print:
+    case SheetCommand::Find:
+    case SheetCommand::FindNext:
+        ToolPage::onSheetCommand(command);
+        break;
+    case SheetCommand::Copy:
+    case SheetCommand::SaveToFile:
+    case SheetCommand::AutoPaste:
+        break;
+    }
+}
+
+bool CHelpTab::startCommandLine(const QStringList& args, QString* error)
+{
+    if (!args.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("usage: lanterna helptext");
+        return false;
+    }
+    emit commandFinished(true);
+    return true;
+}

@@ -1,0 +1,61 @@
+#include "ui/info/CTutorialSheet.h"
+
+#include "ui/CStaticLink.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool shown(CTutorialSheet& sheet, QWizard::WizardButton which)
+{
+    QAbstractButton* button = sheet.button(which);
+    return button && button->isVisible();
+}
+
+TEST(CTutorialSheetTest, NinePagesWithTheirTitlesAndButtons)
+{
+    const char* titles[] = {
+        "Lanterna Tutorial - Welcome",
+        "Lanterna Tutorial - Name Server Lookup",
+        "Lanterna Tutorial - Whois",
+        "Lanterna Tutorial - Finger",
+        "Lanterna Tutorial - Ping, Traceroute and Echo",
+        "Lanterna Tutorial - Chargen, Daytime",
+        "Lanterna Tutorial - ZodUdorevi",
+        "Lanterna Tutorial - Time Sync and More...",
+        "Lanterna Tutorial - Conclusion...",
+    };
+    const QUrl help("file:///help/activehelp/tutorialhelp.html");
+    CTutorialSheet sheet(help);
+    sheet.show();
+    EXPECT_EQ(sheet.windowTitle(), "Wizard");
+    ASSERT_EQ(sheet.pageIds().size(), 9);
+    for (int page = 0; page < 9; ++page) {
+        SCOPED_TRACE(titles[page]);
+        EXPECT_EQ(sheet.currentPage()->title(), titles[page]);
+        EXPECT_EQ(shown(sheet, QWizard::BackButton), page > 0);
+        EXPECT_EQ(shown(sheet, QWizard::NextButton), page < 8);
+        EXPECT_EQ(shown(sheet, QWizard::FinishButton), page == 8);
+        EXPECT_FALSE(shown(sheet, QWizard::CancelButton));
+        EXPECT_FALSE(shown(sheet, QWizard::HelpButton));
+        // A picture on the left and some text of its own.
+        const QList<QLabel*> labels = sheet.currentPage()->findChildren<QLabel*>();
+        EXPECT_TRUE(
+            std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return !l->pixmap().isNull(); }));
+        EXPECT_TRUE(
+            std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text().size() > 100; }));
+        // Only the first page carries the help link.
+        const auto* link = sheet.currentPage()->findChild<CStaticLink*>();
+        EXPECT_EQ(link != nullptr, page == 0);
+        if (link)
+            EXPECT_EQ(link->linkText(), help.toString());
+        if (page < 8)
+            sheet.next();
+    }
+    sheet.back();
+    EXPECT_EQ(sheet.currentPage()->title(), titles[7]);
+}
+
+} // namespace
