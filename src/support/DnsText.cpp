@@ -142,7 +142,7 @@ QString DnsText::rcodeText(int rcode)
     case DnsRcode::ServFail: words = "server failure"; break;
     case DnsRcode::NxDomain: words = "no such name"; break;
     case 4: words = "not implemented"; break;
-    case DnsRcode::Refused: words = "refused"; break;
+    case DnsRcode::Refused: words = "query refused"; break;
     case 9: words = "server not authoritative for the zone"; break;
     }
     const QString name = DnsCodec::rcodeName(rcode);

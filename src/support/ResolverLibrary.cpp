@@ -65,7 +65,7 @@ ResolverLibrary::ResolverLibrary(QString resolvConf, QObject* parent)
     });
     connect(&exchange_, &DnsExchange::transferEnded, this, [this](int count) {
         write(DnsText::transferEnded(count));
-        emit finished();
+        emit finished(true);
     });
 }
 
@@ -174,11 +174,11 @@ void ResolverLibrary::onAnswered(const DnsReply& reply, int roundTripMs, bool ov
 {
     write(DnsText::reply({reply, running_.type, running_.server, running_.port, roundTripMs, overStream},
                          options_.verbose));
-    emit finished();
+    emit finished(true);
 }
 
 void ResolverLibrary::onFailed(const DnsFailure& failure)
 {
     write(DnsText::failure(failure, running_));
-    emit finished();
+    emit finished(false);
 }

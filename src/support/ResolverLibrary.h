@@ -20,7 +20,8 @@ struct ResolverOptions {
 // The resolver library behind the advanced queries: one name server, one
 // query or zone listing at a time, its answers written as text to the output.
 // Nothing blocks: a query runs on the event loop and ends with finished(),
-// unless abortQuery() ended it first.
+// unless abortQuery() ended it first. Output is never held back a page at a
+// time: the results pane scrolls.
 class ResolverLibrary : public QObject {
     Q_OBJECT
 public:
@@ -32,8 +33,6 @@ public:
     // Where the answers go; null drops them.
     void setOutput(Output output) { output_ = std::move(output); }
     void setQueryOptions(const ResolverOptions& options) { options_ = options; }
-    // The results pane scrolls, so output is never held back a page at a time.
-    void setPageLines(int) {}
     // Sets up the first IPv4 name server of the configuration file; `name`
     // gets its address as text. False when there is none.
     bool useDefaultNameServer(QString* name);
@@ -62,7 +61,8 @@ public:
     int questionType(const QString& host) const;
 
 signals:
-    void finished();
+    // `answered`: a reply came (whatever its code), or the whole zone.
+    void finished(bool answered);
 
 private:
     bool start(const QString& name, bool transfer);
