@@ -8,6 +8,8 @@
 DnsExchange::DnsExchange(QObject* parent) : QObject(parent)
 {
     timer_.setSingleShot(true);
+    // A coarse timer may fire 5% early: the time-out is a promise to the user.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &DnsExchange::onTimeout);
     connect(&socket_, &AsyncSocket::socketEvent, this, &DnsExchange::onSocketEvent);
 }

@@ -81,12 +81,13 @@ QString DnsText::failure(const DnsFailure& failure, const DnsRequest& request)
     switch (failure.kind) {
     case DnsFailure::Kind::TimedOut: {
         const int seconds = request.timeoutMs / 1000;
-        return QStringLiteral("Timed out: no reply from %1 after %2 %3 of %4 second%5 each.")
+        return QStringLiteral("Timed out: no reply from %1 after %2 %3 of %4 second%5%6.")
                    .arg(server)
                    .arg(request.tries)
                    .arg(request.tries == 1 ? QLatin1String("try") : QLatin1String("tries"))
                    .arg(seconds)
-                   .arg(seconds == 1 ? QString() : QStringLiteral("s")) +
+                   .arg(seconds == 1 ? QString() : QStringLiteral("s"))
+                   .arg(request.tries == 1 ? QString() : QStringLiteral(" each")) +
                kEnd;
     }
     case DnsFailure::Kind::Network:
