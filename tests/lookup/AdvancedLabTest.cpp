@@ -182,3 +182,16 @@ TEST(AdvancedLabTest, UsageErrorsAreRefusedBeforeAnyQuery)
         EXPECT_TRUE(run.err.contains("usage: lanterna " + args.first())) << run.err.toStdString();
     }
 }
+
+TEST(AdvancedLabTest, PagePassesItsTestsInsideTheLab)
+{
+    if (const QString reason = ResolverLab::unavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const ResolverLab::Run run = runInLab(QCoreApplication::applicationFilePath(),
+                                          {"--gtest_also_run_disabled_tests", "--gtest_filter=AdvLabPage.*"});
+    if (!run.labReady)
+        GTEST_SKIP() << "no resolver lab here: " << run.labError.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("[  PASSED  ] 5 tests.")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("SKIPPED")) << run.out.toStdString();
+}
