@@ -300,18 +300,20 @@ void CGetHostName::startAdvanced(Advanced command)
         finishAdvanced(false);
 }
 
-bool CGetHostName::runAdvanced()
+bool CGetHostName::runAdvanced(bool record)
 {
     setHostText(hostText().trimmed());
     results().setText({});
-    recordHostText();
+    if (record)
+        recordHostText();
     if (hostText().isEmpty()) {
         if (view())
             view()->beep();
         results().setText(text(Text::kHostMissing));
         return false;
     }
-    app().settings().writeText(text(kSettingsSection), QStringLiteral("lastQuery"), hostText());
+    if (record)
+        app().settings().writeText(text(kSettingsSection), QStringLiteral("lastQuery"), hostText());
     setBusy(true);
     setAnimating(true);
     resolver_.setOutput([this](const QString& answer) { results().append(answer); });
@@ -347,8 +349,10 @@ void CGetHostName::onResolverFinished(bool answered)
     allAnswered_ = allAnswered_ && answered;
     // A command line asks its names one after another.
     while (!queued_.isEmpty()) {
+        // The names after the first are one command's: only the first is remembered.
+        const bool first = queued_.size() == queuedCount_;
         setHostText(queued_.takeFirst());
-        if (runAdvanced())
+        if (runAdvanced(first))
             return;
         allAnswered_ = false;
     }
@@ -503,13 +507,14 @@ bool CGetHostName::startAdvancedCommandLine(Advanced command, QStringList args, 
     command_ = command;
     allAnswered_ = true;
     queued_ = args;
+    queuedCount_ = int(args.size());
     if (!server.isEmpty()) {
         setup_.defaultServer = server;
         setNameServer();
         return true;
     }
     setHostText(queued_.takeFirst());
-    if (!runAdvanced())
+    if (!runAdvanced(true))
         onResolverFinished(false);
     return true;
 }

@@ -138,8 +138,9 @@ private:
 
     enum class Advanced { Query, ListDomain };
     void startAdvanced(Advanced command);
-    // Runs the command on the host text; false when it has ended at once.
-    bool runAdvanced();
+    // Runs the command on the host text, recording it in the history and as
+    // the last query when `record`; false when it has ended at once.
+    bool runAdvanced(bool record = true);
     void onResolverFinished(bool answered);
     // Sets up the server of `setup_`: at once for a dotted address, else after its lookup.
     void setNameServer();
@@ -158,6 +159,7 @@ private:
     std::uint64_t serverLookupId_ = 0;
     Advanced command_ = Advanced::Query;
     QStringList queued_;          // the names a command line asks in turn after this one
+    int queuedCount_ = 0;         // how many names it gave
     bool resolverActive_ = false; // the last name server set-up succeeded
     bool serverAddress_ = false;  // the name server was given as a dotted address
     bool allAnswered_ = true;
