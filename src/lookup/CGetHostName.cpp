@@ -380,7 +380,6 @@ void CGetHostName::advancedQuerySetup()
                                 [this](std::optional<ResolverSetup> values) {
                                     if (!values || isBusy())
                                         return;
-                                    const QString oldRoot = setup_.rootServer;
                                     setup_ = *values;
                                     currentServers_.add(setup_.defaultServer, app().historyEnabled);
                                     rootServers_.add(setup_.rootServer, app().historyEnabled);
@@ -442,18 +441,19 @@ void CGetHostName::onNameServerFound(int error, const HostEntry& entry)
 
 bool CGetHostName::startAdvancedCommandLine(Advanced command, QStringList args, QString* error)
 {
-    const QString usage = command == Advanced::Query
-                              ? QStringLiteral("usage: lanterna dns [--type A|ANY|HINFO|MX|NS|SOA] [--server S] "
-                                               "[--timeout N] [--retries N] [--tcp] [--norecurse] [--nosearch] "
-                                               "[--verbose] NAME...")
-                              : QStringLiteral("usage: lanterna listdomain [--server S] DOMAIN");
+    const QString usage =
+        command == Advanced::Query
+            ? QStringLiteral("usage: lanterna dns [--type A|ANY|HINFO|MX|NS|SOA] [--server S] "
+                             "[--timeout N] [--retries N] [--tcp] [--norecurse] [--nosearch] "
+                             "[--verbose] NAME...")
+            : QStringLiteral("usage: lanterna listdomain [--server S] DOMAIN");
     QString server;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString option = args.takeFirst();
         const bool takesValue = option == QLatin1String("--server") ||
-                                (command == Advanced::Query && (option == QLatin1String("--type") ||
-                                                                option == QLatin1String("--timeout") ||
-                                                                option == QLatin1String("--retries")));
+                                (command == Advanced::Query &&
+                                 (option == QLatin1String("--type") || option == QLatin1String("--timeout") ||
+                                  option == QLatin1String("--retries")));
         if (takesValue && args.isEmpty()) {
             *error = option + QStringLiteral(" needs a value; ") + usage;
             return false;
@@ -466,7 +466,8 @@ bool CGetHostName::startAdvancedCommandLine(Advanced command, QStringList args, 
         } else if (option == QLatin1String("--type")) {
             ok = false;
             for (const ResolverSetup::Type& type : ResolverSetup::kTypes) {
-                if (value.compare(QString::fromLatin1(type.label).section(u' ', 0, 0), Qt::CaseInsensitive) == 0) {
+                if (value.compare(QString::fromLatin1(type.label).section(u' ', 0, 0), Qt::CaseInsensitive) ==
+                    0) {
                     setup_.queryType = type.code;
                     ok = true;
                 }
@@ -476,7 +477,8 @@ bool CGetHostName::startAdvancedCommandLine(Advanced command, QStringList args, 
                 kSettingsSection, option == QLatin1String("--timeout") ? "Timeout" : "Retries");
             const int number = value.toInt(&ok);
             ok = ok && setting.inRange(number);
-            (option == QLatin1String("--timeout") ? setup_.options.timeoutSeconds : setup_.options.retries) = number;
+            (option == QLatin1String("--timeout") ? setup_.options.timeoutSeconds : setup_.options.retries) =
+                number;
         } else if (command == Advanced::Query && option == QLatin1String("--tcp")) {
             setup_.options.virtualCircuit = true;
         } else if (command == Advanced::Query && option == QLatin1String("--norecurse")) {

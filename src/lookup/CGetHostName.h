@@ -3,10 +3,10 @@
 #include "app/AppContext.h"
 #include "app/ToolPage.h"
 #include "lookup/ResolverSetup.h"
-#include "support/ResolverLibrary.h"
 #include "support/HostEntry.h"
 #include "support/HostLookup.h"
 #include "support/PageTimers.h"
+#include "support/ResolverLibrary.h"
 
 #include <QStringList>
 #include <cstdint>
@@ -64,10 +64,12 @@ public:
             "Lists Domain Computers registered in Authoritative Name Server."; // 57505
         static constexpr const char* kServerNotFound =
             "Error getting Name Server address:\r\n%1\r\n\r\nPlease use \"Setup\" to choose another Name "
-            "Server.";                                                                                  // 57502
-        static constexpr const char* kActivatingServer = "Activating name server connection...please wait...\r\n"; // 57500
-        static constexpr const char* kActivatingOptions = "Activating Options...Please wait...\r\n";              // 57501
-        static constexpr const char* kSettingUpResolver = "Setting up resolver with this name server.\r\n";       // 57536
+            "Server."; // 57502
+        static constexpr const char* kActivatingServer =
+            "Activating name server connection...please wait...\r\n";                                // 57500
+        static constexpr const char* kActivatingOptions = "Activating Options...Please wait...\r\n"; // 57501
+        static constexpr const char* kSettingUpResolver =
+            "Setting up resolver with this name server.\r\n"; // 57536
         static constexpr const char* kSettingNewServer =
             "*Setting new name server using resolution from your computer's default name server...\r\n";
         static constexpr const char* kNoNameServer =

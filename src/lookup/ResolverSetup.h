@@ -17,7 +17,8 @@ struct ResolverSetup {
 
     struct Text {
         static constexpr const char* kCaption = "Adv Query Options";
-        static constexpr const char* kMissingDefault = "Missing default name server. Enter a name server."; // 57498
+        static constexpr const char* kMissingDefault =
+            "Missing default name server. Enter a name server."; // 57498
         static constexpr const char* kMissingRoot =
             "Root server missing. Normally, %1 should appear here."; // 57499
     };

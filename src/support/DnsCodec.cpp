@@ -12,8 +12,7 @@ struct Free {
     void operator()(ldns_pkt* p) const { ldns_pkt_free(p); }
     void operator()(ldns_rdf* p) const { ldns_rdf_deep_free(p); }
 };
-template <typename T>
-using Owned = std::unique_ptr<T, Free>;
+template <typename T> using Owned = std::unique_ptr<T, Free>;
 
 // ldns prints a record with a line feed after it, and tabs between the fields.
 QString takeText(char* printed)
@@ -36,8 +35,9 @@ QList<DnsRecord> records(const ldns_rr_list* list)
 
 QString questionText(const ldns_rr* rr)
 {
-    return takeText(ldns_rdf2str(ldns_rr_owner(rr))) + u' ' + takeText(ldns_rr_class2str(ldns_rr_get_class(rr))) +
-           u' ' + takeText(ldns_rr_type2str(ldns_rr_get_type(rr)));
+    return takeText(ldns_rdf2str(ldns_rr_owner(rr))) + u' ' +
+           takeText(ldns_rr_class2str(ldns_rr_get_class(rr))) + u' ' +
+           takeText(ldns_rr_type2str(ldns_rr_get_type(rr)));
 }
 
 } // namespace
@@ -49,7 +49,8 @@ DnsCodec::Built DnsCodec::buildQuery(quint16 id, const QString& name, int type, 
     if (ldns_str2rdf_dname(&owner, absolute.constData()) != LDNS_STATUS_OK || !owner)
         return {{}, QStringLiteral("\"%1\" is not a domain name").arg(name)};
     // The packet takes the name over.
-    Owned<ldns_pkt> packet(ldns_pkt_query_new(owner, ldns_rr_type(type), LDNS_RR_CLASS_IN, recursion ? LDNS_RD : 0));
+    Owned<ldns_pkt> packet(
+        ldns_pkt_query_new(owner, ldns_rr_type(type), LDNS_RR_CLASS_IN, recursion ? LDNS_RD : 0));
     if (!packet)
         return {{}, QStringLiteral("out of memory")};
     ldns_pkt_set_id(packet.get(), id);

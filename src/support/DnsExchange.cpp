@@ -154,7 +154,8 @@ void DnsExchange::onMessage(const QByteArray& message)
     if (!parsed.reply)
         return fail(DnsFailure::Kind::Malformed, parsed.error);
     if (parsed.reply->id != id_ || !parsed.reply->qr)
-        return fail(DnsFailure::Kind::Malformed, QStringLiteral("reply id %1, expected %2").arg(parsed.reply->id).arg(id_));
+        return fail(DnsFailure::Kind::Malformed,
+                    QStringLiteral("reply id %1, expected %2").arg(parsed.reply->id).arg(id_));
     if (!transfer_) {
         const int roundTrip = int(clock_.elapsed());
         abort();

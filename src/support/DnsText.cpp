@@ -52,7 +52,9 @@ QString DnsText::reply(const Answered& answer, bool verbose)
                    .arg(answer.overStream ? QLatin1String("TCP") : QLatin1String("UDP"))
                    .arg(answer.roundTripMs) +
                kEnd;
-        out += QStringLiteral("Header: id %1, %2, flags %3").arg(reply.id).arg(DnsCodec::rcodeName(reply.rcode), flags(reply)) +
+        out += QStringLiteral("Header: id %1, %2, flags %3")
+                   .arg(reply.id)
+                   .arg(DnsCodec::rcodeName(reply.rcode), flags(reply)) +
                kEnd;
         out += QStringLiteral("Counts: question %1, answer %2, authority %3, additional %4")
                    .arg(reply.questionCount)
@@ -69,7 +71,9 @@ QString DnsText::reply(const Answered& answer, bool verbose)
         out += QStringLiteral("Answer: no records of that type") + kEnd;
     appendSection(out, "Answer:", reply.answer);
     if (declinesAny(answer))
-        out += QStringLiteral("Note: the server declines ANY queries (RFC 8482); ask for one type at a time.") + kEnd;
+        out +=
+            QStringLiteral("Note: the server declines ANY queries (RFC 8482); ask for one type at a time.") +
+            kEnd;
     appendSection(out, "Authority:", reply.authority);
     appendSection(out, "Additional:", reply.additional);
     return out + kEnd;
@@ -139,12 +143,24 @@ QString DnsText::rcodeText(int rcode)
 {
     const char* words = nullptr;
     switch (rcode) {
-    case 1: words = "format error"; break;
-    case DnsRcode::ServFail: words = "server failure"; break;
-    case DnsRcode::NxDomain: words = "no such name"; break;
-    case 4: words = "not implemented"; break;
-    case DnsRcode::Refused: words = "query refused"; break;
-    case 9: words = "server not authoritative for the zone"; break;
+    case 1:
+        words = "format error";
+        break;
+    case DnsRcode::ServFail:
+        words = "server failure";
+        break;
+    case DnsRcode::NxDomain:
+        words = "no such name";
+        break;
+    case 4:
+        words = "not implemented";
+        break;
+    case DnsRcode::Refused:
+        words = "query refused";
+        break;
+    case 9:
+        words = "server not authoritative for the zone";
+        break;
     }
     const QString name = DnsCodec::rcodeName(rcode);
     return words ? name + QStringLiteral(" (") + QLatin1String(words) + u')' : name;

@@ -161,7 +161,8 @@ void ResolverLibrary::abortQuery()
 
 QString ResolverLibrary::version()
 {
-    return QStringLiteral("Lanterna resolver %1 on ldns %2").arg(QLatin1String(LANTERNA_VERSION), DnsCodec::libraryVersion());
+    return QStringLiteral("Lanterna resolver %1 on ldns %2")
+        .arg(QLatin1String(LANTERNA_VERSION), DnsCodec::libraryVersion());
 }
 
 void ResolverLibrary::write(const QString& text)

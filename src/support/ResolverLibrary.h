@@ -28,7 +28,8 @@ public:
     using Output = std::function<void(const QString&)>;
 
     // `resolvConf` names this computer's name servers and its domain.
-    explicit ResolverLibrary(QString resolvConf = QStringLiteral("/etc/resolv.conf"), QObject* parent = nullptr);
+    explicit ResolverLibrary(QString resolvConf = QStringLiteral("/etc/resolv.conf"),
+                             QObject* parent = nullptr);
 
     // Where the answers go; null drops them.
     void setOutput(Output output) { output_ = std::move(output); }

@@ -39,7 +39,8 @@ protected:
             GTEST_SKIP() << "runs inside a resolver lab only; AdvancedLabTest starts it there";
         page.attachLookupView(&lookupView);
         page.onCreate();
-        QObject::connect(&page, &PageBase::statusTextChanged, [this](const QString& text) { statuses << text; });
+        QObject::connect(&page, &PageBase::statusTextChanged,
+                         [this](const QString& text) { statuses << text; });
     }
     void TearDown() override { page.onReset(); }
 
@@ -84,7 +85,8 @@ TEST_F(AdvLabPage, DISABLED_FirstAdvQueryUsesTheConfiguredServerAndShowsItAsCurr
                                                  "Answer:\r\n"
                                                  "twin.lanterna.test.\t60\tIN\tA\t10.0.0.1\r\n"))
         << page.results().text().toStdString();
-    EXPECT_EQ(statuses, QStringList({"Activating name server connection...please wait...", "[twin]", "Ready."}));
+    EXPECT_EQ(statuses,
+              QStringList({"Activating name server connection...please wait...", "[twin]", "Ready."}));
     EXPECT_FALSE(page.isAnimating());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_TRUE(finished.first().first().toBool());
@@ -100,7 +102,8 @@ TEST_F(AdvLabPage, DISABLED_FirstAdvQueryUsesTheConfiguredServerAndShowsItAsCurr
     type("lanterna.test");
     page.listDomain();
     ASSERT_TRUE(waitIdle());
-    EXPECT_TRUE(page.results().text().startsWith("Listing domain [lanterna.test]\r\n\r\nlanterna.test.\t60\tIN\tSOA"))
+    EXPECT_TRUE(
+        page.results().text().startsWith("Listing domain [lanterna.test]\r\n\r\nlanterna.test.\t60\tIN\tSOA"))
         << page.results().text().toStdString();
     EXPECT_TRUE(page.results().text().endsWith("\r\n14 records listed.\r\n"));
     EXPECT_EQ(statuses, QStringList({"[lanterna.test]", "Ready."}));
@@ -157,9 +160,10 @@ TEST_F(AdvLabPage, DISABLED_RootChoiceBecomesTheCurrentServerAndTheListsAreRecor
 {
     setUpServer("ns.lanterna.test.", true);
     EXPECT_TRUE(page.isBusy());
-    EXPECT_EQ(page.results().text(), "Activating Options...Please wait...\r\n"
-                                     "*Setting new name server using resolution from your computer's default name "
-                                     "server...\r\n");
+    EXPECT_EQ(page.results().text(),
+              "Activating Options...Please wait...\r\n"
+              "*Setting new name server using resolution from your computer's default name "
+              "server...\r\n");
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(page.results().text().endsWith("Setting up resolver with this name server.\r\n"));
     EXPECT_EQ(statuses, QStringList({Text::kGettingHostByName, Text::kParsingResults,
@@ -187,7 +191,8 @@ TEST_F(AdvLabPage, DISABLED_UnknownServerSaysSoAndTheNextQueryTriesTheConfigured
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(page.results().text().contains("Error getting Name Server address:\r\n"))
         << page.results().text().toStdString();
-    EXPECT_TRUE(page.results().text().endsWith("\r\n\r\nPlease use \"Setup\" to choose another Name Server."));
+    EXPECT_TRUE(
+        page.results().text().endsWith("\r\n\r\nPlease use \"Setup\" to choose another Name Server."));
     EXPECT_FALSE(page.isResolverActive());
     EXPECT_EQ(status(), Text::kReady);
 

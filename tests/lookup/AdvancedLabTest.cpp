@@ -39,37 +39,49 @@ TEST(AdvancedLabTest, EachRecordTypeGivesTheServersRecords)
     };
     const Case cases[] = {
         // The lab's search domain goes after a single label.
-        {{"twin"}, 0,
-         {"Looking up [twin]", "Question: twin.lanterna.test. IN A", "Answer:",
-          "twin.lanterna.test.\t60\tIN\tA\t10.0.0.1", "twin.lanterna.test.\t60\tIN\tA\t10.0.0.2", "Authority:",
-          "lanterna.test.\t60\tIN\tNS\tns.lanterna.test."}},
-        {{"--type", "MX", "twin.lanterna.test"}, 0,
+        {{"twin"},
+         0,
+         {"Looking up [twin]", "Question: twin.lanterna.test. IN A",
+          "Answer:", "twin.lanterna.test.\t60\tIN\tA\t10.0.0.1", "twin.lanterna.test.\t60\tIN\tA\t10.0.0.2",
+          "Authority:", "lanterna.test.\t60\tIN\tNS\tns.lanterna.test."}},
+        {{"--type", "MX", "twin.lanterna.test"},
+         0,
          {"Question: twin.lanterna.test. IN MX", "twin.lanterna.test.\t60\tIN\tMX\t20 mail.lanterna.test.",
           "Additional:", "mail.lanterna.test.\t60\tIN\tA\t10.0.0.25"}},
         {{"--type", "mx", "lanterna.test"}, 0, {"lanterna.test.\t60\tIN\tMX\t10 mail.lanterna.test."}},
         {{"--type", "HINFO", "twin"}, 0, {"twin.lanterna.test.\t60\tIN\tHINFO\t\"PDP-11\" \"UNIX\""}},
         {{"--type", "NS", "lanterna.test"}, 0, {"Answer:", "lanterna.test.\t60\tIN\tNS\tns.lanterna.test."}},
-        {{"--type", "SOA", "lanterna.test"}, 0,
+        {{"--type", "SOA", "lanterna.test"},
+         0,
          {"lanterna.test.\t60\tIN\tSOA\tns.lanterna.test. hostmaster.lanterna.test. 1 3600 600 86400 60"}},
-        {{"--type", "HINFO", "mail"}, 0, {"Question: mail.lanterna.test. IN HINFO", "Answer: no records of that type"}},
+        {{"--type", "HINFO", "mail"},
+         0,
+         {"Question: mail.lanterna.test. IN HINFO", "Answer: no records of that type"}},
         {{"missing"}, 0, {"Question: missing.lanterna.test. IN A", "Reply: NXDOMAIN (no such name)"}},
         {{"--nosearch", "twin"}, 0, {"Question: twin. IN A", "Reply: REFUSED (query refused)"}},
         // An address is looked up backwards.
-        {{"10.0.0.3"}, 0, {"Question: 3.0.0.10.in-addr.arpa. IN PTR", "3.0.0.10.in-addr.arpa.\t60\tIN\tPTR\tthird.lanterna.test."}},
-        {{"--tcp", "--verbose", "twin"}, 0,
-         {"Server: 127.0.0.1 port 53 over TCP, ", "Header: id ", "Counts: question 1, answer 2, authority 1, additional 1",
-          "Question: twin.lanterna.test. IN A"}},
+        {{"10.0.0.3"},
+         0,
+         {"Question: 3.0.0.10.in-addr.arpa. IN PTR",
+          "3.0.0.10.in-addr.arpa.\t60\tIN\tPTR\tthird.lanterna.test."}},
+        {{"--tcp", "--verbose", "twin"},
+         0,
+         {"Server: 127.0.0.1 port 53 over TCP, ", "Header: id ",
+          "Counts: question 1, answer 2, authority 1, additional 1", "Question: twin.lanterna.test. IN A"}},
         // Several names are asked in turn.
-        {{"--type", "MX", "twin", "lanterna.test"}, 0,
-         {"Looking up [twin]", "twin.lanterna.test.\t60\tIN\tMX\t20 mail.lanterna.test.", "Looking up [lanterna.test]",
-          "lanterna.test.\t60\tIN\tMX\t10 mail.lanterna.test."}},
+        {{"--type", "MX", "twin", "lanterna.test"},
+         0,
+         {"Looking up [twin]", "twin.lanterna.test.\t60\tIN\tMX\t20 mail.lanterna.test.",
+          "Looking up [lanterna.test]", "lanterna.test.\t60\tIN\tMX\t10 mail.lanterna.test."}},
         // A server given by name is looked up first.
-        {{"--server", "ns.lanterna.test", "third"}, 0,
+        {{"--server", "ns.lanterna.test", "third"},
+         0,
          {"*Setting new name server using resolution from your computer's default name server...", kSetUp,
           "third.lanterna.test.\t60\tIN\tA\t10.0.0.3"}},
-        {{"--server", "127.0.0.2", "--timeout", "1", "--retries", "0", "twin", "mail"}, 1,
-         {"Looking up [twin]", "Timed out: no reply from 127.0.0.2 after 1 try of 1 second.", "Looking up [mail]",
-          "Timed out: no reply from 127.0.0.2 after 1 try of 1 second."}},
+        {{"--server", "127.0.0.2", "--timeout", "1", "--retries", "0", "twin", "mail"},
+         1,
+         {"Looking up [twin]", "Timed out: no reply from 127.0.0.2 after 1 try of 1 second.",
+          "Looking up [mail]", "Timed out: no reply from 127.0.0.2 after 1 try of 1 second."}},
         {{"--server", "nowhere.lanterna.test", "twin"}, 1, {"Error getting Name Server address:"}},
     };
     for (const Case& c : cases) {
@@ -102,7 +114,8 @@ TEST(AdvancedLabTest, AnyListsEveryTypeTheServerReturns)
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         // NSD gives one of the name's record sets to ANY; whichever it is, all of it is listed.
         const QString out = run.out;
-        const QString answer = out.section("Answer:\n", 1).section("\n\n", 0, 0).section("\nAuthority:", 0, 0);
+        const QString answer =
+            out.section("Answer:\n", 1).section("\n\n", 0, 0).section("\nAuthority:", 0, 0);
         const QStringList records = answer.split('\n', Qt::SkipEmptyParts);
         ASSERT_FALSE(records.isEmpty()) << out.toStdString();
         const QRegularExpression twin("^twin\\.lanterna\\.test\\.\t60\tIN\t(A|MX|HINFO)\t");
@@ -123,7 +136,8 @@ TEST(AdvancedLabTest, ListDomainListsTheAllowedZoneAndReportsTheRefusedOne)
 {
     if (const QString reason = ResolverLab::unavailableReason(); !reason.isEmpty())
         GTEST_SKIP() << reason.toStdString();
-    const QString soa = "lanterna.test.\t60\tIN\tSOA\tns.lanterna.test. hostmaster.lanterna.test. 1 3600 600 86400 60\n";
+    const QString soa =
+        "lanterna.test.\t60\tIN\tSOA\tns.lanterna.test. hostmaster.lanterna.test. 1 3600 600 86400 60\n";
     struct Case {
         QString domain;
         int exitCode;
@@ -146,8 +160,9 @@ TEST(AdvancedLabTest, ListDomainListsTheAllowedZoneAndReportsTheRefusedOne)
              "twin.lanterna.test.\t60\tIN\tHINFO\t\"PDP-11\" \"UNIX\"\n" +
              soa + "\n14 records listed.\n"},
         {"0.10.in-addr.arpa", 1,
-         QString(kSetUp) + "Listing domain [0.10.in-addr.arpa]\n\n"
-                           "Zone transfer of 0.10.in-addr.arpa refused by 127.0.0.1: REFUSED (query refused)\n"},
+         QString(kSetUp) +
+             "Listing domain [0.10.in-addr.arpa]\n\n"
+             "Zone transfer of 0.10.in-addr.arpa refused by 127.0.0.1: REFUSED (query refused)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.domain.toStdString());

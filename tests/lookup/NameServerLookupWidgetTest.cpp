@@ -5,11 +5,11 @@
 #include "fixtures/EventLoopWait.h"
 #include "fixtures/LoopbackResolver.h"
 #include "lookup/CGetHostName.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/CMainSheet.h"
 #include "ui/CStaticLink.h"
 #include "ui/RichResultsPaneWidget.h"
 #include "ui/TabFactory.h"
-#include "ui/ActivityIndicator.h"
 #include "ui/lookup/CAdvQueryOptionsDialog.h"
 
 #include <QComboBox>
@@ -17,8 +17,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>

@@ -33,8 +33,8 @@ TEST(ResolverSetupTest, ReadsDefaultsAndWritesAllNineKeysBack)
     EXPECT_EQ(back.options, changed.options);
     for (const char* key : {"DefaultServer", "RootServer"})
         EXPECT_NE(settings.readText("NSLOOKUPSetup", key, "<unset>"), "<unset>") << key;
-    for (const char* key :
-         {"QueryType", "Timeout", "Retries", "VirtualCircuit", "Recursion", "AppendDefaultDomainName", "VerboseMode"})
+    for (const char* key : {"QueryType", "Timeout", "Retries", "VirtualCircuit", "Recursion",
+                            "AppendDefaultDomainName", "VerboseMode"})
         EXPECT_NE(settings.readInt("NSLOOKUPSetup", key, -12345), -12345) << key;
 }
 

@@ -12,9 +12,13 @@ TEST(DnsCodecTest, QueryCarriesIdFlagsAndQuestion)
     };
     const Case cases[] = {
         // id 1234, RD, one question: "a.b" MX IN
-        {"a.b", 15, true, "123401000001000000000000016101620000" "0f0001"},
+        {"a.b", 15, true,
+         "123401000001000000000000016101620000"
+         "0f0001"},
         // the final period changes nothing; no RD without recursion
-        {"a.b.", 1, false, "123400000001000000000000016101620000" "010001"},
+        {"a.b.", 1, false,
+         "123400000001000000000000016101620000"
+         "010001"},
         {"example.test", 255, true, "123401000001000000000000076578616d706c6504746573740000ff0001"},
     };
     for (const Case& c : cases) {
@@ -62,7 +66,8 @@ TEST(DnsCodecTest, BytesThatAreNoMessageGiveTheParsersReason)
         "",
         "hello",
         // a header that promises an answer the packet does not hold
-        QByteArray::fromHex("beef8180000100010000000001610162000001000" "1"),
+        QByteArray::fromHex("beef8180000100010000000001610162000001000"
+                            "1"),
         // a name pointer that points at itself
         QByteArray::fromHex("beef81800001000000000000c00c00010001"),
     };

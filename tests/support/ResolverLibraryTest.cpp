@@ -72,7 +72,10 @@ TEST_F(ResolverLibraryTest, DatagramsThatAreNoReplyAreReportedAndTheWaitGoesOn)
          "Ignored a malformed reply from 127.0.0.1 port "},
         {"garbage", [](const QByteArray&) { return Reply{"\x01\x02garbage"}; },
          "Ignored a malformed reply from 127.0.0.1 port "},
-        {"another port", [](const QByteArray& query) { return Reply{ScriptedDnsServer::addressReply(query), true}; },
+        {"another port",
+         [](const QByteArray& query) {
+             return Reply{ScriptedDnsServer::addressReply(query), true};
+         },
          ", which is not the name server."},
     };
     for (const Case& c : cases) {
@@ -149,8 +152,9 @@ TEST_F(ResolverLibraryTest, TruncatedReplyIsAskedAgainOverTcp)
 TEST_F(ResolverLibraryTest, VirtualCircuitAsksATcpOnlyServer)
 {
     options.virtualCircuit = true;
-    useServer(nullptr,
-              [](const QByteArray& query) { return std::vector<Reply>{{ScriptedDnsServer::addressReply(query)}}; });
+    useServer(nullptr, [](const QByteArray& query) {
+        return std::vector<Reply>{{ScriptedDnsServer::addressReply(query)}};
+    });
     ASSERT_TRUE(ask());
     EXPECT_TRUE(lastAnswered);
     EXPECT_EQ(server.tcpQueries(), 1);

@@ -84,11 +84,11 @@ CAdvQueryOptionsDialog::CAdvQueryOptionsDialog(const ResolverSetup& values, cons
         bool checked;
     };
     const Flag flags[] = {
-        {append_, AppendDomain, "Append default domain name", "Append your domain name to non-fully qualified hostnames.",
-         values.options.appendDefaultDomain},
+        {append_, AppendDomain, "Append default domain name",
+         "Append your domain name to non-fully qualified hostnames.", values.options.appendDefaultDomain},
         {recursion_, Recursion, "Use Recursion", "Recursively query name servers.", values.options.recursion},
-        {virtualCircuit_, VirtualCircuit, "Use Virtual Circuit", "Use a virtual circuit connection to a name server.",
-         values.options.virtualCircuit},
+        {virtualCircuit_, VirtualCircuit, "Use Virtual Circuit",
+         "Use a virtual circuit connection to a name server.", values.options.virtualCircuit},
         {verbose_, Verbose, "Verbose Mode", "Select verbose mode output.", values.options.verbose},
     };
     auto* flagLayout = new QVBoxLayout;
@@ -106,8 +106,10 @@ CAdvQueryOptionsDialog::CAdvQueryOptionsDialog(const ResolverSetup& values, cons
     rootChoice_ = new QRadioButton(tr("Root Server (must end with a period)"), serverBox);
     currentServers_ = serverList(currentServers, values.defaultServer, serverBox);
     rootServers_ = serverList(rootServers, values.rootServer, serverBox);
-    const std::pair<QWidget*, int> ids[] = {{currentChoice_, CurrentServerChoice}, {rootChoice_, RootServerChoice},
-                                            {currentServers_, CurrentServerList}, {rootServers_, RootServerList}};
+    const std::pair<QWidget*, int> ids[] = {{currentChoice_, CurrentServerChoice},
+                                            {rootChoice_, RootServerChoice},
+                                            {currentServers_, CurrentServerList},
+                                            {rootServers_, RootServerList}};
     for (const auto& [widget, id] : ids) {
         widget->setObjectName(QString::number(id));
         widget->setToolTip(tr(kServerTip));
@@ -160,7 +162,8 @@ std::optional<int> CAdvQueryOptionsDialog::number(const QLineEdit* edit, const c
 
 void CAdvQueryOptionsDialog::showMessage(int icon, const QString& text)
 {
-    auto* box = new QMessageBox(QMessageBox::Icon(icon), tr(ResolverSetup::Text::kCaption), text, QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::Icon(icon), tr(ResolverSetup::Text::kCaption), text,
+                                QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -177,8 +180,9 @@ void CAdvQueryOptionsDialog::accept()
         const std::optional<int> value = number(edit, key);
         if (!value) {
             const KnownSetting& setting = SettingsCatalog::setting(ResolverSetup::kSection, key);
-            showMessage(QMessageBox::Warning,
-                        tr("Please enter an integer between %1 and %2.").arg(setting.minimum).arg(setting.maximum));
+            showMessage(
+                QMessageBox::Warning,
+                tr("Please enter an integer between %1 and %2.").arg(setting.minimum).arg(setting.maximum));
             edit->setFocus();
             return;
         }

@@ -3,8 +3,8 @@
 #include "lookup/CGetHostName.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/CStaticLink.h"
-#include "ui/lookup/CAdvQueryOptionsDialog.h"
 #include "ui/RichResultsPaneWidget.h"
+#include "ui/lookup/CAdvQueryOptionsDialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
