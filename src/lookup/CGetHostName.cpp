@@ -46,6 +46,7 @@ CGetHostName::CGetHostName(AppContext& app, QObject* parent)
     connect(&lookup_, &HostLookup::finished, this, &CGetHostName::onLookupFinished);
     connect(&timers_, &PageTimers::timeout, this, &CGetHostName::onTimer);
     connect(&resolver_, &ResolverLibrary::finished, this, &CGetHostName::onResolverFinished);
+    resolver_.setOutput([this](const QString& answer) { results().append(answer); });
 }
 
 void CGetHostName::onCreate()
@@ -316,7 +317,6 @@ bool CGetHostName::runAdvanced(bool record)
         app().settings().writeText(text(kSettingsSection), QStringLiteral("lastQuery"), hostText());
     setBusy(true);
     setAnimating(true);
-    resolver_.setOutput([this](const QString& answer) { results().append(answer); });
     resolver_.setQueryOptions(setup_.options);
 
     if (!resolverActive_) {
@@ -395,7 +395,6 @@ void CGetHostName::setNameServer()
 {
     setBusy(true);
     setAnimating(true);
-    resolver_.setOutput([this](const QString& answer) { results().append(answer); });
     resolver_.setQueryOptions(setup_.options);
     if (resolverActive_) {
         resolverActive_ = false;
