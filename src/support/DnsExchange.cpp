@@ -92,9 +92,9 @@ void DnsExchange::onSocketEvent(qintptr handle, int event, int error)
         if (socket_.send(framed.constData(), framed.size()) != framed.size())
             fail(DnsFailure::Kind::Network, ParseSocketsError());
     } else if (event == FD_READ) {
-        request_.tcp ? readStream() : readDatagrams();
+        request_.tcp ? readStream(false) : readDatagrams();
     } else if (event == FD_CLOSE) {
-        readStream();
+        readStream(true);
         if (running_)
             fail(DnsFailure::Kind::ConnectionClosed, error != 0 ? socketsErrorText(error) : QString());
     }
@@ -133,11 +133,16 @@ void DnsExchange::readDatagrams()
     }
 }
 
-void DnsExchange::readStream()
+void DnsExchange::readStream(bool drain)
 {
+    // One read per event unless the peer has closed: a large zone arriving
+    // fast then still leaves the event loop room between its pieces.
     char buffer[16384];
     qint64 got = 0;
-    while (running_ && (got = socket_.recv(buffer, sizeof buffer)) > 0) {
+    do {
+        got = socket_.recv(buffer, sizeof buffer);
+        if (got <= 0)
+            return;
         stream_.append(buffer, got);
         while (running_) {
             std::optional<QByteArray> message = DnsCodec::takeFramed(stream_);
@@ -145,7 +150,7 @@ void DnsExchange::readStream()
                 break;
             onMessage(*message);
         }
-    }
+    } while (running_ && drain);
 }
 
 void DnsExchange::onMessage(const QByteArray& message)

@@ -74,7 +74,7 @@ private:
     void sendTry();
     void onSocketEvent(qintptr handle, int event, int error);
     void readDatagrams();
-    void readStream();
+    void readStream(bool drain);
     void onMessage(const QByteArray& message);
     void onTimeout();
     void fail(DnsFailure::Kind kind, const QString& detail = {}, int rcode = 0);

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,4 +250,47 @@ TEST(ResolverLibraryConfigTest, VersionNamesTheLibraryAndLdns)
 {
     EXPECT_TRUE(ResolverLibrary::version().startsWith("Lanterna resolver " LANTERNA_VERSION " on ldns 1."))
         << ResolverLibrary::version().toStdString();
+}
+
+TEST_F(ResolverLibraryTest, ZoneTransferStreamsItsRecordsAndTheLoopRunsBetweenThem)
+{
+    constexpr int kAddresses = 3000;
+    const auto withRecord = [](const QByteArray& query, const char* recordHex) {
+        QByteArray reply = ScriptedDnsServer::emptyReply(query);
+        reply[7] = 1;
+        return reply + QByteArray::fromHex(recordHex);
+    };
+    // The zone's SOA, then one address per message, then the SOA again.
+    const char* const soa = "c00c000600010000003c0016"
+                            "0000"
+                            "00000001"
+                            "00000e10"
+                            "00000258"
+                            "00015180"
+                            "0000003c";
+    useServer(nullptr, [&](const QByteArray& query) {
+        std::vector<Reply> replies{{withRecord(query, soa)}};
+        for (int i = 0; i < kAddresses; ++i)
+            replies.push_back({withRecord(query, "c00c000100010000003c00040a000001")});
+        replies.push_back({withRecord(query, soa)});
+        return replies;
+    });
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(0);
+    QList<int> ticksAtPieces;
+    resolver.setOutput([&](const QString& text) {
+        output += text;
+        ticksAtPieces << ticks;
+    });
+    ASSERT_TRUE(resolver.listDomain("zone.test"));
+    ASSERT_TRUE(waitUntil([this] { return finishedCount > 0; }, 6000));
+    EXPECT_TRUE(lastAnswered) << output.left(300).toStdString();
+    EXPECT_EQ(output.count("\tIN\tA\t10.0.0.1\r\n"), kAddresses);
+    EXPECT_EQ(output.count("\tIN\tSOA\t"), 2);
+    EXPECT_TRUE(output.endsWith(QString("\r\n%1 records listed.\r\n").arg(kAddresses + 2)));
+    // The records came in many pieces, with the event loop running in between.
+    ASSERT_GT(ticksAtPieces.size(), 10);
+    EXPECT_GT(ticksAtPieces.last(), ticksAtPieces.first());
 }
