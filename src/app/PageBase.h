@@ -58,6 +58,9 @@ public:
     // error (the page then writes its usage to `error`); otherwise the command has
     // started and ends with commandFinished().
     virtual bool startCommandLine(const QStringList& args, QString* error);
+    // Which of the tab's command-line tools runs, for a tab that has several.
+    void setCommandLineTool(const QString& tool) { commandLineTool_ = tool; }
+    const QString& commandLineTool() const { return commandLineTool_; }
     // True when each piece the page adds to its results is whole lines, begun
     // by a line break: the command line may then end a line as it comes.
     virtual bool piecesAreWholeLines() const { return false; }
@@ -85,4 +88,5 @@ private:
     AppContext& app_;
     int tabIndex_;
     PageView* view_ = nullptr;
+    QString commandLineTool_;
 };

@@ -99,6 +99,17 @@ constexpr std::array kSettings{
     flag("WhoisSetup", "FollowReferrals", 1),
     flag("WhoisServerSetup", "UseProxy", 0),
     text("NSLOOKUPSetup", "lastQuery"),
+    text("NSLOOKUPSetup", "DefaultServer"),
+    text("NSLOOKUPSetup", "RootServer"),
+    // A record type code; codes the dialog does not offer read as A.
+    number("NSLOOKUPSetup", "QueryType", 0, 65535, 1),
+    // The dialog takes any unsigned number typed, beyond its up-down ranges.
+    number("NSLOOKUPSetup", "Timeout", 0, 86400, 5),
+    number("NSLOOKUPSetup", "Retries", 0, 1000, 1),
+    flag("NSLOOKUPSetup", "VirtualCircuit", 0),
+    flag("NSLOOKUPSetup", "Recursion", 1),
+    flag("NSLOOKUPSetup", "AppendDefaultDomainName", 1),
+    flag("NSLOOKUPSetup", "VerboseMode", 0),
 
     flag("ServersSetup", "EnableIdent", 1),
     text("ServersSetup", "IDENTUserName"),

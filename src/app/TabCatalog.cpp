@@ -4,7 +4,7 @@
 
 namespace {
 constexpr std::array<TabInfo, TabCatalog::Count> kTabs{{
-    {"Name Server Lookup", "CGetHostName", 102, "nslookup", "lookup"},
+    {"Name Server Lookup", "CGetHostName", 102, "nslookup", "lookup dns listdomain"},
     {"Finger", "CFingerClient", 107, "finger", "finger"},
     {"Ping", "CPing", 109, "ping", "ping"},
     {"Trace Route", "CTraceRoute", 110, "traceroute", "traceroute"},
@@ -32,10 +32,15 @@ const TabInfo& TabCatalog::tab(int index) { return kTabs.at(static_cast<std::siz
 int TabCatalog::indexOfTool(const QString& tool)
 {
     for (int i = 0; i < Count; ++i) {
-        if (*kTabs[i].cliTool && tool == QLatin1String(kTabs[i].cliTool))
+        if (tools(i).contains(tool))
             return i;
     }
     return -1;
+}
+
+QStringList TabCatalog::tools(int index)
+{
+    return QString::fromLatin1(tab(index).cliTool).split(u' ', Qt::SkipEmptyParts);
 }
 
 QString TabCatalog::helpFileName(int index)

@@ -19,10 +19,8 @@ namespace {
 QString toolList()
 {
     QStringList tools;
-    for (const TabInfo& tab : TabCatalog::tabs()) {
-        if (*tab.cliTool)
-            tools << QString::fromLatin1(tab.cliTool);
-    }
+    for (int i = 0; i < TabCatalog::Count; ++i)
+        tools << TabCatalog::tools(i);
     return tools.join(QLatin1String(", "));
 }
 
@@ -125,16 +123,17 @@ int CommandLine::run(LanternaApp& app, const QStringList& argv,
         err_ << "lanterna: unknown tool \"" << args.first() << "\"\n\n" << usage();
         return UsageError;
     }
-    return runTool(app, tabIndex, args.mid(1));
+    return runTool(app, tabIndex, args.first(), args.mid(1));
 }
 
-int CommandLine::runTool(LanternaApp& app, int tabIndex, const QStringList& toolArgs)
+int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, const QStringList& toolArgs)
 {
     ConsoleView view(err_);
     ConsoleResultsView results(out_);
     std::unique_ptr<PageBase> page = PageFactory::create(app.context(), tabIndex);
     page->attachView(&view);
     page->attachResultsView(&results);
+    page->setCommandLineTool(tool);
     const QString socketsFailure = app.startSockets(view);
     if (!socketsFailure.isEmpty())
         writeStatus(err_, socketsFailure);

@@ -4,6 +4,7 @@
 #include "app/PageView.h"
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
+#include "lookup/LookupPageView.h"
 #include "support/SocketsError.h"
 
 #include <unistd.h>
@@ -38,10 +39,14 @@ QString localHostName()
 } // namespace
 
 CGetHostName::CGetHostName(AppContext& app, QObject* parent)
-    : ToolPage(app, TabCatalog::NameServerLookup, HostCombo, text(kHistoryFile), parent)
+    : ToolPage(app, TabCatalog::NameServerLookup, HostCombo, text(kHistoryFile), parent),
+      currentServers_(app.dataFilePath(text(kCurrentServersFile))),
+      rootServers_(app.dataFilePath(text(kRootServersFile)))
 {
     connect(&lookup_, &HostLookup::finished, this, &CGetHostName::onLookupFinished);
     connect(&timers_, &PageTimers::timeout, this, &CGetHostName::onTimer);
+    connect(&resolver_, &ResolverLibrary::finished, this, &CGetHostName::onResolverFinished);
+    resolver_.setOutput([this](const QString& answer) { results().append(answer); });
 }
 
 CGetHostName::~CGetHostName()
@@ -53,6 +58,7 @@ CGetHostName::~CGetHostName()
 void CGetHostName::onCreate()
 {
     ToolPage::onCreate();
+    setup_ = ResolverSetup::read(app().settings());
     setAnimating(false);
     localHostMode_ = true;
     setStatus(text(Text::kReady));
@@ -75,12 +81,8 @@ void CGetHostName::onCreate()
     // The IDENT Server tab switches the server that this page runs.
     if (firstTabOfWindow)
         app().identServer = &identServer_;
-    if (view()) {
-        // Their commands come with the advanced queries.
-        for (int id : {AdvQuerySetup, AdvQuery, ListDomain})
-            view()->setControlEnabled(id, false);
+    if (view())
         view()->setFocus(HostCombo);
-    }
     setHostText(app().settings().readText(text(kSettingsSection), QStringLiteral("lastQuery"),
                                           QStringLiteral("localhost")));
     setBannerShown(true);
@@ -119,6 +121,10 @@ void CGetHostName::onReset()
 
 bool CGetHostName::startCommandLine(const QStringList& args, QString* error)
 {
+    if (commandLineTool() == QLatin1String("dns"))
+        return startAdvancedCommandLine(Advanced::Query, args, error);
+    if (commandLineTool() == QLatin1String("listdomain"))
+        return startAdvancedCommandLine(Advanced::ListDomain, args, error);
     if (args.size() != 1) {
         *error = QStringLiteral("usage: lanterna lookup HOST (a host name or a dotted IPv4 address)");
         return false;
@@ -184,10 +190,14 @@ void CGetHostName::stop()
     setBusy(false);
     localHostMode_ = false;
     setAnimating(false);
-    if (lookupId_ != 0) {
-        setStatus(text(Text::kAttemptingCancellation));
-        lookup_.cancel(lookupId_);
-        lookupId_ = 0;
+    queued_.clear();
+    resolver_.abortQuery();
+    for (std::uint64_t* id : {&lookupId_, &serverLookupId_}) {
+        if (*id != 0) {
+            setStatus(text(Text::kAttemptingCancellation));
+            lookup_.cancel(*id);
+            *id = 0;
+        }
     }
     setStatus(text(Text::kReady));
     if (view())
@@ -198,6 +208,11 @@ void CGetHostName::stop()
 
 void CGetHostName::onLookupFinished(std::uint64_t id, int error, const HostEntry& entry)
 {
+    if (id != 0 && id == serverLookupId_) {
+        serverLookupId_ = 0;
+        onNameServerFound(error, entry);
+        return;
+    }
     if (id != lookupId_)
         return;
     lookupId_ = 0;
@@ -266,4 +281,253 @@ void CGetHostName::setBannerShown(bool shown)
 {
     bannerShown_ = shown;
     emit bannerChanged(shown);
+}
+
+void CGetHostName::advancedQuery()
+{
+    startAdvanced(Advanced::Query);
+}
+
+void CGetHostName::listDomain()
+{
+    startAdvanced(Advanced::ListDomain);
+}
+
+void CGetHostName::startAdvanced(Advanced command)
+{
+    if (!view())
+        return;
+    if (isBusy()) {
+        view()->beep();
+        return;
+    }
+    takeHostEntry();
+    if (refuseHostEntry(hostText())) {
+        emit commandFinished(false);
+        return;
+    }
+    command_ = command;
+    queued_.clear();
+    allAnswered_ = true;
+    if (!runAdvanced())
+        finishAdvanced(false);
+}
+
+bool CGetHostName::runAdvanced(bool record)
+{
+    setHostText(hostText().trimmed());
+    results().setText({});
+    if (record)
+        recordHostText();
+    if (hostText().isEmpty()) {
+        if (view())
+            view()->beep();
+        results().setText(text(Text::kHostMissing));
+        return false;
+    }
+    if (record)
+        app().settings().writeText(text(kSettingsSection), QStringLiteral("lastQuery"), hostText());
+    setBusy(true);
+    setAnimating(true);
+    resolver_.setQueryOptions(setup_.options);
+
+    if (!resolverActive_) {
+        setStatus(text(Text::kActivatingServer).trimmed());
+        results().append(text(Text::kSettingUpResolver));
+        QString name;
+        resolverActive_ = resolver_.useDefaultNameServer(&name);
+        if (!resolverActive_) {
+            resolver_.shutdownResolver();
+            results().append(text(Text::kNoNameServer));
+            return false;
+        }
+        // The configured server is the current one for this run; the
+        // settings keep the user's own choice.
+        if (!name.isEmpty())
+            setup_.defaultServer = name;
+    }
+    resolver_.setQueryType(setup_.queryType);
+    setStatus(text(Text::kQueryStatus).arg(hostText()));
+    if (command_ == Advanced::Query) {
+        results().append(text(Text::kLookingUp).arg(hostText()));
+        return resolver_.queryHost(hostText());
+    }
+    results().append(text(Text::kListingDomain).arg(hostText()));
+    return resolver_.listDomain(hostText());
+}
+
+void CGetHostName::onResolverFinished(bool answered)
+{
+    allAnswered_ = allAnswered_ && answered;
+    // A command line asks its names one after another.
+    while (!queued_.isEmpty()) {
+        // The names after the first are one command's: only the first is remembered.
+        const bool first = queued_.size() == queuedCount_;
+        setHostText(queued_.takeFirst());
+        if (runAdvanced(first))
+            return;
+        allAnswered_ = false;
+    }
+    finishAdvanced(allAnswered_);
+}
+
+void CGetHostName::finishAdvanced(bool ok)
+{
+    setBusy(false);
+    setAnimating(false);
+    setStatus(text(Text::kReady));
+    emit commandFinished(ok);
+}
+
+void CGetHostName::advancedQuerySetup()
+{
+    if (!view() || !lookupView_)
+        return;
+    if (isBusy()) {
+        view()->beep();
+        return;
+    }
+    takeHostEntry();
+    lookupView_->runSetupDialog(setup_, currentServers_.entries(), rootServers_.entries(),
+                                [this](std::optional<ResolverSetup> values) {
+                                    if (!values || isBusy())
+                                        return;
+                                    setup_ = *values;
+                                    currentServers_.add(setup_.defaultServer, app().historyEnabled);
+                                    rootServers_.add(setup_.rootServer, app().historyEnabled);
+                                    results().setText(text(Text::kActivatingOptions));
+                                    command_ = Advanced::Query;
+                                    queued_.clear();
+                                    setNameServer();
+                                    setup_.write(app().settings());
+                                });
+}
+
+void CGetHostName::setNameServer()
+{
+    setBusy(true);
+    setAnimating(true);
+    resolver_.setQueryOptions(setup_.options);
+    if (resolverActive_) {
+        resolverActive_ = false;
+        resolver_.shutdownResolver();
+    }
+    results().append(text(Text::kSettingNewServer));
+    serverAddress_ = HostLookup::parseDottedAddress(setup_.defaultServer).has_value();
+    if (serverAddress_) {
+        onNameServerFound(0, {});
+        return;
+    }
+    setStatus(text(Text::kGettingHostByName));
+    serverLookupId_ = lookup_.lookupByName(setup_.defaultServer);
+    if (serverLookupId_ == 0) {
+        results().append(ParseSocketsError());
+        finishAdvanced(false);
+    }
+}
+
+void CGetHostName::onNameServerFound(int error, const HostEntry& entry)
+{
+    if (error != 0 && !serverAddress_) {
+        results().append(text(Text::kServerNotFound).arg(socketsErrorText(error)));
+    } else {
+        setStatus(text(Text::kParsingResults));
+        const quint32 address = serverAddress_ ? *HostLookup::parseDottedAddress(setup_.defaultServer)
+                                               : (entry.addresses.isEmpty() ? 0 : entry.addresses.first());
+        if (address != 0) {
+            setStatus(text(Text::kActivatingServer).trimmed());
+            results().append(text(Text::kSettingUpResolver));
+            resolverActive_ = resolver_.useNameServer(dottedAddress(address));
+            if (!resolverActive_)
+                resolver_.shutdownResolver();
+        }
+    }
+    // A command line given a server goes on with its names.
+    if (resolverActive_ && !queued_.isEmpty()) {
+        onResolverFinished(true);
+        return;
+    }
+    finishAdvanced(resolverActive_);
+}
+
+bool CGetHostName::startAdvancedCommandLine(Advanced command, QStringList args, QString* error)
+{
+    const QString usage =
+        command == Advanced::Query
+            ? QStringLiteral("usage: lanterna dns [--type A|ANY|HINFO|MX|NS|SOA] [--server S] "
+                             "[--timeout N] [--retries N] [--tcp] [--norecurse] [--nosearch] "
+                             "[--verbose] NAME...")
+            : QStringLiteral("usage: lanterna listdomain [--server S] DOMAIN");
+    QString server;
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        const bool takesValue = option == QLatin1String("--server") ||
+                                (command == Advanced::Query &&
+                                 (option == QLatin1String("--type") || option == QLatin1String("--timeout") ||
+                                  option == QLatin1String("--retries")));
+        if (takesValue && args.isEmpty()) {
+            *error = option + QStringLiteral(" needs a value; ") + usage;
+            return false;
+        }
+        const QString value = takesValue ? args.takeFirst() : QString();
+        bool ok = true;
+        if (option == QLatin1String("--server")) {
+            server = value.trimmed();
+            ok = !server.isEmpty();
+        } else if (option == QLatin1String("--type")) {
+            ok = false;
+            for (const ResolverSetup::Type& type : ResolverSetup::kTypes) {
+                if (value.compare(QString::fromLatin1(type.label).section(u' ', 0, 0), Qt::CaseInsensitive) ==
+                    0) {
+                    setup_.queryType = type.code;
+                    ok = true;
+                }
+            }
+        } else if (option == QLatin1String("--timeout") || option == QLatin1String("--retries")) {
+            const KnownSetting& setting = SettingsCatalog::setting(
+                kSettingsSection, option == QLatin1String("--timeout") ? "Timeout" : "Retries");
+            const int number = value.toInt(&ok);
+            ok = ok && setting.inRange(number);
+            (option == QLatin1String("--timeout") ? setup_.options.timeoutSeconds : setup_.options.retries) =
+                number;
+        } else if (command == Advanced::Query && option == QLatin1String("--tcp")) {
+            setup_.options.virtualCircuit = true;
+        } else if (command == Advanced::Query && option == QLatin1String("--norecurse")) {
+            setup_.options.recursion = false;
+        } else if (command == Advanced::Query && option == QLatin1String("--nosearch")) {
+            setup_.options.appendDefaultDomain = false;
+        } else if (command == Advanced::Query && option == QLatin1String("--verbose")) {
+            setup_.options.verbose = true;
+        } else {
+            *error = QStringLiteral("unknown option \"%1\"; ").arg(option) + usage;
+            return false;
+        }
+        if (!ok) {
+            *error = QStringLiteral("bad value \"%1\" for %2; ").arg(value, option) + usage;
+            return false;
+        }
+    }
+    if (args.isEmpty() || (command == Advanced::ListDomain && args.size() != 1)) {
+        *error = usage;
+        return false;
+    }
+    for (const QString& name : args) {
+        if (refuseHostEntry(name)) {
+            *error = QStringLiteral("a name is too long or holds a control character");
+            return false;
+        }
+    }
+    command_ = command;
+    allAnswered_ = true;
+    queued_ = args;
+    queuedCount_ = int(args.size());
+    if (!server.isEmpty()) {
+        setup_.defaultServer = server;
+        setNameServer();
+        return true;
+    }
+    setHostText(queued_.takeFirst());
+    if (!runAdvanced(true))
+        onResolverFinished(false);
+    return true;
 }

@@ -3,16 +3,23 @@
 #include "app/AppContext.h"
 #include "app/ToolPage.h"
 #include "identd/IdentServer.h"
+#include "lookup/ResolverSetup.h"
 #include "support/HostEntry.h"
 #include "support/HostLookup.h"
 #include "support/PageTimers.h"
+#include "support/ResolverLibrary.h"
 
+#include <QStringList>
 #include <cstdint>
+
+class LookupPageView;
 
 // The Name Server Lookup tab: turns a host name into its official name, its
 // addresses and its aliases, or a dotted address into its name, through the
 // system resolver. As the window's first tab it also starts the sockets layer
-// for the whole program and shows this computer's own name and address.
+// for the whole program and shows this computer's own name and address. Its
+// advanced queries ask a chosen name server for records of one type, or list
+// a zone, through the resolver library.
 class CGetHostName : public ToolPage {
     Q_OBJECT
 public:
@@ -56,12 +63,29 @@ public:
         static constexpr const char* kAdvQueryTip = "Do Advanced Query  (full NSLOOKUP query)"; // 57504
         static constexpr const char* kListDomainTip =
             "Lists Domain Computers registered in Authoritative Name Server."; // 57505
+        static constexpr const char* kServerNotFound =
+            "Error getting Name Server address:\r\n%1\r\n\r\nPlease use \"Setup\" to choose another Name "
+            "Server."; // 57502
+        static constexpr const char* kActivatingServer =
+            "Activating name server connection...please wait...\r\n";                                // 57500
+        static constexpr const char* kActivatingOptions = "Activating Options...Please wait...\r\n"; // 57501
+        static constexpr const char* kSettingUpResolver =
+            "Setting up resolver with this name server.\r\n"; // 57536
+        static constexpr const char* kSettingNewServer =
+            "*Setting new name server using resolution from your computer's default name server...\r\n";
+        static constexpr const char* kNoNameServer =
+            "No name server to ask: the computer's configuration names no IPv4 name server.\r\n";
+        static constexpr const char* kQueryStatus = "[%1]";
+        static constexpr const char* kLookingUp = "Looking up [%1]\r\n\r\n";
+        static constexpr const char* kListingDomain = "Listing domain [%1]\r\n\r\n";
     };
 
     static constexpr int kBannerTimer = 6;
     static constexpr int kBannerDelayMs = 2500;
     static constexpr const char* kSettingsSection = "NSLOOKUPSetup";
     static constexpr const char* kHistoryFile = "nslookup.dat";
+    static constexpr const char* kCurrentServersFile = "nslkdef.dat";
+    static constexpr const char* kRootServersFile = "nslkroot.dat";
 
     explicit CGetHostName(AppContext& app, QObject* parent = nullptr);
     ~CGetHostName() override;
@@ -75,13 +99,26 @@ public:
     // Ignored while a query runs; Print beeps then.
     void onSheetCommand(SheetCommand command) override;
     void onReset() override;
-    // `lanterna lookup HOST`: a Simple Query for HOST.
+    // `lanterna lookup HOST`: a Simple Query for HOST; `lanterna dns` and
+    // `lanterna listdomain` run Adv Query and List Domain.
     bool startCommandLine(const QStringList& args, QString* error) override;
+    void attachLookupView(LookupPageView* view) { lookupView_ = view; }
 
     // Looks up the host entry's text: by address for a dotted address, else by name.
     void simpleQuery();
-    // Cancels the running lookup; the page becomes idle.
+    // Asks the current name server for the host entry's records of the query type.
+    void advancedQuery();
+    // Lists the zone that the host entry names, from the current name server.
+    void listDomain();
+    // Opens the Advanced Query Options dialog; on OK sets up its name server.
+    void advancedQuerySetup();
+    // Cancels the running lookup, query or listing; the page becomes idle.
     void stop();
+
+    const ResolverSetup& resolverSetup() const { return setup_; }
+    bool isResolverActive() const { return resolverActive_; }
+    const HostHistory& currentServers() const { return currentServers_; }
+    const HostHistory& rootServers() const { return rootServers_; }
 
     const QString& statusText() const { return statusText_; }
     bool isLocalHostMode() const { return localHostMode_; }
@@ -104,10 +141,34 @@ private:
     void showHostEntry(const HostEntry& entry);
     void onTimer(int id);
 
+    enum class Advanced { Query, ListDomain };
+    void startAdvanced(Advanced command);
+    // Runs the command on the host text, recording it in the history and as
+    // the last query when `record`; false when it has ended at once.
+    bool runAdvanced(bool record = true);
+    void onResolverFinished(bool answered);
+    // Sets up the server of `setup_`: at once for a dotted address, else after its lookup.
+    void setNameServer();
+    void onNameServerFound(int error, const HostEntry& entry);
+    void finishAdvanced(bool ok);
+    bool startAdvancedCommandLine(Advanced command, QStringList args, QString* error);
+
     HostLookup lookup_{app().resolver};
     IdentServer identServer_{app()};
     PageTimers timers_;
+    ResolverLibrary resolver_;
+    ResolverSetup setup_;
+    HostHistory currentServers_;
+    HostHistory rootServers_;
+    LookupPageView* lookupView_ = nullptr;
     std::uint64_t lookupId_ = 0;
+    std::uint64_t serverLookupId_ = 0;
+    Advanced command_ = Advanced::Query;
+    QStringList queued_;          // the names a command line asks in turn after this one
+    int queuedCount_ = 0;         // how many names it gave
+    bool resolverActive_ = false; // the last name server set-up succeeded
+    bool serverAddress_ = false;  // the name server was given as a dotted address
+    bool allAnswered_ = true;
     QString statusText_;
     bool localHostMode_ = false;
     bool bannerShown_ = true;

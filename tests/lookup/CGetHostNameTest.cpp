@@ -196,9 +196,9 @@ TEST_F(CGetHostNameTest, CreationOnTheCommandLineFillsTheControlsOnly)
     EXPECT_EQ(page.results().text(), "");
     EXPECT_EQ(view.texts.value(CGetHostName::HostCombo), "earlier.example");
     EXPECT_EQ(view.focusHistory, QList<int>({CGetHostName::HostCombo}));
-    for (int id : {CGetHostName::AdvQuerySetup, CGetHostName::AdvQuery, CGetHostName::ListDomain})
-        EXPECT_FALSE(view.isEnabled(id)) << id;
-    EXPECT_TRUE(view.isEnabled(CGetHostName::SimpleQuery));
+    for (int id : {CGetHostName::SimpleQuery, CGetHostName::AdvQuerySetup, CGetHostName::AdvQuery,
+                   CGetHostName::ListDomain})
+        EXPECT_TRUE(view.isEnabled(id)) << id;
 
     QString error;
     EXPECT_FALSE(page.startCommandLine({}, &error));

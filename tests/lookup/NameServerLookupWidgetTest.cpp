@@ -5,16 +5,20 @@
 #include "fixtures/EventLoopWait.h"
 #include "fixtures/LoopbackResolver.h"
 #include "lookup/CGetHostName.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/CMainSheet.h"
 #include "ui/CStaticLink.h"
 #include "ui/RichResultsPaneWidget.h"
 #include "ui/TabFactory.h"
-#include "ui/ActivityIndicator.h"
+#include "ui/lookup/CAdvQueryOptionsDialog.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,7 +60,7 @@ protected:
 
 } // namespace
 
-TEST_F(NameServerLookupWidgetTest, ShowsItsControlsWithTheAdvancedOnesDisabled)
+TEST_F(NameServerLookupWidgetTest, ShowsItsControlsAllEnabled)
 {
     EXPECT_EQ(widget().hostCombo()->currentText(), "localhost");
     EXPECT_EQ(widget().hostCombo()->lineEdit()->maxLength(), 255);
@@ -71,9 +75,9 @@ TEST_F(NameServerLookupWidgetTest, ShowsItsControlsWithTheAdvancedOnesDisabled)
     const Case cases[] = {
         {CGetHostName::SimpleQuery, "Simple Query", true, CGetHostName::Text::kSimpleQueryTip},
         {CGetHostName::Stop, "Stop", true, CGetHostName::Text::kStopTip},
-        {CGetHostName::AdvQuerySetup, " A Q Setup...", false, CGetHostName::Text::kAdvQuerySetupTip},
-        {CGetHostName::AdvQuery, "Adv Query", false, CGetHostName::Text::kAdvQueryTip},
-        {CGetHostName::ListDomain, "List Domain", false, CGetHostName::Text::kListDomainTip},
+        {CGetHostName::AdvQuerySetup, " A Q Setup...", true, CGetHostName::Text::kAdvQuerySetupTip},
+        {CGetHostName::AdvQuery, "Adv Query", true, CGetHostName::Text::kAdvQueryTip},
+        {CGetHostName::ListDomain, "List Domain", true, CGetHostName::Text::kListDomainTip},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -119,4 +123,69 @@ TEST_F(NameServerLookupWidgetTest, StopButtonCancelsAndBannerFollowsThePage)
     page().onActivate();
     EXPECT_FALSE(widget().banner()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return widget().resultsPane()->height() > shortPane; }));
+}
+
+TEST_F(NameServerLookupWidgetTest, SetupDialogRefusesMissingServersThenSetsUpTheChosenOne)
+{
+    button(CGetHostName::AdvQuerySetup)->click();
+    auto* dialog = widget().findChild<CAdvQueryOptionsDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "Advanced Query Options");
+    auto* current = static_cast<QComboBox*>(dialog->field(CAdvQueryOptionsDialog::CurrentServerList));
+    auto* root = static_cast<QComboBox*>(dialog->field(CAdvQueryOptionsDialog::RootServerList));
+    EXPECT_TRUE(current->isEnabled());
+    EXPECT_FALSE(root->isEnabled());
+    EXPECT_EQ(root->currentText(), "a.root-servers.net.");
+    // The second radio button picks ANY.
+    static_cast<QRadioButton*>(dialog->field(1221))->setChecked(true);
+
+    struct Case {
+        QString current, root;
+        QString message;
+    };
+    const Case cases[] = {
+        {"  ", "a.root-servers.net.", "Missing default name server. Enter a name server."},
+        {"192.0.2.53", " ", "Root server missing. Normally, a.root-servers.net. should appear here."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        current->setEditText(c.current);
+        root->setEditText(c.root);
+        dialog->accept();
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (box = dialog->findChild<QMessageBox*>()) && box->isVisible(); }));
+        EXPECT_EQ(box->text(), c.message);
+        EXPECT_EQ(box->windowTitle(), "Adv Query Options");
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        box->accept();
+        ASSERT_TRUE(waitUntil([&] { return dialog->findChild<QMessageBox*>() == nullptr; }));
+        EXPECT_TRUE(dialog->isVisible());
+    }
+
+    // A dotted address is set up at once, without a lookup.
+    current->setEditText(" 192.0.2.53 ");
+    root->setEditText("a.root-servers.net.");
+    dialog->accept();
+    EXPECT_FALSE(page().isBusy());
+    EXPECT_TRUE(page().isResolverActive());
+    EXPECT_EQ(widget().resultsPane()->toPlainText(),
+              "Activating Options...Please wait...\n"
+              "*Setting new name server using resolution from your computer's default name server...\n"
+              "Setting up resolver with this name server.\n");
+    EXPECT_EQ(store.readText("NSLOOKUPSetup", "DefaultServer", "<unset>"), "192.0.2.53");
+    EXPECT_EQ(store.readInt("NSLOOKUPSetup", "QueryType", -1), 255);
+    EXPECT_EQ(page().currentServers().entries(), QStringList({"192.0.2.53"}));
+    EXPECT_EQ(page().rootServers().entries(), QStringList({"a.root-servers.net."}));
+
+    // Cancel changes nothing.
+    const QPointer<CAdvQueryOptionsDialog> closed = dialog;
+    ASSERT_TRUE(waitUntil([&] { return closed.isNull(); }));
+    button(CGetHostName::AdvQuerySetup)->click();
+    dialog = widget().findChild<CAdvQueryOptionsDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(static_cast<QComboBox*>(dialog->field(CAdvQueryOptionsDialog::CurrentServerList))->count(), 1);
+    dialog->reject();
+    EXPECT_TRUE(page().isResolverActive());
+    EXPECT_EQ(store.readText("NSLOOKUPSetup", "DefaultServer", "<unset>"), "192.0.2.53");
 }

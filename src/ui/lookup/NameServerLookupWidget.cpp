@@ -4,6 +4,7 @@
 #include "ui/ActivityIndicator.h"
 #include "ui/CStaticLink.h"
 #include "ui/RichResultsPaneWidget.h"
+#include "ui/lookup/CAdvQueryOptionsDialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -48,6 +49,7 @@ NameServerLookupWidget::NameServerLookupWidget(CGetHostName& page, QWidget* pare
     panePalette.setColor(QPalette::Base, palette().color(QPalette::Button));
     pane_->setPalette(panePalette);
     page.attachResultsView(pane_);
+    page.attachLookupView(this);
 
     registerControl(CGetHostName::HelpLink, helpLink_);
 
@@ -102,8 +104,14 @@ QWidget* NameServerLookupWidget::createButtons(CGetHostName& page)
     auto* simpleQuery = static_cast<QPushButton*>(control(CGetHostName::SimpleQuery));
     simpleQuery->setDefault(true);
     connect(simpleQuery, &QPushButton::clicked, &page, &CGetHostName::simpleQuery);
-    connect(static_cast<QPushButton*>(control(CGetHostName::Stop)), &QPushButton::clicked, &page,
-            &CGetHostName::stop);
+    const std::pair<int, void (CGetHostName::*)()> commands[] = {
+        {CGetHostName::Stop, &CGetHostName::stop},
+        {CGetHostName::AdvQuerySetup, &CGetHostName::advancedQuerySetup},
+        {CGetHostName::AdvQuery, &CGetHostName::advancedQuery},
+        {CGetHostName::ListDomain, &CGetHostName::listDomain},
+    };
+    for (const auto& [id, command] : commands)
+        connect(static_cast<QPushButton*>(control(id)), &QPushButton::clicked, &page, command);
     return row;
 }
 
@@ -112,4 +120,19 @@ TabFactory::Tab NameServerLookupWidget::makeTab(AppContext& app, int)
     auto page = std::make_unique<CGetHostName>(app);
     auto widget = std::make_unique<NameServerLookupWidget>(*page);
     return {std::move(page), std::move(widget)};
+}
+
+void NameServerLookupWidget::runSetupDialog(const ResolverSetup& values, const QStringList& currentServers,
+                                            const QStringList& rootServers,
+                                            std::function<void(std::optional<ResolverSetup>)> done)
+{
+    if (setupDialog_)
+        return;
+    auto* dialog = new CAdvQueryOptionsDialog(values, currentServers, rootServers, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [dialog, done](int result) {
+        done(result == QDialog::Accepted ? std::optional<ResolverSetup>(dialog->values()) : std::nullopt);
+    });
+    setupDialog_ = dialog;
+    dialog->open();
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "support/DnsReply.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Name-service messages as bytes, built and parsed by ldns: no sockets and no
+// clocks here. Every failure comes back as its text.
+class DnsCodec {
+public:
+    struct Built {
+        QByteArray wire;
+        QString error; // why no query could be built; empty on success
+    };
+    struct Parsed {
+        std::optional<DnsReply> reply;
+        QString error; // why the bytes are no message; empty on success
+    };
+
+    // A query of class IN for `name` (absolute or not: it is asked as given,
+    // ending in the root) and record type `type`, with RD when `recursion`.
+    static Built buildQuery(quint16 id, const QString& name, int type, bool recursion);
+    static Parsed parseReply(const QByteArray& wire);
+
+    // Over a stream each message goes behind its length as two bytes.
+    static QByteArray framed(const QByteArray& message);
+    // Takes the first whole message off the front of `stream`; nullopt while
+    // it has not all arrived.
+    static std::optional<QByteArray> takeFramed(QByteArray& stream);
+
+    // "NXDOMAIN", "REFUSED", ... for a reply code; its number when ldns has no name.
+    static QString rcodeName(int rcode);
+    // "A", "MX", ... for a record type code.
+    static QString typeName(int type);
+    // The version of ldns, for the version line.
+    static QString libraryVersion();
+};

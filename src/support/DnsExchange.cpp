@@ -1,0 +1,204 @@
+#include "support/DnsExchange.h"
+
+#include "support/DnsCodec.h"
+#include "support/SocketsError.h"
+
+#include <QRandomGenerator>
+
+DnsExchange::DnsExchange(QObject* parent) : QObject(parent)
+{
+    timer_.setSingleShot(true);
+    // A coarse timer may fire 5% early: the time-out is a promise to the user.
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &DnsExchange::onTimeout);
+    connect(&socket_, &AsyncSocket::socketEvent, this, &DnsExchange::onSocketEvent);
+}
+
+QString DnsExchange::query(const DnsRequest& request)
+{
+    return start(request, false);
+}
+
+QString DnsExchange::transferZone(const DnsRequest& request)
+{
+    DnsRequest axfr = request;
+    axfr.type = DnsType::AXFR;
+    axfr.recursion = false;
+    axfr.tcp = true; // a zone does not fit in a datagram
+    return start(axfr, true);
+}
+
+QString DnsExchange::start(const DnsRequest& request, bool transfer)
+{
+    abort();
+    // A fresh random id for every question, so that a late reply to an earlier
+    // one, or a guess from elsewhere, is not taken for this one's.
+    id_ = quint16(QRandomGenerator::global()->bounded(0x10000));
+    DnsCodec::Built built = DnsCodec::buildQuery(id_, request.name, request.type, request.recursion);
+    if (!built.error.isEmpty())
+        return built.error;
+    request_ = request;
+    query_ = built.wire;
+    transfer_ = transfer;
+    transferRecords_ = 0;
+    soaSeen_ = 0;
+    tryNumber_ = 0;
+    running_ = true;
+    sendTry();
+    return {};
+}
+
+void DnsExchange::abort()
+{
+    running_ = false;
+    timer_.stop();
+    socket_.close();
+    stream_.clear();
+}
+
+void DnsExchange::sendTry()
+{
+    ++tryNumber_;
+    clock_.start();
+    timer_.start(request_.timeoutMs);
+    if (!request_.tcp) {
+        if (!socket_.isValid()) {
+            if (const int error = socket_.create(AsyncSocket::Type::Datagram); error != 0)
+                return fail(DnsFailure::Kind::Network, socketsErrorText(error));
+            socket_.asyncSelect(FD_READ);
+        }
+        if (socket_.sendTo(query_.constData(), query_.size(), request_.server, request_.port) < 0)
+            fail(DnsFailure::Kind::Network, ParseSocketsError());
+        return;
+    }
+    stream_.clear();
+    if (const int error = socket_.create(AsyncSocket::Type::Stream); error != 0)
+        return fail(DnsFailure::Kind::Network, socketsErrorText(error));
+    socket_.asyncSelect(FD_CONNECT | FD_READ | FD_CLOSE);
+    const int error = socket_.connect(request_.server, request_.port);
+    if (error != 0 && error != WSAEWOULDBLOCK)
+        fail(DnsFailure::Kind::Network, socketsErrorText(error));
+}
+
+void DnsExchange::onSocketEvent(qintptr handle, int event, int error)
+{
+    if (!running_ || handle != socket_.handle())
+        return;
+    if (event == FD_CONNECT) {
+        if (error != 0)
+            return fail(DnsFailure::Kind::Network, socketsErrorText(error));
+        const QByteArray framed = DnsCodec::framed(query_);
+        // A query of a few hundred bytes goes into an empty send buffer whole.
+        if (socket_.send(framed.constData(), framed.size()) != framed.size())
+            fail(DnsFailure::Kind::Network, ParseSocketsError());
+    } else if (event == FD_READ) {
+        request_.tcp ? readStream(false) : readDatagrams();
+    } else if (event == FD_CLOSE) {
+        readStream(true);
+        if (running_)
+            fail(DnsFailure::Kind::ConnectionClosed, error != 0 ? socketsErrorText(error) : QString());
+    }
+}
+
+void DnsExchange::readDatagrams()
+{
+    QByteArray buffer(65536, Qt::Uninitialized);
+    quint32 from = 0;
+    quint16 port = 0;
+    while (running_ && !request_.tcp) {
+        const qint64 got = socket_.recvFrom(buffer.data(), buffer.size(), &from, &port);
+        if (got < 0)
+            return; // nothing more now; an ICMP error here only means no reply came
+        const QByteArray message = buffer.left(got);
+        if (from != request_.server || port != request_.port) {
+            emit ignored({DnsIgnored::Why::OtherSender, from, port, {}});
+            continue;
+        }
+        DnsCodec::Parsed parsed = DnsCodec::parseReply(message);
+        if (!parsed.reply) {
+            emit ignored({DnsIgnored::Why::Malformed, from, port, parsed.error});
+        } else if (parsed.reply->id != id_ || !parsed.reply->qr) {
+            emit ignored({DnsIgnored::Why::WrongId, from, port, QString::number(parsed.reply->id)});
+        } else if (parsed.reply->tc) {
+            emit truncated();
+            socket_.close();
+            request_.tcp = true;
+            tryNumber_ = 0;
+            sendTry();
+        } else {
+            const int roundTrip = int(clock_.elapsed());
+            abort();
+            emit answered(*parsed.reply, roundTrip, false);
+        }
+    }
+}
+
+void DnsExchange::readStream(bool drain)
+{
+    // One read per event unless the peer has closed: a large zone arriving
+    // fast then still leaves the event loop room between its pieces.
+    char buffer[16384];
+    qint64 got = 0;
+    do {
+        got = socket_.recv(buffer, sizeof buffer);
+        if (got <= 0)
+            return;
+        stream_.append(buffer, got);
+        while (running_) {
+            std::optional<QByteArray> message = DnsCodec::takeFramed(stream_);
+            if (!message)
+                break;
+            onMessage(*message);
+        }
+    } while (running_ && drain);
+}
+
+void DnsExchange::onMessage(const QByteArray& message)
+{
+    DnsCodec::Parsed parsed = DnsCodec::parseReply(message);
+    if (!parsed.reply)
+        return fail(DnsFailure::Kind::Malformed, parsed.error);
+    if (parsed.reply->id != id_ || !parsed.reply->qr)
+        return fail(DnsFailure::Kind::Malformed,
+                    QStringLiteral("reply id %1, expected %2").arg(parsed.reply->id).arg(id_));
+    if (!transfer_) {
+        const int roundTrip = int(clock_.elapsed());
+        abort();
+        emit answered(*parsed.reply, roundTrip, true);
+        return;
+    }
+    if (parsed.reply->rcode != DnsRcode::NoError)
+        return fail(DnsFailure::Kind::TransferRefused, {}, parsed.reply->rcode);
+    // A transfer starts and ends with the zone's SOA record.
+    for (const DnsRecord& record : parsed.reply->answer)
+        soaSeen_ += record.type == DnsType::SOA;
+    transferRecords_ += int(parsed.reply->answer.size());
+    // The server is still sending: the time-out counts from its last message.
+    timer_.start(request_.timeoutMs);
+    const bool complete = soaSeen_ >= 2 || (soaSeen_ == 0 && parsed.reply->answer.isEmpty());
+    if (complete)
+        abort();
+    emit zoneRecords(parsed.reply->answer);
+    if (complete)
+        emit transferEnded(transferRecords_);
+}
+
+void DnsExchange::onTimeout()
+{
+    if (!running_)
+        return;
+    // A transfer under way is not started again from its beginning.
+    if (tryNumber_ < request_.tries && transferRecords_ == 0) {
+        if (request_.tcp)
+            socket_.close();
+        sendTry();
+        return;
+    }
+    fail(DnsFailure::Kind::TimedOut);
+}
+
+void DnsExchange::fail(DnsFailure::Kind kind, const QString& detail, int rcode)
+{
+    abort();
+    emit failed({kind, detail, rcode});
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "support/AsyncSocket.h"
+#include "support/DnsReply.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+// One question to one name server, or one zone transfer from it.
+struct DnsRequest {
+    quint32 server = 0; // IPv4, host byte order
+    quint16 port = 53;
+    QString name;
+    int type = 1;
+    bool recursion = true;
+    bool tcp = false; // ask over a stream from the start
+    int timeoutMs = 5000;
+    int tries = 2; // 1 + retries
+};
+
+// Why an exchange ended without an answer.
+struct DnsFailure {
+    enum class Kind {
+        TimedOut,         // no usable reply in `tries` waits of the time-out
+        Network,          // a socket call failed; `detail` is its error text
+        ConnectionClosed, // the server closed the stream before its reply was whole
+        Malformed,        // a stream carried bytes that are no reply to us
+        TransferRefused,  // the first message of a zone transfer had `rcode`
+    };
+    Kind kind;
+    QString detail;
+    int rcode = 0;
+};
+
+// A datagram that was no reply to the question, dropped while the wait goes on.
+struct DnsIgnored {
+    enum class Why { OtherSender, Malformed, WrongId };
+    Why why;
+    quint32 from = 0;
+    quint16 port = 0;
+    QString detail; // the parser's complaint or the id that came
+};
+
+// Runs one exchange on the event loop: a datagram (resent on each time-out,
+// and repeated over a stream when the reply comes truncated) or a stream
+// connection; nothing here waits. A zone transfer streams its records as each
+// message arrives. After abort() nothing more is reported.
+class DnsExchange : public QObject {
+    Q_OBJECT
+public:
+    explicit DnsExchange(QObject* parent = nullptr);
+
+    // Start the exchange. Returns "" or why it could not start (then nothing
+    // is reported).
+    QString query(const DnsRequest& request);
+    QString transferZone(const DnsRequest& request);
+    void abort();
+    bool isRunning() const { return running_; }
+
+signals:
+    void answered(const DnsReply& reply, int roundTripMs, bool overStream);
+    // A datagram reply with TC set: the question goes again over a stream.
+    void truncated();
+    void ignored(const DnsIgnored& datagram);
+    // Records of one zone transfer message, in the server's order.
+    void zoneRecords(const QList<DnsRecord>& records);
+    void transferEnded(int recordCount);
+    void failed(const DnsFailure& failure);
+
+private:
+    QString start(const DnsRequest& request, bool transfer);
+    void sendTry();
+    void onSocketEvent(qintptr handle, int event, int error);
+    void readDatagrams();
+    void readStream(bool drain);
+    void onMessage(const QByteArray& message);
+    void onTimeout();
+    void fail(DnsFailure::Kind kind, const QString& detail = {}, int rcode = 0);
+
+    AsyncSocket socket_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    DnsRequest request_;
+    QByteArray query_;
+    QByteArray stream_;
+    quint16 id_ = 0;
+    int tryNumber_ = 0;
+    bool running_ = false;
+    bool transfer_ = false;
+    int transferRecords_ = 0;
+    int soaSeen_ = 0;
+};

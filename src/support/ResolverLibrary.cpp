@@ -1,0 +1,185 @@
+#include "support/ResolverLibrary.h"
+
+#include "support/DnsCodec.h"
+#include "support/DnsText.h"
+#include "support/HostLookup.h"
+
+#include <ldns/ldns.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kPtr = 12;
+
+struct ResolvConf {
+    quint32 firstServer = 0;
+    QString domain; // without its final period
+};
+
+// ldns reads the file as the system's resolver does: "nameserver", "domain"
+// and "search" lines.
+ResolvConf readResolvConf(const QString& path)
+{
+    ResolvConf conf;
+    ldns_resolver* resolver = nullptr;
+    if (ldns_resolver_new_frm_file(&resolver, path.toLocal8Bit().constData()) != LDNS_STATUS_OK || !resolver)
+        return conf;
+    ldns_rdf** servers = ldns_resolver_nameservers(resolver);
+    for (size_t i = 0; i < ldns_resolver_nameserver_count(resolver); ++i) {
+        if (ldns_rdf_get_type(servers[i]) == LDNS_RDF_TYPE_A && ldns_rdf_size(servers[i]) == 4) {
+            const uint8_t* b = ldns_rdf_data(servers[i]);
+            conf.firstServer = quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
+            break;
+        }
+    }
+    const ldns_rdf* domain = ldns_resolver_domain(resolver);
+    if (!domain && ldns_resolver_searchlist_count(resolver) > 0)
+        domain = ldns_resolver_searchlist(resolver)[0];
+    if (domain) {
+        char* text = ldns_rdf2str(domain);
+        conf.domain = QString::fromLatin1(text);
+        std::free(text);
+        if (conf.domain.endsWith(u'.'))
+            conf.domain.chop(1);
+    }
+    ldns_resolver_deep_free(resolver);
+    return conf;
+}
+
+} // namespace
+
+ResolverLibrary::ResolverLibrary(QString resolvConf, QObject* parent)
+    : QObject(parent), resolvConf_(std::move(resolvConf))
+{
+    connect(&exchange_, &DnsExchange::answered, this, &ResolverLibrary::onAnswered);
+    connect(&exchange_, &DnsExchange::failed, this, &ResolverLibrary::onFailed);
+    connect(&exchange_, &DnsExchange::truncated, this, [this] { write(DnsText::truncated()); });
+    connect(&exchange_, &DnsExchange::ignored, this,
+            [this](const DnsIgnored& datagram) { write(DnsText::ignored(datagram)); });
+    connect(&exchange_, &DnsExchange::zoneRecords, this, [this](const QList<DnsRecord>& records) {
+        QString text;
+        for (const DnsRecord& record : records)
+            text += DnsText::record(record);
+        write(text);
+    });
+    connect(&exchange_, &DnsExchange::transferEnded, this, [this](int count) {
+        write(DnsText::transferEnded(count));
+        emit finished(true);
+    });
+}
+
+bool ResolverLibrary::useDefaultNameServer(QString* name)
+{
+    const ResolvConf conf = readResolvConf(resolvConf_);
+    domain_ = conf.domain;
+    server_ = conf.firstServer;
+    port_ = 53;
+    *name = server_ != 0 ? DnsText::dotted(server_) : QString();
+    return server_ != 0;
+}
+
+bool ResolverLibrary::useNameServer(const QString& dotted, quint16 port)
+{
+    domain_ = readResolvConf(resolvConf_).domain;
+    server_ = HostLookup::parseDottedAddress(dotted).value_or(0);
+    port_ = port;
+    return server_ != 0;
+}
+
+void ResolverLibrary::shutdownResolver()
+{
+    abortQuery();
+    server_ = 0;
+}
+
+QString ResolverLibrary::questionName(const QString& host) const
+{
+    if (questionType(host) == kPtr) {
+        const quint32 a = *HostLookup::parseDottedAddress(host);
+        return QStringLiteral("%1.%2.%3.%4.in-addr.arpa.")
+            .arg(a & 0xFF)
+            .arg((a >> 8) & 0xFF)
+            .arg((a >> 16) & 0xFF)
+            .arg(a >> 24);
+    }
+    if (options_.appendDefaultDomain && !domain_.isEmpty() && !host.contains(u'.'))
+        return host + u'.' + domain_;
+    return host;
+}
+
+int ResolverLibrary::questionType(const QString& host) const
+{
+    return type_ == DnsType::A && HostLookup::parseDottedAddress(host) ? kPtr : type_;
+}
+
+bool ResolverLibrary::queryHost(const QString& host)
+{
+    return start(host, false);
+}
+
+bool ResolverLibrary::listDomain(const QString& domain)
+{
+    return start(domain, true);
+}
+
+bool ResolverLibrary::start(const QString& name, bool transfer)
+{
+    if (server_ == 0) {
+        write(QStringLiteral("No name server is set up.\r\n"));
+        return false;
+    }
+    running_ = request(transfer ? name : questionName(name));
+    if (!transfer)
+        running_.type = questionType(name);
+    const QString error = transfer ? exchange_.transferZone(running_) : exchange_.query(running_);
+    if (!error.isEmpty()) {
+        write(error + QStringLiteral("\r\n"));
+        return false;
+    }
+    return true;
+}
+
+DnsRequest ResolverLibrary::request(const QString& name) const
+{
+    DnsRequest request;
+    request.server = server_;
+    request.port = port_;
+    request.name = name;
+    request.type = type_;
+    request.recursion = options_.recursion;
+    request.tcp = options_.virtualCircuit;
+    request.timeoutMs = options_.timeoutSeconds * 1000;
+    request.tries = options_.retries + 1;
+    return request;
+}
+
+void ResolverLibrary::abortQuery()
+{
+    exchange_.abort();
+}
+
+QString ResolverLibrary::version()
+{
+    return QStringLiteral("Lanterna resolver %1 on ldns %2")
+        .arg(QLatin1String(LANTERNA_VERSION), DnsCodec::libraryVersion());
+}
+
+void ResolverLibrary::write(const QString& text)
+{
+    if (output_)
+        output_(text);
+}
+
+void ResolverLibrary::onAnswered(const DnsReply& reply, int roundTripMs, bool overStream)
+{
+    write(DnsText::reply({reply, running_.type, running_.server, running_.port, roundTripMs, overStream},
+                         options_.verbose));
+    emit finished(true);
+}
+
+void ResolverLibrary::onFailed(const DnsFailure& failure)
+{
+    write(DnsText::failure(failure, running_));
+    emit finished(false);
+}

@@ -1,0 +1,93 @@
+#include "support/DnsCodec.h"
+
+#include <gtest/gtest.h>
+
+TEST(DnsCodecTest, QueryCarriesIdFlagsAndQuestion)
+{
+    struct Case {
+        QString name;
+        int type;
+        bool recursion;
+        const char* hex;
+    };
+    const Case cases[] = {
+        // id 1234, RD, one question: "a.b" MX IN
+        {"a.b", 15, true,
+         "123401000001000000000000016101620000"
+         "0f0001"},
+        // the final period changes nothing; no RD without recursion
+        {"a.b.", 1, false,
+         "123400000001000000000000016101620000"
+         "010001"},
+        {"example.test", 255, true, "123401000001000000000000076578616d706c6504746573740000ff0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const DnsCodec::Built built = DnsCodec::buildQuery(0x1234, c.name, c.type, c.recursion);
+        EXPECT_EQ(built.error, "");
+        EXPECT_EQ(built.wire.toHex(), QByteArray(c.hex));
+    }
+}
+
+TEST(DnsCodecTest, NamesThatAreNoDomainNamesAreRefused)
+{
+    for (const QString& name : {QString(64, 'x') + ".test", QString("a..b")}) {
+        const DnsCodec::Built built = DnsCodec::buildQuery(1, name, 1, true);
+        EXPECT_TRUE(built.wire.isEmpty()) << name.toStdString();
+        EXPECT_EQ(built.error, "\"" + name + "\" is not a domain name");
+    }
+}
+
+TEST(DnsCodecTest, ReplyGivesHeaderQuestionAndRecordsInPresentation)
+{
+    // id 0xbeef, QR AA RD RA, NXDOMAIN is not set: NOERROR; "a.b" A with one
+    // answer 10.9.8.7 and one authority NS "ns.b".
+    const QByteArray wire = QByteArray::fromHex("beef8580000100010001000001610162000001000"
+                                                "1c00c000100010000003c00040a090807"
+                                                "c00e000200010000012c0005026e73c00e");
+    const DnsCodec::Parsed parsed = DnsCodec::parseReply(wire);
+    ASSERT_TRUE(parsed.reply) << parsed.error.toStdString();
+    const DnsReply& reply = *parsed.reply;
+    EXPECT_EQ(reply.id, 0xbeef);
+    EXPECT_EQ(reply.rcode, 0);
+    EXPECT_TRUE(reply.qr && reply.aa && reply.rd && reply.ra);
+    EXPECT_FALSE(reply.tc || reply.ad || reply.cd);
+    EXPECT_EQ(reply.questions, QList<QString>({"a.b. IN A"}));
+    EXPECT_EQ(reply.answer, QList<DnsRecord>({{1, "a.b.\t60\tIN\tA\t10.9.8.7"}}));
+    EXPECT_EQ(reply.authority, QList<DnsRecord>({{2, "b.\t300\tIN\tNS\tns.b."}}));
+    EXPECT_TRUE(reply.additional.isEmpty());
+    EXPECT_EQ(reply.answerCount, 1);
+    EXPECT_EQ(reply.authorityCount, 1);
+}
+
+TEST(DnsCodecTest, BytesThatAreNoMessageGiveTheParsersReason)
+{
+    const QByteArray cases[] = {
+        "",
+        "hello",
+        // a header that promises an answer the packet does not hold
+        QByteArray::fromHex("beef8180000100010000000001610162000001000"
+                            "1"),
+        // a name pointer that points at itself
+        QByteArray::fromHex("beef81800001000000000000c00c00010001"),
+    };
+    for (const QByteArray& wire : cases) {
+        const DnsCodec::Parsed parsed = DnsCodec::parseReply(wire);
+        EXPECT_FALSE(parsed.reply) << wire.toHex().constData();
+        EXPECT_FALSE(parsed.error.isEmpty()) << wire.toHex().constData();
+    }
+}
+
+TEST(DnsCodecTest, StreamMessagesAreTakenWholeOneAtATime)
+{
+    EXPECT_EQ(DnsCodec::framed("abc"), QByteArray::fromHex("0003616263"));
+    QByteArray stream = DnsCodec::framed("abc") + DnsCodec::framed(QByteArray(300, 'x')).left(100);
+    EXPECT_EQ(DnsCodec::takeFramed(stream), QByteArray("abc"));
+    EXPECT_EQ(DnsCodec::takeFramed(stream), std::nullopt);
+    EXPECT_EQ(stream.size(), 100);
+    stream += QByteArray(202, 'x');
+    EXPECT_EQ(DnsCodec::takeFramed(stream), QByteArray(300, 'x'));
+    EXPECT_TRUE(stream.isEmpty());
+    QByteArray one = QByteArray::fromHex("00");
+    EXPECT_EQ(DnsCodec::takeFramed(one), std::nullopt);
+}

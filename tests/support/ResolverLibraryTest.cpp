@@ -1,0 +1,296 @@
+// The resolver library against scripted name servers on loopback: what it
+// makes of bad replies, truncation, silence and the choice of transport.
+#include "support/ResolverLibrary.h"
+
+#include "fixtures/EventLoopWait.h"
+#include "fixtures/ScriptedDnsServer.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Reply = ScriptedDnsServer::Reply;
+
+class ResolverLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resolver.setOutput([this](const QString& text) { output += text; });
+        QObject::connect(&resolver, &ResolverLibrary::finished, [this](bool answered) {
+            ++finishedCount;
+            lastAnswered = answered;
+        });
+        options.timeoutSeconds = 1;
+        options.retries = 0;
+    }
+
+    // Starts `server` and sets the library up with it.
+    void useServer(ScriptedDnsServer::Script udp, ScriptedDnsServer::Script tcp)
+    {
+        QString error;
+        ASSERT_TRUE(server.start(std::move(udp), std::move(tcp), &error)) << error.toStdString();
+        ASSERT_TRUE(resolver.useNameServer("127.0.0.1", server.port()));
+        resolver.setQueryOptions(options);
+    }
+    bool ask(const QString& name = "host.test.")
+    {
+        return resolver.queryHost(name) && waitUntil([this] { return finishedCount > 0; }, 6000);
+    }
+
+    ResolverOptions options;
+    ResolverLibrary resolver{"/nonexistent/resolv.conf"};
+    ScriptedDnsServer server;
+    QString output;
+    int finishedCount = 0;
+    bool lastAnswered = false;
+};
+
+const QString kAnswer = "host.test.\t60\tIN\tA\t10.9.8.7\r\n";
+
+} // namespace
+
+TEST_F(ResolverLibraryTest, DatagramsThatAreNoReplyAreReportedAndTheWaitGoesOn)
+{
+    struct Case {
+        const char* what;
+        std::function<Reply(const QByteArray& query)> bad;
+        QString line;
+    };
+    const Case cases[] = {
+        {"wrong id",
+         [](const QByteArray& query) {
+             QByteArray reply = ScriptedDnsServer::addressReply(query);
+             reply[1] = char(reply[1] ^ 1);
+             return Reply{reply};
+         },
+         "with id "},
+        {"cut short",
+         [](const QByteArray& query) { return Reply{ScriptedDnsServer::addressReply(query).left(30)}; },
+         "Ignored a malformed reply from 127.0.0.1 port "},
+        {"garbage", [](const QByteArray&) { return Reply{"\x01\x02garbage"}; },
+         "Ignored a malformed reply from 127.0.0.1 port "},
+        {"another port",
+         [](const QByteArray& query) {
+             return Reply{ScriptedDnsServer::addressReply(query), true};
+         },
+         ", which is not the name server."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedDnsServer scripted;
+        QString error;
+        ASSERT_TRUE(scripted.start(
+            [&c](const QByteArray& query) {
+                return std::vector<Reply>{c.bad(query), {ScriptedDnsServer::addressReply(query)}};
+            },
+            nullptr, &error));
+        ASSERT_TRUE(resolver.useNameServer("127.0.0.1", scripted.port()));
+        resolver.setQueryOptions(options);
+        output.clear();
+        finishedCount = 0;
+        ASSERT_TRUE(ask());
+        EXPECT_TRUE(lastAnswered);
+        const qsizetype ignored = output.indexOf(c.line);
+        EXPECT_GE(ignored, 0) << output.toStdString();
+        EXPECT_GT(output.indexOf(kAnswer), ignored) << output.toStdString();
+        EXPECT_EQ(output.count("Ignored"), 1) << output.toStdString();
+    }
+}
+
+TEST_F(ResolverLibraryTest, SilentServerTimesOutAfterEveryTry)
+{
+    options.retries = 1;
+    useServer([](const QByteArray&) { return std::vector<Reply>{}; }, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(ask());
+    EXPECT_GE(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_FALSE(lastAnswered);
+    EXPECT_EQ(server.udpQueries(), 2);
+    EXPECT_EQ(output, "Timed out: no reply from 127.0.0.1 after 2 tries of 1 second each.\r\n");
+}
+
+TEST_F(ResolverLibraryTest, AbortEndsTheWaitAndNothingMoreIsWritten)
+{
+    useServer([](const QByteArray&) { return std::vector<Reply>{}; }, nullptr);
+    ASSERT_TRUE(resolver.queryHost("host.test."));
+    EXPECT_TRUE(resolver.isRunning());
+    waitUntil([] { return false; }, 100);
+    resolver.abortQuery();
+    EXPECT_FALSE(resolver.isRunning());
+    waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(finishedCount, 0);
+    EXPECT_EQ(output, "");
+}
+
+TEST_F(ResolverLibraryTest, TruncatedReplyIsAskedAgainOverTcp)
+{
+    useServer(
+        [](const QByteArray& query) {
+            QByteArray reply = ScriptedDnsServer::emptyReply(query);
+            reply[2] = char(reply[2] | 0x02); // TC
+            return std::vector<Reply>{{reply}};
+        },
+        [](const QByteArray& query) { return std::vector<Reply>{{ScriptedDnsServer::addressReply(query)}}; });
+    options.verbose = true;
+    resolver.setQueryOptions(options);
+    ASSERT_TRUE(ask());
+    EXPECT_TRUE(lastAnswered);
+    EXPECT_EQ(server.udpQueries(), 1);
+    EXPECT_EQ(server.tcpQueries(), 1);
+    EXPECT_TRUE(output.startsWith("The reply was truncated; asking again over TCP.\r\n"
+                                  "Server: 127.0.0.1 port " +
+                                  QString::number(server.port()) + " over TCP"))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(kAnswer)) << output.toStdString();
+}
+
+TEST_F(ResolverLibraryTest, VirtualCircuitAsksATcpOnlyServer)
+{
+    options.virtualCircuit = true;
+    useServer(nullptr, [](const QByteArray& query) {
+        return std::vector<Reply>{{ScriptedDnsServer::addressReply(query)}};
+    });
+    ASSERT_TRUE(ask());
+    EXPECT_TRUE(lastAnswered);
+    EXPECT_EQ(server.tcpQueries(), 1);
+    EXPECT_EQ(output, "Question: host.test. IN A\r\nAnswer:\r\n" + kAnswer + "\r\n");
+}
+
+TEST_F(ResolverLibraryTest, StreamFailuresSayWhatHappened)
+{
+    struct Case {
+        const char* what;
+        ScriptedDnsServer::Script tcp;
+        QString start;
+    };
+    const Case cases[] = {
+        {"closed without a reply", [](const QByteArray&) { return std::vector<Reply>{}; },
+         "127.0.0.1 closed the connection before its reply was complete."},
+        {"no listener", nullptr, "Cannot talk to 127.0.0.1: "},
+        {"wrong id",
+         [](const QByteArray& query) {
+             QByteArray reply = ScriptedDnsServer::addressReply(query);
+             reply[0] = char(reply[0] ^ 1);
+             return std::vector<Reply>{{reply}};
+         },
+         "Bad reply from 127.0.0.1: reply id "},
+    };
+    options.virtualCircuit = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedDnsServer scripted;
+        QString error;
+        ASSERT_TRUE(scripted.start([](const QByteArray&) { return std::vector<Reply>{}; }, c.tcp, &error));
+        ASSERT_TRUE(resolver.useNameServer("127.0.0.1", scripted.port()));
+        resolver.setQueryOptions(options);
+        output.clear();
+        finishedCount = 0;
+        ASSERT_TRUE(ask());
+        EXPECT_FALSE(lastAnswered);
+        EXPECT_TRUE(output.startsWith(c.start)) << output.toStdString();
+        EXPECT_EQ(output.count("\r\n"), 1) << output.toStdString();
+    }
+}
+
+TEST(ResolverLibraryConfigTest, DefaultServerAndDomainComeFromTheConfiguration)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("resolv.conf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# a comment\nnameserver ::1\nnameserver 192.0.2.53\nnameserver 192.0.2.54\n"
+               "search example.test other.test\n");
+    file.close();
+
+    ResolverLibrary resolver(path);
+    QString name;
+    ASSERT_TRUE(resolver.useDefaultNameServer(&name));
+    EXPECT_EQ(name, "192.0.2.53");
+
+    struct Case {
+        QString host;
+        int type;
+        bool append;
+        QString name;
+        int questionType;
+    };
+    const Case cases[] = {
+        {"host", 1, true, "host.example.test", 1},
+        {"host", 1, false, "host", 1},
+        {"host.sub", 15, true, "host.sub", 15},
+        {"host.", 2, true, "host.", 2},
+        // An address asked for its A record is looked up backwards.
+        {"10.1.2.3", 1, true, "3.2.1.10.in-addr.arpa.", 12},
+        {"10.1.2.3", 15, true, "10.1.2.3", 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host.toStdString());
+        ResolverOptions options;
+        options.appendDefaultDomain = c.append;
+        resolver.setQueryOptions(options);
+        resolver.setQueryType(c.type);
+        EXPECT_EQ(resolver.questionName(c.host), c.name);
+        EXPECT_EQ(resolver.questionType(c.host), c.questionType);
+    }
+
+    ResolverLibrary unconfigured(dir.filePath("missing.conf"));
+    name = "stale";
+    EXPECT_FALSE(unconfigured.useDefaultNameServer(&name));
+    EXPECT_EQ(name, "");
+    EXPECT_FALSE(unconfigured.queryHost("host"));
+}
+
+TEST(ResolverLibraryConfigTest, VersionNamesTheLibraryAndLdns)
+{
+    EXPECT_TRUE(ResolverLibrary::version().startsWith("Lanterna resolver " LANTERNA_VERSION " on ldns 1."))
+        << ResolverLibrary::version().toStdString();
+}
+
+TEST_F(ResolverLibraryTest, ZoneTransferStreamsItsRecordsAndTheLoopRunsBetweenThem)
+{
+    constexpr int kAddresses = 3000;
+    const auto withRecord = [](const QByteArray& query, const char* recordHex) {
+        QByteArray reply = ScriptedDnsServer::emptyReply(query);
+        reply[7] = 1;
+        return reply + QByteArray::fromHex(recordHex);
+    };
+    // The zone's SOA, then one address per message, then the SOA again.
+    const char* const soa = "c00c000600010000003c0016"
+                            "0000"
+                            "00000001"
+                            "00000e10"
+                            "00000258"
+                            "00015180"
+                            "0000003c";
+    useServer(nullptr, [&](const QByteArray& query) {
+        std::vector<Reply> replies{{withRecord(query, soa)}};
+        for (int i = 0; i < kAddresses; ++i)
+            replies.push_back({withRecord(query, "c00c000100010000003c00040a000001")});
+        replies.push_back({withRecord(query, soa)});
+        return replies;
+    });
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(0);
+    QList<int> ticksAtPieces;
+    resolver.setOutput([&](const QString& text) {
+        output += text;
+        ticksAtPieces << ticks;
+    });
+    ASSERT_TRUE(resolver.listDomain("zone.test"));
+    ASSERT_TRUE(waitUntil([this] { return finishedCount > 0; }, 6000));
+    EXPECT_TRUE(lastAnswered) << output.left(300).toStdString();
+    EXPECT_EQ(output.count("\tIN\tA\t10.0.0.1\r\n"), kAddresses);
+    EXPECT_EQ(output.count("\tIN\tSOA\t"), 2);
+    EXPECT_TRUE(output.endsWith(QString("\r\n%1 records listed.\r\n").arg(kAddresses + 2)));
+    // The records came in many pieces, with the event loop running in between.
+    ASSERT_GT(ticksAtPieces.size(), 10);
+    EXPECT_GT(ticksAtPieces.last(), ticksAtPieces.first());
+}
