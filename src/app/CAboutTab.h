@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ToolPage.h"
+#include "support/ResolverLibrary.h"
 
 #include <QUrl>
 #include <cstdint>
@@ -56,7 +57,8 @@ public:
     void setSystemProbe(SystemProbe probe) { probe_ = std::move(probe); }
     static SystemFigures readSystem(const QString& folder);
 
-    // The resolver library's version text, for the File Versions text; none until given.
+    // The resolver library's version text, for the File Versions text; a test may
+    // give its own.
     void setResolverVersion(std::function<QString()> version) { resolverVersion_ = std::move(version); }
     QString fileVersionsText() const;
 
@@ -78,6 +80,6 @@ private:
     void showLines();
 
     SystemProbe probe_ = &CAboutTab::readSystem;
-    std::function<QString()> resolverVersion_ = [] { return QString(); };
+    std::function<QString()> resolverVersion_ = &ResolverLibrary::version;
     SystemFigures figures_;
 };
