@@ -1,5 +1,6 @@
 #include "cli/PageFactory.h"
 
+#include "app/CPreferences.h"
 #include "app/PageBase.h"
 #include "app/TabCatalog.h"
 #include "icmp/CPing.h"
@@ -30,6 +31,8 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CSocketInfo>(app);
     case TabCatalog::IdentServer:
         return std::make_unique<CServers>(app);
+    case TabCatalog::Preferences:
+        return std::make_unique<CPreferences>(app);
     default:
         return std::make_unique<PageBase>(app, tabIndex);
     }

@@ -3,6 +3,7 @@
 #include "cli/PageFactory.h"
 #include "services/CDaytime.h"
 #include "services/CQuote.h"
+#include "ui/PreferencesWidget.h"
 #include "ui/icmp/PingTabWidget.h"
 #include "ui/icmp/TraceRouteTabWidget.h"
 #include "ui/identd/IdentServerWidget.h"
@@ -32,6 +33,7 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CQuote>(app)); });
     setMaker(TabCatalog::DatabaseTests, DatabaseTestWidget::makeTab);
     setMaker(TabCatalog::WinSockInfo, SocketInfoWidget::makeTab);
+    setMaker(TabCatalog::Preferences, PreferencesWidget::makeTab);
 }
 
 void TabFactory::setMaker(int tabIndex, Maker maker)
