@@ -153,12 +153,13 @@ FontDescription FontDescription::withFont(const QFont& font, int dotsPerInchY) c
     chosen.italic = font.italic() ? 1 : 0;
     chosen.underline = font.underline() ? 1 : 0;
     chosen.strikeOut = font.strikeOut() ? 1 : 0;
-    // A font the dialog made says nothing of its pitch: the face itself does.
-    const bool fixed = font.resolveMask() & QFont::FixedPitchResolved ? font.fixedPitch()
-                                                                       : QFontInfo(font).fixedPitch();
-    const int family = font.resolveMask() & QFont::StyleHintResolved ? familyOf(font.styleHint())
-                       : fixed                                        ? modernFamily
-                                                                      : 0;
+    // A font the dialog made says nothing of its pitch or family: the face
+    // itself tells the pitch, and a fixed-pitch face counts as modern.
+    const bool fixed =
+        font.resolveMask() & QFont::FixedPitchResolved ? font.fixedPitch() : QFontInfo(font).fixedPitch();
+    int family = fixed ? modernFamily : 0;
+    if (font.resolveMask() & QFont::StyleHintResolved)
+        family = familyOf(font.styleHint());
     chosen.pitchAndFamily = family | (fixed ? fixedPitch : variablePitch);
     chosen.faceName = font.family().left(maxFaceNameLength);
     return chosen;

@@ -36,7 +36,8 @@ PreferencesWidget::PreferencesWidget(CPreferences& page, QWidget* parent) : Page
     fontLayout->addWidget(changeFont);
 
     auto* historyBox = new QGroupBox(tr("Listbox History Entries"), this);
-    auto* enableHistory = addButton(C::EnableHistory, new QCheckBox(tr("Enable Listbox History"), historyBox));
+    auto* enableHistory =
+        addButton(C::EnableHistory, new QCheckBox(tr("Enable Listbox History"), historyBox));
     auto* historyList = new QComboBox(historyBox);
     auto* editHistory = new QPushButton(tr("Edit..."), historyBox);
     auto* historyLayout = new QHBoxLayout(historyBox);

@@ -102,12 +102,11 @@ TEST_F(CPreferencesTest, CreationShowsTheFontTheHistoryListsAndTheSharedValues)
     EXPECT_EQ(names[11], "ZodUdorevi Start IP");
     EXPECT_EQ(names.last(), "IDENT Server Response Name");
     EXPECT_EQ(prefsView.selectedItem[CPreferences::HistoryList], 0);
-    EXPECT_EQ(prefsView.checked,
-              (std::map<int, bool>{{CPreferences::EnableHistory, false},
-                                   {CPreferences::TtlOther, true},
-                                   {CPreferences::MinimizeToTray, true},
-                                   {CPreferences::ShowBanner, false},
-                                   {CPreferences::PaletteDark, true}}));
+    EXPECT_EQ(prefsView.checked, (std::map<int, bool>{{CPreferences::EnableHistory, false},
+                                                      {CPreferences::TtlOther, true},
+                                                      {CPreferences::MinimizeToTray, true},
+                                                      {CPreferences::ShowBanner, false},
+                                                      {CPreferences::PaletteDark, true}}));
 }
 
 TEST_F(CPreferencesTest, ActivationTurnsTheResultsButtonsOffAndSaysWhatAutomaticDetectionFinds)
