@@ -14,7 +14,13 @@
 
 namespace {
 
-constexpr std::array<CPreferences::HistoryFile, 19> kHistoryFiles{{
+struct HistoryFile {
+    const char* name;     // shown in the drop-down list
+    const char* fileName; // in the data folder
+};
+
+// The history lists the editor opens, in the order of the drop-down list.
+constexpr std::array<HistoryFile, 19> kHistoryFiles{{
     {"NSLookup Hosts/IPs", "nslookup.dat"},
     {"NSLookup Name Server List", "nslkdef.dat"},
     {"NSLookup Root Server List", "nslkroot.dat"},
@@ -37,10 +43,6 @@ constexpr std::array<CPreferences::HistoryFile, 19> kHistoryFiles{{
 }};
 
 const char* const kSection = "Preferences";
-
-// The captions of the radio buttons, by value.
-constexpr const char* kTtlOptions[] = {"Automatic Detection", "Winsock 2.0", "Other"};
-constexpr const char* kPalettes[] = {"System", "Light", "Dark"};
 
 QString text(const char* source)
 {
@@ -65,11 +67,6 @@ bool bannerShown(const SettingsStore& settings)
 }
 
 } // namespace
-
-std::span<const CPreferences::HistoryFile> CPreferences::historyFiles()
-{
-    return kHistoryFiles;
-}
 
 CPreferences::CPreferences(AppContext& app, QObject* parent)
     : PageBase(app, TabCatalog::Preferences, parent), report_(app)
@@ -205,12 +202,12 @@ QString CPreferences::report() const
     const QStringList lines = {
         QStringLiteral("Results font: %1, %2 points (\"%3\")")
             .arg(font.faceName, QString::number(font.pointSize), font.displayText()),
-        QStringLiteral("Enable Listbox History: ") + onOff(app().historyEnabled),
-        QStringLiteral("TTL Compatibility: ") + text(kTtlOptions[app().ttlOption]),
+        text(Text::kEnableHistory) + ": " + onOff(app().historyEnabled),
+        QStringLiteral("TTL Compatibility: ") + text(Text::kTtlOptions[app().ttlOption]),
         echoPathText(probe_()),
-        QStringLiteral("Minimize to Taskbar Tray: ") + onOff(app().minimizeToTray),
-        QStringLiteral("Show NSLOOKUP Color Banner: ") + onOff(bannerShown(app().settings())),
-        QStringLiteral("Colours: ") + text(kPalettes[palette]),
+        text(Text::kMinimizeToTray) + ": " + onOff(app().minimizeToTray),
+        text(Text::kShowBanner) + ": " + onOff(bannerShown(app().settings())),
+        QStringLiteral("Colours: ") + text(Text::kPalettes[palette]),
     };
     return lines.join(QLatin1String("\r\n")) + QStringLiteral("\r\n");
 }

@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
-#include <span>
 
 class PreferencesView;
 struct FontDescription;
@@ -41,13 +40,6 @@ public:
         PaletteDark = 1293,
     };
 
-    struct HistoryFile {
-        const char* name;     // shown in the drop-down list
-        const char* fileName; // in the data folder
-    };
-    // The history lists the editor opens, in the order of the drop-down list.
-    static std::span<const HistoryFile> historyFiles();
-
     struct Text {
         static constexpr const char* kCannotEdit = "Cannot edit selection or no current selection.";
         static constexpr const char* kPoints = "%1 points";
@@ -59,6 +51,14 @@ public:
         static constexpr const char* kNoEchoPath =
             "No echo path works here. Give the program CAP_NET_RAW (setcap cap_net_raw+ep), or widen "
             "net.ipv4.ping_group_range to admit this user's group.";
+
+        // The controls' captions, which the command line's report repeats.
+        static constexpr const char* kEnableHistory = "Enable Listbox History";
+        static constexpr const char* kMinimizeToTray = "Minimize to Taskbar Tray";
+        static constexpr const char* kShowBanner = "Show NSLOOKUP Color Banner";
+        // The radio buttons, by value.
+        static constexpr const char* kTtlOptions[3] = {"Automatic Detection", "Winsock 2.0", "Other"};
+        static constexpr const char* kPalettes[3] = {"System", "Light", "Dark"};
     };
 
     explicit CPreferences(AppContext& app, QObject* parent = nullptr);

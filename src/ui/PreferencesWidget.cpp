@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace {
 constexpr int kDefaultDotsPerInch = 96;
@@ -48,12 +49,11 @@ PreferencesWidget::PreferencesWidget(CPreferences& page, QWidget* parent) : Page
     auto* ttlBox = new QGroupBox(tr("Ping, Traceroute, ZodUdorevi TTL Compatibility"), this);
     auto* ttlGroup = new QButtonGroup(this);
     auto* ttlLayout = new QGridLayout(ttlBox);
-    const std::pair<int, const char*> ttlOptions[] = {
-        {C::TtlAutomatic, "Automatic Detection"}, {C::TtlWinsock2, "Winsock 2.0"}, {C::TtlOther, "Other"}};
-    for (const auto& [id, caption] : ttlOptions) {
-        auto* radio = addButton(id, new QRadioButton(tr(caption), ttlBox));
-        ttlGroup->addButton(radio, id - C::TtlAutomatic);
-        ttlLayout->addWidget(radio, id - C::TtlAutomatic, 0);
+    for (int option = 0; option < int(std::size(C::Text::kTtlOptions)); ++option) {
+        auto* radio =
+            addButton(C::TtlAutomatic + option, new QRadioButton(tr(C::Text::kTtlOptions[option]), ttlBox));
+        ttlGroup->addButton(radio, option);
+        ttlLayout->addWidget(radio, option, 0);
     }
     auto* echoPath = new QLabel(ttlBox);
     echoPath->setWordWrap(true);
@@ -61,16 +61,15 @@ PreferencesWidget::PreferencesWidget(CPreferences& page, QWidget* parent) : Page
     ttlLayout->setColumnStretch(1, 1);
 
     auto* appearanceBox = new QGroupBox(tr("Appearance"), this);
-    auto* tray = addButton(C::MinimizeToTray, new QCheckBox(tr("Minimize to Taskbar Tray"), appearanceBox));
-    auto* banner = addButton(C::ShowBanner, new QCheckBox(tr("Show NSLOOKUP Color Banner"), appearanceBox));
+    auto* tray = addButton(C::MinimizeToTray, new QCheckBox(tr(C::Text::kMinimizeToTray), appearanceBox));
+    auto* banner = addButton(C::ShowBanner, new QCheckBox(tr(C::Text::kShowBanner), appearanceBox));
     auto* paletteGroup = new QButtonGroup(this);
     auto* paletteRow = new QHBoxLayout;
     paletteRow->addWidget(new QLabel(tr("Colours:"), appearanceBox));
-    const std::pair<int, const char*> palettes[] = {
-        {C::PaletteSystem, "System"}, {C::PaletteLight, "Light"}, {C::PaletteDark, "Dark"}};
-    for (const auto& [id, caption] : palettes) {
-        auto* radio = addButton(id, new QRadioButton(tr(caption), appearanceBox));
-        paletteGroup->addButton(radio, id - C::PaletteSystem);
+    for (int palette = 0; palette < int(std::size(C::Text::kPalettes)); ++palette) {
+        auto* radio = addButton(C::PaletteSystem + palette,
+                                new QRadioButton(tr(C::Text::kPalettes[palette]), appearanceBox));
+        paletteGroup->addButton(radio, palette);
         paletteRow->addWidget(radio);
     }
     paletteRow->addStretch(1);
