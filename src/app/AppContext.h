@@ -35,7 +35,7 @@ public:
     bool diagnosticsLog = false;      // Ctrl+L toggles "dx.log"
     QString findText;                 // last Find text, shared by all tabs
     QString autoPasteHost;            // AutoPaste host text; empty when none
-    bool showBanner = true;           // Preferences/Banner, taken 2.5 s after the first tab opens
+    bool showBanner = true;           // Preferences/Banner: taken 2.5 s after start, set by Preferences
     QString localNameLine;            // "Local name: ..." for the About tab
     QString localAddressLine;         // "IP Address: ..." for the About tab
 

@@ -3,6 +3,7 @@
 #include "app/DecimalList.h"
 #include "app/SettingsStore.h"
 
+#include <QFontInfo>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -18,9 +19,33 @@ constexpr std::array<int FontDescription::*, 14> displayFields = {
     &FontDescription::pitchAndFamily, &FontDescription::pointSize,
 };
 
+constexpr int normalWeight = 400;
 constexpr int boldWeight = 700;
 constexpr int pitchMask = 0x03;
 constexpr int fixedPitch = 0x01;
+constexpr int variablePitch = 0x02;
+constexpr int familyMask = 0xF0;
+constexpr int modernFamily = 0x30;
+
+// The families of the logical font and the style hints that stand for them.
+constexpr std::pair<int, QFont::StyleHint> familyHints[] = {
+    {0x10, QFont::Serif},      // FF_ROMAN
+    {0x20, QFont::SansSerif},  // FF_SWISS
+    {0x30, QFont::TypeWriter}, // FF_MODERN
+    {0x40, QFont::Cursive},    // FF_SCRIPT
+    {0x50, QFont::Decorative}, // FF_DECORATIVE
+};
+
+int familyOf(QFont::StyleHint hint)
+{
+    if (hint == QFont::Monospace)
+        return modernFamily;
+    for (const auto& [family, familyHint] : familyHints) {
+        if (familyHint == hint)
+            return family;
+    }
+    return 0;
+}
 
 bool fitsInt(qint64 number)
 {
@@ -75,19 +100,67 @@ void FontDescription::write(SettingsStore& settings) const
     settings.writeText(section, faceNameKey, faceName);
 }
 
-QFont FontDescription::toQFont() const
+QFont FontDescription::faceFont() const
 {
     // A default QFont is the platform's general font.
     QFont font = faceName.isEmpty() ? QFont() : QFont(faceName);
+    const int family = pitchAndFamily & familyMask;
+    const int pitch = pitchAndFamily & pitchMask;
+    for (const auto& [knownFamily, hint] : familyHints) {
+        if (knownFamily == family)
+            font.setStyleHint(hint);
+    }
+    if (pitch == fixedPitch || pitch == variablePitch)
+        font.setFixedPitch(pitch == fixedPitch);
+    font.setBold(weight >= boldWeight);
+    return font;
+}
+
+QFont FontDescription::toQFont() const
+{
+    QFont font = faceFont();
     if (pointSize > 0)
         font.setPointSize(pointSize);
-    font.setBold(weight >= boldWeight);
     font.setItalic(italic != 0);
     font.setUnderline(underline != 0);
     font.setStrikeOut(strikeOut != 0);
-    if ((pitchAndFamily & pitchMask) == fixedPitch) {
-        font.setFixedPitch(true);
-        font.setStyleHint(QFont::TypeWriter);
-    }
     return font;
+}
+
+QFont FontDescription::toRichTextFont() const
+{
+    QFont font = faceFont();
+    const int twentieths = pointSize * 20;
+    if (twentieths > 0)
+        font.setPointSizeF(twentieths / 20.0);
+    font.setItalic(italic == 1);
+    return font;
+}
+
+FontDescription FontDescription::withFont(const QFont& font, int dotsPerInchY) const
+{
+    FontDescription chosen = *this;
+    // The dialog's size in tenths of a point, the tenths dropped; a font sized
+    // in pixels is taken at the screen's resolution.
+    const int tenths = font.pointSizeF() > 0 ? qRound(font.pointSizeF() * 10)
+                                             : qRound(font.pixelSize() * 720.0 / dotsPerInchY);
+    chosen.pointSize = tenths / 10;
+    chosen.height = -qRound(chosen.pointSize * dotsPerInchY / 72.0);
+    chosen.width = 0;
+    chosen.escapement = 0;
+    chosen.orientation = 0;
+    chosen.weight = font.bold() ? boldWeight : normalWeight;
+    chosen.italic = font.italic() ? 1 : 0;
+    chosen.underline = font.underline() ? 1 : 0;
+    chosen.strikeOut = font.strikeOut() ? 1 : 0;
+    // A font the dialog made says nothing of its pitch or family: the face
+    // itself tells the pitch, and a fixed-pitch face counts as modern.
+    const bool fixed =
+        font.resolveMask() & QFont::FixedPitchResolved ? font.fixedPitch() : QFontInfo(font).fixedPitch();
+    int family = fixed ? modernFamily : 0;
+    if (font.resolveMask() & QFont::StyleHintResolved)
+        family = familyOf(font.styleHint());
+    chosen.pitchAndFamily = family | (fixed ? fixedPitch : variablePitch);
+    chosen.faceName = font.family().left(maxFaceNameLength);
+    return chosen;
 }

@@ -49,7 +49,23 @@ struct FontDescription {
     // The "display" text: "%d,%d,...,%d", fourteen numbers.
     QString displayText() const;
     void write(SettingsStore& settings) const;
+    // The font of the plain results panes and of printouts.
     QFont toQFont() const;
+    // The character format the rich-text panes take: face, size in twentieths of
+    // a point, pitch and family, bold from weight 700, italic when the flag is 1;
+    // no underline or strike-out.
+    QFont toRichTextFont() const;
+
+    // This description with the face, size, weight and style of `font`, as the
+    // font dialog hands it over, at a screen of `dotsPerInchY`: the height is the
+    // character height in pixels, negative; the size whole points, the tenths
+    // dropped. What a QFont does not carry (character set, precisions, quality)
+    // stays as it was. Stored and read back, it makes the same font again.
+    FontDescription withFont(const QFont& font, int dotsPerInchY) const;
 
     bool operator==(const FontDescription&) const = default;
+
+private:
+    // The face with its pitch, family and weight, without size or style.
+    QFont faceFont() const;
 };

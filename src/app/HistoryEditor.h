@@ -21,6 +21,8 @@ public:
     // read shows no entries.
     explicit HistoryEditor(QString filePath);
 
+    const QString& filePath() const { return filePath_; }
+
     // The texts of the shown entries, newest first.
     QStringList entries() const;
     int hiddenCount() const { return static_cast<int>(hidden_.size()); }

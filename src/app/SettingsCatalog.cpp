@@ -40,6 +40,7 @@ constexpr std::array kSettings{
     choice("Preferences", "TTLOption", 2, 0),
     flag("Preferences", "MinimizeToTray", 0),
     flag("Preferences", "Banner", 1),
+    choice("Preferences", "Palette", 2, 0),
     text("Preferences", "path"),
     text("Preferences", "HelpSite"),
     text("Settings", "WindowPos"),

@@ -14,4 +14,11 @@ public:
             setButtonEnabled(static_cast<Button>(b), enabled);
     }
     virtual void setOkVisible(bool visible) = 0;
+
+    // The minimize-to-tray preference went off: the tray icon goes, and a
+    // window hidden in the tray comes back. Nothing where there is no tray.
+    virtual void removeTrayIcon() {}
+    // The colours of the whole window: "Preferences"/"Palette", 0 the desktop's,
+    // 1 light, 2 dark. Nothing where there are no windows.
+    virtual void setAppearance(int /*palette*/) {}
 };

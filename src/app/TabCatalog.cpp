@@ -20,7 +20,7 @@ constexpr std::array<TabInfo, TabCatalog::Count> kTabs{{
     {"Database Tests", "CDatabaseTest", 187, "dbtest", "dbtest"},
     {"WinSock Info", "CSocketInfo", 104, "wsinfo", "wsinfo"},
     {"Help", "CHelpTab", 105, "", "helptext"},
-    {"Preferences", "CPreferences", 134, "preferences", ""},
+    {"Preferences", "CPreferences", 134, "preferences", "preferences"},
     {"About", "CAboutTab", 103, "", "about"},
 }};
 } // namespace

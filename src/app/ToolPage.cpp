@@ -110,6 +110,8 @@ void ToolPage::recordHostText()
 
 void ToolPage::applyResultsFont()
 {
-    if (results_.view())
-        results_.view()->setPaneFont(FontDescription::readOrRepair(app().settings()).toQFont());
+    if (!results_.view())
+        return;
+    const FontDescription font = FontDescription::readOrRepair(app().settings());
+    results_.view()->setPaneFont(hasRichTextPane() ? font.toRichTextFont() : font.toQFont());
 }

@@ -52,6 +52,9 @@ signals:
     void hostHistoryChanged(const QStringList& entries);
 
 protected:
+    // True for a tab whose results pane is rich text: it takes the character
+    // format derived from the results font rather than the font itself.
+    virtual bool hasRichTextPane() const { return false; }
     // True, after telling the user why, when the host entry `text` must not be
     // used: longer than kMaxHostLength, or holding a control character or line
     // break. Nothing else has happened yet; the host field gets the focus.

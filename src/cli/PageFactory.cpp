@@ -2,6 +2,7 @@
 
 #include "app/CAboutTab.h"
 #include "app/CHelpTab.h"
+#include "app/CPreferences.h"
 #include "app/PageBase.h"
 #include "app/TabCatalog.h"
 #include "icmp/CPing.h"
@@ -42,6 +43,8 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CHelpTab>(app);
     case TabCatalog::About:
         return std::make_unique<CAboutTab>(app);
+    case TabCatalog::Preferences:
+        return std::make_unique<CPreferences>(app);
     default:
         return std::make_unique<PageBase>(app, tabIndex);
     }

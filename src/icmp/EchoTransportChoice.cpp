@@ -1,6 +1,7 @@
 #include "icmp/EchoTransportChoice.h"
 
 #include "icmp/EchoService.h"
+#include "icmp/RawEchoSocket.h"
 #include "support/SocketsError.h"
 
 EchoTransportChoice::EchoTransportChoice(int ttlOption, bool echoServiceAvailable)
@@ -16,6 +17,15 @@ EchoTransportChoice EchoTransportChoice::probe(int ttlOption)
 EchoTransportChoice::Path EchoTransportChoice::path() const
 {
     return ttlOption_ == 0 && echoServiceAvailable_ ? Path::EchoService : Path::RawSocket;
+}
+
+std::optional<EchoTransportChoice::Path> EchoTransportChoice::detectAutomatic()
+{
+    if (EchoService::available())
+        return Path::EchoService;
+    if (RawEchoSocket::available())
+        return Path::RawSocket;
+    return std::nullopt;
 }
 
 QString EchoTransportChoice::failureText(const EchoToolWording& tool, int rawSocketError) const

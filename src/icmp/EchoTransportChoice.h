@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // How an ICMP tool names itself in the failure lines, for example
 // {"", "PING", "PING"} or {"\r\n", "do IP net scan", "sequential IP PING"}.
@@ -22,6 +23,10 @@ public:
     static EchoTransportChoice probe(int ttlOption);
 
     Path path() const;
+    // What Automatic Detection finds on this computer now: the echo service
+    // when an ICMP datagram socket opens, else the raw socket when one opens;
+    // nullopt when neither does.
+    static std::optional<Path> detectAutomatic();
 
     // The report when the raw socket cannot be opened either (`rawSocketError`
     // is why): the tool's five lines, then one naming the cause and the fix.

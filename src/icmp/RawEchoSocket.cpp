@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +34,15 @@ RawEchoSocket::RawEchoSocket(MillisecondClock& clock, QObject* parent)
 }
 
 RawEchoSocket::~RawEchoSocket() = default;
+
+bool RawEchoSocket::available()
+{
+    const int fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
 int RawEchoSocket::open()
 {

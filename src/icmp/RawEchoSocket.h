@@ -26,6 +26,8 @@ public:
     // (WSAEACCES without the capability).
     int open();
     bool isOpen() const;
+    // True when this process may open a raw ICMP socket now.
+    static bool available();
 
     // The TTL option number for this command; setTtl() uses it until changed.
     void chooseTtlOption(int ttlOption, const QString& socketsDescription);

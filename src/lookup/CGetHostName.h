@@ -131,6 +131,9 @@ signals:
     // The busy animation runs, or stops and goes back to its first frame.
     void animationChanged(bool running);
 
+protected:
+    bool hasRichTextPane() const override { return true; }
+
 private:
     void setStatus(const QString& text);
     void setAnimating(bool running);

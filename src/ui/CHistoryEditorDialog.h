@@ -14,6 +14,7 @@ public:
     explicit CHistoryEditorDialog(const QString& filePath, QWidget* parent = nullptr);
 
     QListWidget* list() const { return list_; }
+    const QString& filePath() const { return editor_.filePath(); }
 
     void accept() override;
 

@@ -4,9 +4,11 @@
 #include "app/DiagnosticsLog.h"
 #include "app/FontDescription.h"
 #include "app/HelpSite.h"
+#include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "app/TabCatalog.h"
 #include "app/WindowPlacement.h"
+#include "ui/AppearancePalette.h"
 #include "ui/HelpViewer.h"
 #include "ui/MultiRowTabWidget.h"
 #include "ui/TabFactory.h"
@@ -65,7 +67,7 @@ static void initResources()
 
 CMainSheet::CMainSheet(AppContext& app, const TabFactory& factory, QWidget* parent)
     : QWidget(parent), app_(app), openUrl_([this](const QUrl& url) { return HelpViewer::open(url, this); }),
-      beep_(&QApplication::beep)
+      beep_(&QApplication::beep), trayAvailable_(&QSystemTrayIcon::isSystemTrayAvailable)
 {
     initResources();
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -73,6 +75,7 @@ CMainSheet::CMainSheet(AppContext& app, const TabFactory& factory, QWidget* pare
     // Reading repairs a missing or damaged description, so the store holds both
     // font keys from the first start on, whichever tabs are shown.
     FontDescription::readOrRepair(app_.settings());
+    setAppearance(app_.settings().readInt(SettingsCatalog::setting("Preferences", "Palette")));
 
     tabs_ = new MultiRowTabWidget(this);
     for (int index = 0; index < TabCatalog::Count; ++index) {
@@ -213,6 +216,22 @@ void CMainSheet::setOkVisible(bool visible)
     okButton_->setVisible(visible);
 }
 
+void CMainSheet::removeTrayIcon()
+{
+    if (!trayPolicy_.iconAdded())
+        return;
+    trayPolicy_.onIconRemoved();
+    tray_->hide();
+    // Without the icon a window hidden in the tray could not be had back.
+    if (isHidden())
+        restoreFromTray();
+}
+
+void CMainSheet::setAppearance(int palette)
+{
+    AppearancePalette::apply(palette);
+}
+
 PageBase* CMainSheet::activePage() const
 {
     return page(tabs_->currentIndex());
@@ -263,7 +282,7 @@ void CMainSheet::changeEvent(QEvent* event)
     if (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)
         return;
     const TrayMinimizePolicy::Outcome outcome =
-        trayPolicy_.onMinimized(isVisible(), app_.minimizeToTray, QSystemTrayIcon::isSystemTrayAvailable());
+        trayPolicy_.onMinimized(isVisible(), app_.minimizeToTray, trayAvailable_());
     if (outcome.addIcon)
         tray_->show();
     // Hiding from inside the state change confuses some window managers; do it right after.

@@ -32,11 +32,15 @@ public:
 
     void setButtonEnabled(Button button, bool enabled) override;
     void setOkVisible(bool visible) override;
+    void removeTrayIcon() override;
+    void setAppearance(int palette) override;
 
     // How a help page is opened (a shipped page in the help viewer, another address
     // with the desktop's default handler, unless replaced); false when it could not be opened.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { openUrl_ = std::move(opener); }
     void setBeeper(std::function<void()> beeper) { beep_ = std::move(beeper); }
+    // Whether the desktop has a tray; the platform's answer unless replaced.
+    void setTrayAvailability(std::function<bool()> available) { trayAvailable_ = std::move(available); }
 
     MultiRowTabWidget* tabWidget() const { return tabs_; }
     PageBase* page(int tabIndex) const { return pages_.at(static_cast<std::size_t>(tabIndex)).logic.get(); }
@@ -95,6 +99,7 @@ private:
     TrayMinimizePolicy trayPolicy_;
     std::function<bool(const QUrl&)> openUrl_;
     std::function<void()> beep_;
+    std::function<bool()> trayAvailable_;
     bool opened_ = false;
     bool shutDown_ = false;
 };

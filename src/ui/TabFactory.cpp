@@ -4,6 +4,7 @@
 #include "services/CDaytime.h"
 #include "services/CFingerClient.h"
 #include "services/CQuote.h"
+#include "ui/PreferencesWidget.h"
 #include "ui/icmp/PingTabWidget.h"
 #include "ui/info/AboutTabWidget.h"
 #include "ui/info/HelpTabWidget.h"
@@ -43,6 +44,7 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
     setMaker(TabCatalog::WinSockInfo, SocketInfoWidget::makeTab);
     setMaker(TabCatalog::Help, HelpTabWidget::makeTab);
     setMaker(TabCatalog::About, AboutTabWidget::makeTab);
+    setMaker(TabCatalog::Preferences, PreferencesWidget::makeTab);
 }
 
 void TabFactory::setMaker(int tabIndex, Maker maker)

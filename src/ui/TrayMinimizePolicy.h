@@ -2,7 +2,8 @@
 
 // What a minimize of the main window does when it may go to the tray: the first
 // minimize after start shows the tray icon and leaves the window on the taskbar;
-// later ones hide the window. The icon is added once and stays.
+// later ones hide the window. The icon is added once and stays until the
+// preference goes off.
 class TrayMinimizePolicy {
 public:
     struct Outcome {
@@ -16,6 +17,8 @@ public:
     Outcome onMinimized(bool windowVisible, bool minimizeToTray, bool trayAvailable);
 
     bool iconAdded() const { return iconAdded_; }
+    // The icon was taken out of the tray: the next minimize to the tray adds it again.
+    void onIconRemoved() { iconAdded_ = false; }
 
 private:
     bool firstMinimize_ = true;

@@ -155,4 +155,81 @@ TEST(FontDescription, MakesTheQFont)
     EXPECT_FALSE(description.toQFont().fixedPitch());
 }
 
+TEST(FontDescription, AStoredLineMakesAFontThatStoresTheSameLine)
+{
+    const std::pair<const char*, int> cases[] = {
+        {defaultDisplay, 96},
+        {"-13,0,0,0,700,0,0,0,0,3,2,1,49,10", 96},
+        {"-16,0,0,0,400,1,1,1,204,3,2,1,34,12", 96}, // Swiss, variable pitch, Cyrillic
+        {"-32,0,0,0,700,1,0,0,0,4,3,5,18,24", 96},   // Roman, variable pitch
+        {"-17,0,0,0,400,0,0,0,0,3,2,1,49,10", 120},
+        {"-11,0,0,0,400,0,1,0,0,3,2,1,65,8", 96}, // Script, fixed pitch
+    };
+    for (const auto& [display, dotsPerInch] : cases) {
+        const auto stored = FontDescription::parse(display, "DejaVu Sans Mono");
+        ASSERT_TRUE(stored) << display;
+        const FontDescription again = stored->withFont(stored->toQFont(), dotsPerInch);
+        EXPECT_EQ(again.displayText(), display) << "at " << dotsPerInch << " dpi";
+        EXPECT_EQ(again.faceName, "DejaVu Sans Mono");
+    }
+}
+
+TEST(FontDescription, TheDialogsFontBecomesTheDescription)
+{
+    FontDescription base;
+    base.charSet = 204;
+    base.width = 7;
+    base.escapement = 900;
+
+    QFont bold("DejaVu Sans Mono");
+    bold.setPointSize(10);
+    bold.setBold(true);
+    const FontDescription chosen = base.withFont(bold, 96);
+    EXPECT_EQ(chosen.displayText(), "-13,0,0,0,700,0,0,0,204,3,2,1,49,10");
+    EXPECT_EQ(chosen.faceName, "DejaVu Sans Mono");
+
+    // Tenths of a point are dropped; a size in pixels counts at the screen's resolution.
+    QFont fractional("DejaVu Sans");
+    fractional.setPointSizeF(10.5);
+    EXPECT_EQ(base.withFont(fractional, 96).pointSize, 10);
+    QFont pixels("DejaVu Sans");
+    pixels.setPixelSize(20);
+    EXPECT_EQ(base.withFont(pixels, 120).pointSize, 12);
+    EXPECT_EQ(base.withFont(pixels, 120).height, -20);
+
+    // A demibold face counts as bold; a font that says nothing of its pitch takes the face's.
+    QFont demibold("DejaVu Sans");
+    demibold.setPointSize(11);
+    demibold.setWeight(QFont::DemiBold);
+    const FontDescription proportional = base.withFont(demibold, 96);
+    EXPECT_EQ(proportional.weight, 700);
+    EXPECT_EQ(proportional.pitchAndFamily, 2);
+    QFont mono("DejaVu Sans Mono");
+    EXPECT_EQ(base.withFont(mono, 96).pitchAndFamily & 0x03, 1);
+
+    QFont longName(QString(40, 'F'));
+    EXPECT_EQ(base.withFont(longName, 96).faceName, QString(31, 'F'));
+}
+
+TEST(FontDescription, TheRichTextFormatHasNoUnderlineOrStrikeOut)
+{
+    const auto stored = FontDescription::parse("-13,0,0,0,700,1,1,1,0,3,2,1,34,10", "DejaVu Sans");
+    ASSERT_TRUE(stored);
+    const QFont rich = stored->toRichTextFont();
+    EXPECT_EQ(rich.family(), "DejaVu Sans");
+    EXPECT_EQ(rich.pointSizeF(), 10.0);
+    EXPECT_TRUE(rich.bold());
+    EXPECT_TRUE(rich.italic());
+    EXPECT_FALSE(rich.underline());
+    EXPECT_FALSE(rich.strikeOut());
+    EXPECT_FALSE(rich.fixedPitch());
+
+    FontDescription flags = *stored;
+    flags.italic = 2; // only 1 means italic in the character format
+    flags.weight = 699;
+    EXPECT_FALSE(flags.toRichTextFont().italic());
+    EXPECT_FALSE(flags.toRichTextFont().bold());
+    EXPECT_TRUE(flags.toQFont().italic());
+}
+
 } // namespace

@@ -1,8 +1,12 @@
 #include "icmp/EchoTransportChoice.h"
 
+#include "WithoutRawSockets.h"
+#include "fixtures/NetnsLab.h"
 #include "support/SocketsError.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,6 +51,38 @@ TEST(EchoTransportChoiceTest, FailureTextFollowsTheToolAndTheCause)
     // as what rules out the datagram sockets.
     EXPECT_TRUE(scan.contains(socketsErrorText(WSAEMFILE)));
     EXPECT_TRUE(scan.contains("Automatic Detection"));
+}
+
+TEST(EchoTransportChoiceTest, AutomaticDetectionFindsWhatThisProcessMayOpen)
+{
+    const QString reason = NetnsLab::unavailableReason();
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    NetnsLab lab;
+    ASSERT_TRUE(lab.add("ping")) << lab.error().toStdString();
+    ASSERT_TRUE(lab.enablePingSockets("ping")) << lab.error().toStdString();
+    // A new namespace admits no group to ICMP datagram sockets.
+    ASSERT_TRUE(lab.add("closed")) << lab.error().toStdString();
+
+    struct Case {
+        const char* role;
+        bool rawAllowed;
+        std::optional<Path> found;
+    };
+    const Case cases[] = {
+        {"ping", true, Path::EchoService},
+        {"ping", false, Path::EchoService},
+        {"closed", true, Path::RawSocket},
+        {"closed", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto inside = lab.enter(c.role);
+        ASSERT_TRUE(inside->ok());
+        std::optional<WithoutRawSockets> withoutRaw;
+        if (!c.rawAllowed)
+            ASSERT_TRUE(withoutRaw.emplace().ok());
+        EXPECT_EQ(EchoTransportChoice::detectAutomatic(), c.found) << c.role << " raw " << c.rawAllowed;
+    }
 }
 
 } // namespace
