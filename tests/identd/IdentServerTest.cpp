@@ -248,6 +248,10 @@ TEST_F(IdentServerTest, PrivilegedPortWithoutTheCapabilityNamesTheFix)
 
 TEST_F(IdentServerTest, OutOfDescriptorsTheServerRestsAndThenAnswers)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' runtime opens descriptors of its own to check memory, "
+                    "and this test leaves none";
+#endif
     startServer();
     // Connected before the limit comes down: the kernel queues it for accept.
     const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
