@@ -69,6 +69,7 @@ public:
     enum class QuietEnd {
         NoAddress,       // the host's address is 0.0.0.0
         ReceiveTimedOut, // the server went silent part way through its reply
+        NoReplyInTime,   // no reply came within the time the command line allows
     };
 
 signals:

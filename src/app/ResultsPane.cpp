@@ -56,7 +56,8 @@ void ResultsPane::append(const QString& text)
     paneLength_ += static_cast<int>(piece.size());
     if (view_) {
         view_->appendPaneText(piece);
-        view_->moveCaretToLastLine();
+        if (followsEnd_)
+            view_->moveCaretToLastLine();
     }
 }
 

@@ -26,8 +26,11 @@ public:
     // Replaces the whole text.
     void setText(const QString& text);
     // Adds `text` at the end; the pane gets only the new piece, and the caret
-    // goes to the start of the last line.
+    // goes to the start of the last line unless the pane does not follow the end.
     void append(const QString& text);
+    // False keeps the pane's view where it is while text is appended (at the top
+    // after setText()); true (the default) brings each new last line into view.
+    void setFollowsEnd(bool follows) { followsEnd_ = follows; }
 
     int findPosition() const { return findPosition_; }
 
@@ -66,6 +69,7 @@ private:
     ResultsPaneView* view_ = nullptr;
     QString text_;
     int paneLength_ = 0;
+    bool followsEnd_ = true;
     int findPosition_ = 0;
     // Expires with the pane: dialog answers check it before touching the pane.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>();

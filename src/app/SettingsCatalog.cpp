@@ -84,6 +84,9 @@ constexpr std::array kSettings{
 
     text("DaytimeSetup", "lastQuery"),
     text("QuoteSetup", "lastQuery"),
+    text("Finger", "lastQuery"),
+    text("Finger", "ProxyHost"),
+    flag("FingerSetup", "UseProxy", 0),
     text("NSLOOKUPSetup", "lastQuery"),
 
     flag("ServersSetup", "EnableIdent", 1),

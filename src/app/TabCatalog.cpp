@@ -5,7 +5,7 @@
 namespace {
 constexpr std::array<TabInfo, TabCatalog::Count> kTabs{{
     {"Name Server Lookup", "CGetHostName", 102, "nslookup", "lookup"},
-    {"Finger", "CFingerClient", 107, "finger", ""},
+    {"Finger", "CFingerClient", 107, "finger", "finger"},
     {"Ping", "CPing", 109, "ping", "ping"},
     {"Trace Route", "CTraceRoute", 110, "traceroute", "traceroute"},
     {"Whois", "CWhois", 112, "whois", ""},

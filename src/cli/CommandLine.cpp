@@ -33,6 +33,8 @@ QString quietEndText(PageBase::QuietEnd why)
         return QStringLiteral("the host's address is 0.0.0.0, so there is nothing to reach");
     case PageBase::QuietEnd::ReceiveTimedOut:
         return QStringLiteral("timed out waiting for more data from the server");
+    case PageBase::QuietEnd::NoReplyInTime:
+        return QStringLiteral("no reply came from the server within the time limit (see --timeout)");
     }
     return {};
 }
@@ -60,7 +62,11 @@ QString CommandLine::usage()
                "SIGINT or SIGTERM stops the command and prints what came.\n"
                "Exit status: 0 the command ran to its end, 1 it ended with an error, 2 usage error,\n"
                "130 stopped by SIGINT, 143 stopped by SIGTERM.\n"
-               "Tools: %1\n")
+               "Tools: %1\n"
+               "       lanterna finger [--verbose] [--timeout SECONDS] QUERY\n"
+               "                                     asks about user@host, everybody at @host, or\n"
+               "                                     user@host1 through host2 for user@host1@host2;\n"
+               "                                     the answer must begin within SECONDS (30)\n")
         .arg(toolList());
 }
 

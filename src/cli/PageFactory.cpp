@@ -7,6 +7,7 @@
 #include "identd/CServers.h"
 #include "lookup/CGetHostName.h"
 #include "services/CDaytime.h"
+#include "services/CFingerClient.h"
 #include "services/CQuote.h"
 #include "wsinfo/CDatabaseTest.h"
 #include "wsinfo/CSocketInfo.h"
@@ -16,6 +17,8 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
     switch (tabIndex) {
     case TabCatalog::NameServerLookup:
         return std::make_unique<CGetHostName>(app);
+    case TabCatalog::Finger:
+        return std::make_unique<CFingerClient>(app);
     case TabCatalog::Ping:
         return std::make_unique<CPing>(app);
     case TabCatalog::TraceRoute:

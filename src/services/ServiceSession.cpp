@@ -65,15 +65,24 @@ void ServiceSession::onCommand()
     }
     recordHostText();
     app().settings().writeText(QString::fromLatin1(data_.settingsSection), kLastQueryKey, hostText());
+    if (!checkRecordedEntry(&targetHost)) {
+        emit commandFinished(false);
+        return;
+    }
 
     ++serial_;
     setActive(true);
     dropSocket();
+    targetHost_ = targetHost;
     remoteAddress_ = 0;
+    pending_.clear();
+    readsHeld_ = false;
     undecoded_.clear();
     afterCR_ = false;
     shownBytes_ = 0;
     notShownBytes_ = 0;
+    if (firstReplyTimeoutMs_ > 0)
+        timers_.setTimer(kReceiveTimerId, firstReplyTimeoutMs_);
     startResolving(targetHost);
 }
 
@@ -95,6 +104,11 @@ bool ServiceSession::checkEntry(QString* targetHost)
     return true;
 }
 
+bool ServiceSession::checkRecordedEntry(QString*)
+{
+    return true;
+}
+
 void ServiceSession::rejectEntry(const QString& message)
 {
     if (view())
@@ -106,7 +120,7 @@ void ServiceSession::startResolving(const QString& targetHost)
 {
     const std::optional<quint32> dotted = HostLookup::parseDottedAddress(targetHost);
     if (!dotted || *dotted == kAddressNone) {
-        setStatusText(ServiceTexts::kGettingHostByName);
+        setStatusText(data_.gettingHostByName);
         lookupId_ = lookup_.lookupByName(targetHost);
         if (lookupId_ == 0) {
             showError(ParseSocketsError());
@@ -136,7 +150,7 @@ void ServiceSession::onLookupFinished(std::uint64_t id, int error, const HostEnt
 void ServiceSession::onHostResolved(int error, const HostEntry& entry)
 {
     if (error != 0) {
-        showError(ServiceTexts::kLookupError, error);
+        showError(data_.lookupError, error);
         returnToIdle();
         return;
     }
@@ -157,7 +171,7 @@ void ServiceSession::onHostResolved(int error, const HostEntry& entry)
         failConnecting();
         return;
     }
-    setStatusText(ServiceTexts::kConnecting);
+    setStatusText(data_.connecting);
     state_ = State::Connecting;
     const int connected = socket_.connect(remoteAddress_, port_);
     if (connected == 0) {
@@ -175,8 +189,10 @@ void ServiceSession::onSocketEvent(qintptr handle, int event, int error)
 {
     switch (event) {
     case FD_CONNECT:
-    case FD_WRITE:
         onConnected(handle, error);
+        break;
+    case FD_WRITE:
+        onWritable(handle, error);
         break;
     case FD_READ:
     case FD_CLOSE:
@@ -199,23 +215,90 @@ void ServiceSession::onConnected(qintptr handle, int error)
         return;
     }
     const QByteArray request = buildRequest();
-    if (!request.isEmpty())
-        state_ = State::Sending;
-    results().setText(headerLine());
-    if (!request.isEmpty() && socket_.send(request.constData(), request.size()) < 0) {
-        // A send that would block is tried again, from the start, once the socket is writable.
-        if (lastSocketsError() == WSAEWOULDBLOCK) {
-            socket_.asyncSelect(FD_WRITE);
-            return;
-        }
-        showError(ParseSocketsError());
-        dropSocket();
-        returnToIdle();
+    if (data_.headerWhenConnected)
+        results().setText(headerLine());
+    if (request.isEmpty()) {
+        startWaiting();
         return;
     }
-    socket_.asyncSelect(FD_READ | FD_CLOSE);
+    state_ = State::Sending;
+    pending_ = request;
+    sendPending();
+}
+
+void ServiceSession::onWritable(qintptr handle, int error)
+{
+    if (!socket_.isValid() || handle != socket_.handle() || error != 0)
+        return;
+    sendPending();
+}
+
+bool ServiceSession::sendBytes(const QByteArray& bytes)
+{
+    if (!connectionOpen())
+        return false;
+    pending_ += bytes;
+    return sendPending();
+}
+
+bool ServiceSession::sendPending()
+{
+    while (!pending_.isEmpty()) {
+        const qint64 sent = socket_.send(pending_.constData(), pending_.size());
+        if (sent < 0) {
+            // The rest goes when the socket reports that it can take more.
+            if (lastSocketsError() == WSAEWOULDBLOCK) {
+                selectEvents();
+                return true;
+            }
+            showError(ParseSocketsError());
+            dropSocket();
+            returnToIdle();
+            return false;
+        }
+        // A short count is no failure: the rest is sent on.
+        pending_.remove(0, sent);
+    }
+    if (state_ == State::Sending)
+        startWaiting();
+    else
+        selectEvents();
+    return true;
+}
+
+void ServiceSession::startWaiting()
+{
     state_ = State::Waiting;
+    selectEvents();
     setStatusText(ServiceTexts::kWaitingForReply);
+}
+
+void ServiceSession::selectEvents()
+{
+    int events = pending_.isEmpty() ? 0 : FD_WRITE;
+    if (!readsHeld_ && (state_ == State::Waiting || state_ == State::Receiving))
+        events |= FD_READ | FD_CLOSE;
+    socket_.asyncSelect(events);
+}
+
+bool ServiceSession::connectionOpen() const
+{
+    return socket_.isValid() &&
+           (state_ == State::Sending || state_ == State::Waiting || state_ == State::Receiving);
+}
+
+void ServiceSession::pauseReading()
+{
+    readsHeld_ = true;
+    if (connectionOpen())
+        selectEvents();
+}
+
+void ServiceSession::resumeReading()
+{
+    readsHeld_ = false;
+    if (connectionOpen())
+        selectEvents();
 }
 
 void ServiceSession::onData(qintptr handle, int event, int error)
@@ -239,21 +322,24 @@ void ServiceSession::readChunk()
 {
     // No second event may be handled while this chunk is; they are asked for again after it.
     socket_.asyncSelect(0);
-    setStatusText(ServiceTexts::kReceiving);
+    setStatusText(data_.receiving);
     QByteArray buffer(kReceiveBufferSize, '\0');
     const qint64 received = socket_.recv(buffer.data(), buffer.size());
     if (received > 0) {
         buffer.truncate(received);
         state_ = State::Receiving;
         onReceived(buffer);
+        // What the tab did with the chunk may have ended the session.
+        if (!connectionOpen())
+            return;
         timers_.killTimer(kReceiveTimerId);
         timers_.setTimer(kReceiveTimerId, receiveTimeoutMs_);
-        socket_.asyncSelect(FD_READ | FD_CLOSE);
+        selectEvents();
         return;
     }
     if (received < 0) {
         if (lastSocketsError() == WSAEWOULDBLOCK) {
-            socket_.asyncSelect(FD_READ | FD_CLOSE);
+            selectEvents();
             return;
         }
         showError(ParseSocketsError());
@@ -276,7 +362,8 @@ void ServiceSession::onTimer(int id)
 {
     if (id != kReceiveTimerId)
         return;
-    emit commandEndedQuietly(QuietEnd::ReceiveTimedOut);
+    emit commandEndedQuietly(state_ == State::Receiving ? QuietEnd::ReceiveTimedOut
+                                                        : QuietEnd::NoReplyInTime);
     onStop();
 }
 
@@ -320,6 +407,25 @@ bool ServiceSession::startCommandLine(const QStringList& args, QString* error)
     if (!args.isEmpty())
         setHostText(args.first());
     onCommand();
+    return true;
+}
+
+bool ServiceSession::takeTimeoutOption(QStringList* args, QString* error)
+{
+    int seconds = kDefaultCommandLineTimeoutSeconds;
+    const qsizetype at = args->indexOf(QStringLiteral("--timeout"));
+    if (at >= 0) {
+        bool ok = false;
+        seconds = at + 1 < args->size() ? args->at(at + 1).toInt(&ok) : 0;
+        if (!ok || seconds < 1 || seconds > kMaxCommandLineTimeoutSeconds) {
+            if (error)
+                *error = QStringLiteral("--timeout needs a number of seconds from 1 to %1")
+                             .arg(kMaxCommandLineTimeoutSeconds);
+            return false;
+        }
+        args->remove(at, 2);
+    }
+    setFirstReplyTimeout(seconds * 1000);
     return true;
 }
 
@@ -387,12 +493,19 @@ void ServiceSession::setStatusText(const QString& text)
 
 void ServiceSession::setActive(bool active)
 {
+    const bool ended = !active && isBusy();
     if (!active)
         state_ = State::Idle;
     else if (state_ == State::Idle)
         state_ = State::Resolving;
     setBusy(active);
     emit animationRunning(active);
+    if (ended) {
+        // No timer of an ended session may stop the next one.
+        timers_.killTimer(kReceiveTimerId);
+        readsHeld_ = false;
+        onSessionEnded();
+    }
 }
 
 void ServiceSession::showError(const QString& text)
@@ -403,10 +516,18 @@ void ServiceSession::showError(const QString& text)
     errorShown_ = true;
 }
 
-void ServiceSession::showError(const NumberedText& text, int error)
+void ServiceSession::showError(const NumberedText& format, int error)
 {
     setLastSocketsError(error);
-    showError(text.toString().replace(QLatin1String("%s"), ParseSocketsError()));
+    QString text = format.toString();
+    const QLatin1String mark("%s");
+    const qsizetype errorAt = text.lastIndexOf(mark);
+    if (errorAt < 0)
+        return showError(text);
+    text.replace(errorAt, mark.size(), ParseSocketsError());
+    if (const qsizetype hostAt = text.lastIndexOf(mark, errorAt - 1); hostAt >= 0)
+        text.replace(hostAt, mark.size(), targetHost_);
+    showError(text);
 }
 
 void ServiceSession::returnToIdle()

@@ -16,10 +16,15 @@
 // lookup event and returns, so Stop can always be pressed.
 //
 // A tab supplies its values as TabData and overrides the hooks below where its
-// protocol differs (entry check, request, header, how replies are shown).
+// protocol differs (entry checks, request, header, how replies are shown, what
+// follows a reply).
 class ServiceSession : public ToolPage {
     Q_OBJECT
 public:
+    static constexpr int kStopControlId = 1020;
+    static constexpr int kAnimationControlId = 1050;
+    static constexpr int kResultsControlId = 1001;
+
     struct TabData {
         int tabIndex;                // caption, help page and command-line tool
         quint16 port;                // the protocol's well-known port
@@ -35,19 +40,29 @@ public:
         NumberedText missingEntry = ServiceTexts::kHostMissing;
         int hostControlId = 1060;
         int statusControlId = 1011;
+        int animationControlId = kAnimationControlId;
+        int resultsControlId = kResultsControlId;
+        // The session's status texts, where a tab words them its own way.
+        NumberedText gettingHostByName = ServiceTexts::kGettingHostByName;
+        NumberedText connecting = ServiceTexts::kConnecting;
+        NumberedText receiving = ServiceTexts::kReceiving;
+        // "%s" is the sockets error; a text with two names the host looked up in the first.
+        NumberedText lookupError = ServiceTexts::kLookupError;
+        // False for a tab that writes its header at command time, so that the
+        // connected step leaves the results as they are.
+        bool headerWhenConnected = true;
     };
 
     enum class State { Idle, Resolving, Connecting, Sending, Waiting, Receiving };
-
-    static constexpr int kStopControlId = 1020;
-    static constexpr int kAnimationControlId = 1050;
-    static constexpr int kResultsControlId = 1001;
     static constexpr int kReceiveBufferSize = 4096;
     static constexpr int kReceiveTimerId = 1;
     static constexpr int kReceiveTimeoutMs = 60000;
     // The results keep this many bytes of a reply; the rest of an endless reply
     // is still read, a chunk per event, and only counted, so memory stays bounded.
     static constexpr qint64 kMaxReplyBytes = 64 * 1024 * 1024;
+    // What `--timeout` gives a command-line run when it is not given.
+    static constexpr int kDefaultCommandLineTimeoutSeconds = 30;
+    static constexpr int kMaxCommandLineTimeoutSeconds = 86400;
 
     ServiceSession(AppContext& app, const TabData& data, QObject* parent = nullptr);
 
@@ -73,6 +88,12 @@ public:
     void setReceiveTimeout(int ms) { receiveTimeoutMs_ = ms; }
     // How many bytes of a reply the results keep (kMaxReplyBytes unless changed).
     void setMaxReplyBytes(qint64 bytes) { maxReplyBytes_ = bytes; }
+    // How long a session may run before the reply's first chunk; 0 (the
+    // window's way) waits for as long as the server keeps the connection.
+    void setFirstReplyTimeout(int ms) { firstReplyTimeoutMs_ = ms; }
+    // Counts the sessions: an answer meant for one session can tell that it
+    // has ended when this has moved on or the page is idle.
+    std::uint64_t sessionSerial() const { return serial_; }
 
 signals:
     // The activity animation runs exactly while a session is active.
@@ -83,17 +104,37 @@ protected:
     // failure it calls rejectEntry() and returns false. The default accepts any
     // text that is not empty and connects to the entry itself.
     virtual bool checkEntry(QString* targetHost);
+    // Runs once the entry has been recorded in the history and as "lastQuery",
+    // just before the session starts; it may still refuse (with rejectEntry())
+    // or change the host to connect to. The default accepts.
+    virtual bool checkRecordedEntry(QString* targetHost);
     // Beeps and shows `message` instead of starting a session.
     void rejectEntry(const QString& message);
     // The request sent once connected (may set a status text); empty: none.
     virtual QByteArray buildRequest() { return {}; }
-    // Written into the results when connected.
+    // Written into the results when connected, unless the tab's data says otherwise.
     virtual QString headerLine() const;
     // One received chunk; by default converted and appended to the results
     // until the reply's first kMaxReplyBytes bytes are shown, then only counted.
     virtual void onReceived(const QByteArray& bytes);
     // The server closed the connection; by default appends the end marker.
     virtual void onServerClosed();
+    // The session has ended, in whatever way: the server closed, Stop, the
+    // receive timer or a failure. The page is idle again.
+    virtual void onSessionEnded() {}
+
+    // Sends `bytes` on the open connection of a running session, all of them:
+    // what the socket cannot take now goes once it is writable. False when there
+    // is no connection (nothing is sent) or the send failed, which ends the
+    // session with its text.
+    bool sendBytes(const QByteArray& bytes);
+    // Holds the reply where it is (no reading, no close seen) until resumed,
+    // for example while the user answers a question of the server.
+    void pauseReading();
+    void resumeReading();
+    // Takes "--timeout SECONDS" from `args` and bounds the wait for the first
+    // chunk by it (kDefaultCommandLineTimeoutSeconds when it is not given).
+    bool takeTimeoutOption(QStringList* args, QString* error);
 
     // Received bytes as text with CR LF line ends (UTF-8 and CR LF pairs are
     // carried across chunks).
@@ -110,6 +151,13 @@ private:
     void onHostResolved(int error, const HostEntry& entry);
     void onSocketEvent(qintptr handle, int event, int error);
     void onConnected(qintptr handle, int error);
+    void onWritable(qintptr handle, int error);
+    // Sends what is pending; false when that ended the session.
+    bool sendPending();
+    void startWaiting();
+    // Asks for the events the session's state, held reads and pending bytes call for.
+    void selectEvents();
+    bool connectionOpen() const;
     void onData(qintptr handle, int event, int error);
     void readChunk();
     void closePath();
@@ -117,7 +165,9 @@ private:
 
     void setActive(bool active);
     void showError(const QString& text);
-    void showError(const NumberedText& text, int error);
+    // `format` with the sockets text of `error` for its last "%s" (and the host
+    // looked up for an earlier one).
+    void showError(const NumberedText& format, int error);
     // Once the reply has ended: the line that tells how many bytes were not shown.
     void appendNotShownLine();
     void returnToIdle();
@@ -128,6 +178,7 @@ private:
     quint16 port_;
     int receiveTimeoutMs_ = kReceiveTimeoutMs;
     qint64 maxReplyBytes_ = kMaxReplyBytes;
+    int firstReplyTimeoutMs_ = 0;
     qint64 shownBytes_ = 0;    // of this reply, in the results
     qint64 notShownBytes_ = 0; // of this reply, read past the bound
     State state_ = State::Idle;
@@ -135,7 +186,10 @@ private:
     bool errorShown_ = false;
     std::uint64_t serial_ = 0;   // counts commands, so a stale self-posted step is dropped
     std::uint64_t lookupId_ = 0; // 0: no lookup pending
+    QString targetHost_;
     quint32 remoteAddress_ = 0;
+    QByteArray pending_; // bytes to send once the socket takes them
+    bool readsHeld_ = false;
     AsyncSocket socket_;
     HostLookup lookup_{app().resolver};
     PageTimers timers_;

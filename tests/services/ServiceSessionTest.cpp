@@ -444,3 +444,239 @@ TEST(ServiceSessionRequestTest, TheRequestIsSentOnceConnected)
     EXPECT_EQ(tab.statuses().mid(1, 3), (QStringList{"Connecting to remote host.", "Sending request.",
                                                      "Host contacted. Waiting for reply..."}));
 }
+
+namespace {
+// A tab that uses the session the way a question-and-answer client does: texts
+// of its own, a header written at command time, a check after the entry is
+// recorded, reads held while a question of the server is open and an answer
+// sent later on the same connection.
+class AskingPage : public ServiceSession {
+public:
+    static constexpr ServiceSession::TabData kData{
+        .tabIndex = TabCatalog::Whois,
+        .port = 43,
+        .settingsSection = "AskingTest",
+        .defaultHost = "localhost",
+        .historyFile = "asking.dat",
+        .description = {0, "Asks."},
+        .commandToolTip = {0, "Ask."},
+        .commandLabel = "Ask",
+        .commandButtonId = 1034,
+        .helpLinkId = 1300,
+        .endMarker = "",
+        .hostControlId = 1033,
+        .statusControlId = 1004,
+        .animationControlId = 1056,
+        .resultsControlId = 601,
+        .gettingHostByName = {1, "Looking the server up."},
+        .connecting = {2, "Calling the server."},
+        .receiving = {3, "Hearing the server."},
+        .lookupError = {4, "No address for [%s]:\r\n%s"},
+        .headerWhenConnected = false,
+    };
+    explicit AskingPage(AppContext& app) : ServiceSession(app, kData) {}
+
+    using ServiceSession::resumeReading;
+    using ServiceSession::sendBytes;
+
+    QByteArray request = "question please\r\n";
+    QString refusedTarget; // refused once recorded
+    QString redirectTo;    // connected to instead of the entry
+    int questions = 0;
+    int ends = 0;
+
+protected:
+    bool checkRecordedEntry(QString* targetHost) override
+    {
+        results().setText("[asking " + hostText() + "]\r\n");
+        if (*targetHost == refusedTarget) {
+            rejectEntry("Refused once recorded.");
+            return false;
+        }
+        if (!redirectTo.isEmpty())
+            *targetHost = redirectTo;
+        return true;
+    }
+    QByteArray buildRequest() override { return request; }
+    void onReceived(const QByteArray& bytes) override
+    {
+        ServiceSession::onReceived(bytes);
+        if (bytes.contains('?')) {
+            ++questions;
+            pauseReading();
+        }
+    }
+    void onSessionEnded() override { ++ends; }
+};
+
+class SessionHooksTest : public ::testing::Test {
+protected:
+    void serve(Server& server, std::vector<Server::Step> script)
+    {
+        QString error;
+        ASSERT_TRUE(server.start(std::move(script), &error)) << error.toStdString();
+        tab.page->setServicePort(server.port());
+    }
+
+    ServicePageHarness<AskingPage> tab;
+};
+} // namespace
+
+TEST_F(SessionHooksTest, TheTabsTextsAndAHeaderWrittenAtCommandTime)
+{
+    Server server;
+    serve(server, {Server::readLine(), Server::send("answer\n")});
+    ASSERT_TRUE(tab.run("localhost"));
+    // The connected step left the header of the command in place.
+    EXPECT_EQ(tab.page->results().text(), "[asking localhost]\r\nanswer\r\n");
+    EXPECT_EQ(tab.statuses(),
+              (QStringList{"Ready.", "Looking the server up.", "Calling the server.",
+                           "Host contacted. Waiting for reply...", "Hearing the server.", "Ready."}));
+    EXPECT_EQ(server.received(), "question please\r\n");
+}
+
+TEST_F(SessionHooksTest, TheLookupErrorNamesTheHostLookedUp)
+{
+    const struct {
+        QString entry;
+        QString redirect;
+        QString looked;
+    } cases[] = {
+        {"no-such-host.invalid", "", "no-such-host.invalid"},
+        {"127.0.0.1", "other-host.invalid", "other-host.invalid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        tab.page->redirectTo = c.redirect;
+        ASSERT_TRUE(tab.run(c.entry, 15000));
+        EXPECT_EQ(tab.page->results().text(),
+                  "No address for [" + c.looked + "]:\r\n" + socketsErrorText(WSAHOST_NOT_FOUND));
+        EXPECT_EQ(tab.finished.last(), false);
+    }
+}
+
+TEST_F(SessionHooksTest, ARefusalOnceRecordedKeepsTheRecordAndStartsNothing)
+{
+    Server server;
+    serve(server, {Server::readLine(), Server::send("answer\n")});
+    tab.page->refusedTarget = "127.0.0.1";
+    tab.command("127.0.0.1");
+    EXPECT_EQ(tab.view.beeps, 1);
+    EXPECT_EQ(tab.page->results().text(), "Refused once recorded.");
+    EXPECT_EQ(tab.page->hostHistory().entries(), QStringList{"127.0.0.1"});
+    EXPECT_EQ(tab.settings.readText("AskingTest", "lastQuery", ""), "127.0.0.1");
+    EXPECT_EQ(tab.finished, QList<bool>{false});
+    EXPECT_FALSE(tab.page->isBusy());
+    EXPECT_TRUE(tab.animation.isEmpty());
+    EXPECT_EQ(tab.page->ends, 0) << "no session began, so none ended";
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(server.acceptedCount(), 0);
+}
+
+TEST_F(SessionHooksTest, ReadsWaitWhileAQuestionIsOpenAndTheAnswerGoesOnTheSameConnection)
+{
+    Server server;
+    serve(server, {Server::readLine(), Server::send("Continue?"), Server::pause(50),
+                   Server::send("\nStill there.\n"), Server::readLine(), Server::send("Thanks.\n")});
+    tab.command("127.0.0.1");
+    ASSERT_TRUE(waitUntil([&] { return tab.page->questions == 1; }));
+    // The server's next line has come, but stays unread while the question is open.
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(tab.page->results().text(), "[asking 127.0.0.1]\r\nContinue?");
+    EXPECT_EQ(tab.page->state(), State::Receiving);
+
+    const std::uint64_t session = tab.page->sessionSerial();
+    EXPECT_TRUE(tab.page->sendBytes("yes\r\n"));
+    tab.page->resumeReading();
+    ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }));
+    EXPECT_EQ(tab.page->results().text(), "[asking 127.0.0.1]\r\nContinue?\r\nStill there.\r\nThanks.\r\n");
+    EXPECT_EQ(server.received(), "question please\r\nyes\r\n");
+    EXPECT_EQ(tab.finished, QList<bool>{true});
+    EXPECT_EQ(tab.page->ends, 1);
+
+    // An answer after the end goes nowhere.
+    EXPECT_EQ(tab.page->sessionSerial(), session);
+    EXPECT_FALSE(tab.page->sendBytes("late\r\n"));
+}
+
+TEST_F(SessionHooksTest, ARequestLargerThanTheSocketTakesIsSentWholeOnceWritable)
+{
+    // More than the kernel buffers of a loopback connection hold while the
+    // server does not read, so the send is cut short and then would block.
+    QByteArray request(6 * 1024 * 1024, 'r');
+    request += "\r\n";
+    tab.page->request = request;
+    Server server;
+    serve(server, {Server::pause(300), Server::readBytes(request.size()), Server::send("got it\n")});
+    tab.command("127.0.0.1");
+    ASSERT_TRUE(waitUntil([&] { return tab.page->state() == State::Sending; }));
+    EXPECT_NE(tab.page->statusText(), "Host contacted. Waiting for reply...");
+    ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 15000));
+    EXPECT_EQ(tab.finished, QList<bool>{true});
+    EXPECT_TRUE(server.received() == request) << "sent " << server.received().size() << " bytes";
+    EXPECT_EQ(tab.page->results().text(), "[asking 127.0.0.1]\r\ngot it\r\n");
+    EXPECT_EQ(tab.statuses().count("Host contacted. Waiting for reply..."), 1);
+}
+
+TEST_F(SessionHooksTest, EveryEndOfASessionIsReportedOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<Server::Step> script; // empty: no server, the port refuses
+        QString host;
+        int receiveTimeoutMs = 60000;
+        bool stop = false;
+    };
+    const Case cases[] = {
+        {"the server closes", {Server::readLine(), Server::send("bye\n")}, "127.0.0.1"},
+        {"Stop while waiting", {Server::hold()}, "127.0.0.1", 60000, true},
+        {"the receive timer", {Server::readLine(), Server::send("part"), Server::hold()}, "127.0.0.1", 100},
+        {"the connection is refused", {}, "127.0.0.1"},
+        {"the lookup fails", {}, "no-such-host.invalid"},
+        {"address 0", {}, "0.0.0.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tab.page->ends = 0;
+        Server server;
+        if (c.script.empty())
+            tab.page->setServicePort(unusedLoopbackPort());
+        else
+            serve(server, c.script);
+        tab.page->setReceiveTimeout(c.receiveTimeoutMs);
+        const qsizetype before = tab.finished.size();
+        tab.command(c.host);
+        if (c.stop) {
+            ASSERT_TRUE(waitUntil([&] { return tab.page->state() == State::Waiting; }));
+            tab.page->onStop();
+        }
+        ASSERT_TRUE(waitUntil([&] { return tab.finished.size() > before; }, 15000));
+        waitUntil([] { return false; }, 150);
+        EXPECT_EQ(tab.page->ends, 1);
+        EXPECT_FALSE(tab.page->isBusy());
+    }
+    // Stop on an idle page ends no session.
+    tab.page->onStop();
+    EXPECT_EQ(tab.page->ends, 1);
+}
+
+TEST_F(SessionHooksTest, AFirstReplyTimeoutStopsASilentServerAndNoLaterSession)
+{
+    tab.page->setFirstReplyTimeout(200);
+    Server server;
+    serve(server, {Server::hold()});
+    ASSERT_TRUE(tab.run("127.0.0.1"));
+    EXPECT_EQ(tab.quietEnds, QList{PageBase::QuietEnd::NoReplyInTime});
+    EXPECT_EQ(tab.page->results().text(), "[asking 127.0.0.1]\r\n");
+    EXPECT_EQ(tab.statuses().mid(tab.statuses().size() - 2),
+              (QStringList{"Attempting cancellation...", "Ready."}));
+    EXPECT_TRUE(waitUntil([&] { return server.clientWentAway(); }));
+
+    // A session that fails before the limit leaves no timer to stop the idle page.
+    tab.page->setServicePort(unusedLoopbackPort());
+    ASSERT_TRUE(tab.run("127.0.0.1"));
+    const QStringList statuses = tab.statuses();
+    waitUntil([] { return false; }, 400);
+    EXPECT_EQ(tab.statuses(), statuses);
+    EXPECT_EQ(tab.quietEnds.size(), 1);
+}

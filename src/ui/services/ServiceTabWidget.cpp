@@ -6,17 +6,25 @@
 #include "ui/ResultsPaneWidget.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
-ServiceTabWidget::ServiceTabWidget(ServiceSession& page, QWidget* parent) : PageWidget(parent)
+ServiceTabWidget::ServiceTabWidget(ServiceSession& page, QWidget* parent)
+    : ServiceTabWidget(page, tr("Enter Host Name or IP Address"), tr(kExampleHost), parent)
+{
+}
+
+ServiceTabWidget::ServiceTabWidget(ServiceSession& page, const QString& promptText,
+                                   const QString& exampleText, QWidget* parent)
+    : PageWidget(parent)
 {
     const ServiceSession::TabData& data = page.tabData();
 
-    auto* prompt = new QLabel(tr("Enter Host Name or IP Address"), this);
-    auto* example = new QLabel(tr(kExampleHost), this);
+    auto* prompt = new QLabel(promptText, this);
+    auto* example = new QLabel(exampleText, this);
 
     hostEntry_ = new HostComboBox(this);
 
@@ -33,28 +41,34 @@ ServiceTabWidget::ServiceTabWidget(ServiceSession& page, QWidget* parent) : Page
     auto* status = new QLabel(this);
     resultsPane_ = new ResultsPaneWidget(this);
 
+    buttons_ = new QHBoxLayout;
+    buttons_->addWidget(command);
+    buttons_->addWidget(stop);
+    buttons_->addWidget(activity_);
+
     auto* grid = new QGridLayout;
-    grid->addWidget(prompt, 0, 0, 1, 4);
-    grid->addWidget(help, 0, 4, Qt::AlignRight | Qt::AlignTop);
-    grid->addWidget(example, 1, 0, 1, 5);
+    grid->addWidget(prompt, 0, 0);
+    grid->addWidget(help, 0, 1, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(example, 1, 0, 1, 2);
     grid->addWidget(hostEntry_, 2, 0);
-    grid->addWidget(command, 2, 1);
-    grid->addWidget(stop, 2, 2);
-    grid->addWidget(activity_, 2, 3);
+    grid->addLayout(buttons_, 2, 1);
     grid->setColumnStretch(0, 1);
 
+    rows_ = new QVBoxLayout;
+    rows_->addLayout(grid);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
+    layout->addLayout(rows_);
     layout->addWidget(status);
     layout->addWidget(resultsPane_, 1);
 
     registerControl(data.hostControlId, hostEntry_);
     registerControl(data.commandButtonId, command);
     registerControl(ServiceSession::kStopControlId, stop);
-    registerControl(ServiceSession::kAnimationControlId, activity_);
+    registerControl(data.animationControlId, activity_);
     registerControl(data.helpLinkId, help);
     registerControl(data.statusControlId, status);
-    registerControl(ServiceSession::kResultsControlId, resultsPane_);
+    registerControl(data.resultsControlId, resultsPane_);
     page.attachResultsView(resultsPane_);
 
     connect(command, &QPushButton::clicked, &page, &ServiceSession::onCommand);
@@ -67,6 +81,17 @@ TabFactory::Tab ServiceTabWidget::makeTab(std::unique_ptr<ServiceSession> page)
 {
     auto widget = std::make_unique<ServiceTabWidget>(*page);
     return {std::move(page), std::move(widget)};
+}
+
+void ServiceTabWidget::addButton(QWidget* button)
+{
+    // The activity indicator stays last.
+    buttons_->insertWidget(buttons_->count() - 1, button);
+}
+
+void ServiceTabWidget::addRowBelowEntry(QLayout* row)
+{
+    rows_->addLayout(row);
 }
 
 void ServiceTabWidget::showActivity(bool running)

@@ -7,12 +7,15 @@
 #include <memory>
 
 class ActivityIndicator;
+class QHBoxLayout;
+class QVBoxLayout;
 class ResultsPaneWidget;
 class ServiceSession;
 
-// The widget of a plain service-client tab (Daytime, Quote): host entry,
-// command and Stop buttons, activity indicator, help link, status line and
-// results pane. It shows what the page sets and hands the buttons to the page.
+// The widget of a service-client tab: host entry, command and Stop buttons,
+// activity indicator, help link, status line and results pane. It shows what
+// the page sets and hands the buttons to the page. A tab with more controls
+// (Finger) adds its buttons after Stop and its rows under the entry.
 class ServiceTabWidget : public PageWidget {
     Q_OBJECT
 public:
@@ -27,9 +30,18 @@ public:
     ResultsPaneWidget* resultsPane() const { return resultsPane_; }
     ActivityIndicator* activityIndicator() const { return activity_; }
 
+protected:
+    // The entry's label and the example under it.
+    ServiceTabWidget(ServiceSession& page, const QString& prompt, const QString& example, QWidget* parent);
+
+    void addButton(QWidget* button);
+    void addRowBelowEntry(QLayout* row);
+
 private:
     void showActivity(bool running);
 
+    QHBoxLayout* buttons_;
+    QVBoxLayout* rows_;
     HostComboBox* hostEntry_;
     ActivityIndicator* activity_;
     ResultsPaneWidget* resultsPane_;
