@@ -88,6 +88,11 @@ constexpr std::array kSettings{
     text("Finger", "ProxyHost"),
     flag("FingerSetup", "UseProxy", 0),
     text("NSLOOKUPSetup", "lastQuery"),
+    choice("GetURLSetup", "AccessType", 1, 0),
+    text("GetURLSetup", "ProxyHost"),
+    number("GetURLSetup", "ProxyPort", 0, 65535, 80),
+    text("GetURLSetup", "WhatsNewURL"),
+    text("GetURLSetup", "FAQURL"),
 
     flag("ServersSetup", "EnableIdent", 1),
     text("ServersSetup", "IDENTUserName"),

@@ -66,7 +66,11 @@ QString CommandLine::usage()
                "       lanterna finger [--verbose] [--timeout SECONDS] QUERY\n"
                "                                     asks about user@host, everybody at @host, or\n"
                "                                     user@host1 through host2 for user@host1@host2;\n"
-               "                                     the answer must begin within SECONDS (30)\n")
+               "                                     the answer must begin within SECONDS (30)\n"
+               "       lanterna geturl [--headers] [--timeout SECONDS] [--output FILE] URL\n"
+               "                                     fetches an http:// page and prints its text\n"
+               "                                     (with headers and tags: --headers); FILE gets\n"
+               "                                     the body as received\n")
         .arg(toolList());
 }
 

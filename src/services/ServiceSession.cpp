@@ -64,7 +64,8 @@ void ServiceSession::onCommand()
         return;
     }
     recordHostText();
-    app().settings().writeText(QString::fromLatin1(data_.settingsSection), kLastQueryKey, hostText());
+    if (data_.writesLastQuery)
+        app().settings().writeText(QString::fromLatin1(data_.settingsSection), kLastQueryKey, hostText());
     if (!checkRecordedEntry(&targetHost)) {
         emit commandFinished(false);
         return;
@@ -120,7 +121,7 @@ void ServiceSession::startResolving(const QString& targetHost)
 {
     const std::optional<quint32> dotted = HostLookup::parseDottedAddress(targetHost);
     if (!dotted || *dotted == kAddressNone) {
-        setStatusText(data_.gettingHostByName);
+        setStatusText(withTargetHost(data_.gettingHostByName));
         lookupId_ = lookup_.lookupByName(targetHost);
         if (lookupId_ == 0) {
             showError(ParseSocketsError());
@@ -171,7 +172,7 @@ void ServiceSession::onHostResolved(int error, const HostEntry& entry)
         failConnecting();
         return;
     }
-    setStatusText(data_.connecting);
+    setStatusText(withTargetHost(data_.connecting));
     state_ = State::Connecting;
     const int connected = socket_.connect(remoteAddress_, port_);
     if (connected == 0) {
@@ -489,6 +490,11 @@ void ServiceSession::setStatusText(const QString& text)
         view()->setControlText(data_.statusControlId, text);
     if (changed)
         emit statusTextChanged(text);
+}
+
+QString ServiceSession::withTargetHost(const NumberedText& text) const
+{
+    return text.toString().replace(QLatin1String("%s"), targetHost_);
 }
 
 void ServiceSession::setActive(bool active)

@@ -42,7 +42,10 @@ public:
         int statusControlId = 1011;
         int animationControlId = kAnimationControlId;
         int resultsControlId = kResultsControlId;
-        // The session's status texts, where a tab words them its own way.
+        // False for a tab whose entry is not a query to start from next time.
+        bool writesLastQuery = true;
+        // The session's status texts, where a tab words them its own way; a
+        // "%s" in the first two is the host looked up or connected to.
         NumberedText gettingHostByName = ServiceTexts::kGettingHostByName;
         NumberedText connecting = ServiceTexts::kConnecting;
         NumberedText receiving = ServiceTexts::kReceiving;
@@ -143,6 +146,8 @@ protected:
     QString finishReceivedText();
     void setStatusText(const NumberedText& text) { setStatusText(text.toString()); }
     void setStatusText(const QString& text);
+    // `text` with the host to connect to for its "%s".
+    QString withTargetHost(const NumberedText& text) const;
 
 private:
     bool takeEntry();
