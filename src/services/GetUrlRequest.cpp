@@ -2,10 +2,31 @@
 
 #include <QUrl>
 
+#include <cctype>
+
 namespace {
 const QByteArray kAccept = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
-// Kept as they are in the path: the URL's own delimiters and escapes that are already there.
-const QByteArray kPathKeeps = "!$&'()*+,;=:@/?%~-._";
+// Kept as they are in the path besides letters and digits: the URL's own delimiters.
+const QByteArray kPathKeeps = "!$&'()*+,;=:@/?~-._";
+
+// The path's UTF-8 with every byte outside the URL's alphabet escaped; an
+// escape already written ("%20") is kept, a lone "%" is escaped.
+QByteArray percentEncoded(const QString& path)
+{
+    const QByteArray bytes = path.toUtf8();
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        const bool escape = c == '%' && i + 2 < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes.at(i + 1))) &&
+                            std::isxdigit(static_cast<unsigned char>(bytes.at(i + 2)));
+        if (escape || std::isalnum(static_cast<unsigned char>(c)) || kPathKeeps.contains(c))
+            out += c;
+        else
+            out += '%' + QByteArray(1, c).toHex().toUpper();
+    }
+    return out;
+}
 
 bool hasControlCharacter(const QString& text)
 {
@@ -80,7 +101,7 @@ GetUrlRequest::Target GetUrlRequest::parse(const QString& url)
         path.prepend(u'/');
     // Blanks, line breaks and other bytes outside the URL's alphabet would end
     // the request line early or start a header of their own.
-    target.path = QUrl::toPercentEncoding(path, kPathKeeps);
+    target.path = percentEncoded(path);
     return target;
 }
 

@@ -268,8 +268,9 @@ QString PageFormatter::stripTags(const QString& html)
     parser->_private = &collector;
     // The SAX callbacks get the parser itself, whose input shows where a tag began.
     parser->userData = parser;
+    // The text comes decoded already: a meta charset must not make the parser decode it again.
     htmlCtxtUseOptions(parser, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
-                                   HTML_PARSE_NOWARNING);
+                                   HTML_PARSE_NOWARNING | HTML_PARSE_IGNORE_ENC);
     for (qsizetype at = 0; at < bytes.size(); at += kParseChunk) {
         const qsizetype length = std::min(kParseChunk, bytes.size() - at);
         htmlParseChunk(parser, bytes.constData() + at, static_cast<int>(length), 0);
