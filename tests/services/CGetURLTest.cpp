@@ -1,0 +1,151 @@
+// The Get URL page against Debian's nginx and tinyproxy on loopback, and a
+// scripted server for what they never send.
+#include "fixtures/ScriptedTcpServer.h"
+#include "fixtures/WebLab.h"
+#include "fixtures/XinetdServer.h"
+#include "services/CGetURL.h"
+#include "services/ServicePageHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const char* kPage = "<html><head><title>Lab</title></head>\n"
+                    "<body><h1>Hello &amp; welcome</h1>\n"
+                    "<p>1 &lt; 2</p><!-- note -->\n"
+                    "</body></html>\n";
+
+class CGetURLTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString reason;
+        if (!WebLab::available(&reason))
+            GTEST_SKIP() << reason.toStdString();
+        lab.addPage("/index.html", kPage);
+        ASSERT_TRUE(lab.startNginx(&reason)) << reason.toStdString();
+    }
+
+    QString messageBoxes() const
+    {
+        QStringList texts;
+        for (const auto& box : h.view.messageBoxes)
+            texts << box.text;
+        return texts.join("|");
+    }
+
+    WebLab lab;
+    ServicePageHarness<CGetURL> h;
+};
+} // namespace
+
+TEST_F(CGetURLTest, ShowsThePlainTextAndSwitchesToTheFullTextWithoutFetching)
+{
+    ASSERT_TRUE(h.run(lab.url("/index.html")));
+    EXPECT_EQ(h.page->resultsText(), "      Lab    \r\n    Hello & welcome  \r\n  1 < 2    \r\n    \r\n");
+    EXPECT_EQ(h.statuses().last(), "Ready.");
+    EXPECT_TRUE(h.statuses().contains("Formating Text..."));
+    EXPECT_TRUE(h.statuses().contains(QString("%1 bytes read.").arg(h.page->byteCount())));
+
+    h.page->setShowHeaders(true);
+    EXPECT_TRUE(h.page->resultsText().startsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_TRUE(h.page->resultsText().endsWith(QString(kPage).replace("\n", "\r\n")));
+    h.page->setShowHeaders(false);
+    EXPECT_TRUE(h.page->resultsText().startsWith("      Lab    \r\n"));
+    EXPECT_EQ(lab.requests(), QStringList{QString("GET /index.html HTTP/1.0|127.0.0.1:%1").arg(lab.webPort())});
+}
+
+TEST_F(CGetURLTest, ChoosesTheVirtualHostByTheUrlsHost)
+{
+    ASSERT_TRUE(h.run(QString("http://localhost:%1/").arg(lab.webPort())));
+    EXPECT_EQ(h.page->resultsText(), "the localhost site");
+    EXPECT_EQ(lab.requests().last(), QString("GET / HTTP/1.0|localhost:%1").arg(lab.webPort()));
+}
+
+TEST_F(CGetURLTest, ARedirectNamesTheHostThatWasAskedFor)
+{
+    h.page->setShowHeaders(true);
+    ASSERT_TRUE(h.run(lab.url("/old")));
+    EXPECT_TRUE(h.page->resultsText().startsWith("HTTP/1.1 301 Moved Permanently\r\n"));
+    EXPECT_TRUE(h.page->resultsText().contains(QString("Location: http://127.0.0.1:%1/new/\r\n").arg(lab.webPort())))
+        << h.page->resultsText().toStdString();
+}
+
+TEST_F(CGetURLTest, StopDuringASlowBodyShowsWhatCame)
+{
+    h.command(lab.url("/slow/index.html"));
+    ASSERT_TRUE(waitUntil([&] { return h.page->byteCount() > 10000; }, 10000));
+    h.page->onStop();
+    EXPECT_FALSE(h.page->isBusy());
+    EXPECT_EQ(h.statuses().last(), "Ready.");
+    // The header block is gone and the body's part that came is shown.
+    EXPECT_TRUE(h.page->resultsText().startsWith("xxxx"));
+    EXPECT_GT(h.page->resultsText().size(), 1000);
+    EXPECT_LT(h.page->resultsText().size(), 200 * 1024);
+}
+
+TEST_F(CGetURLTest, FetchesALargeBodyWhole)
+{
+    QByteArray big;
+    const QByteArray line = "<p>line of a large page</p>\n";
+    while (big.size() < 50 * 1000 * 1000)
+        big += line;
+    lab.addPage("/big.html", big);
+    ASSERT_TRUE(h.run(lab.url("/big.html"), 60000));
+    EXPECT_GT(h.page->byteCount(), big.size());
+    EXPECT_EQ(h.page->resultsText().count("line of a large page"), big.size() / line.size());
+    EXPECT_TRUE(messageBoxes().isEmpty());
+}
+
+TEST_F(CGetURLTest, AReplyPastTheCapIsCutFormattedAndReported)
+{
+    lab.addPage("/long.txt", QByteArray(300 * 1000, 'y'));
+    h.page->setMaxRawBytes(100 * 1000);
+    ASSERT_TRUE(h.run(lab.url("/long.txt"), 10000));
+    EXPECT_EQ(messageBoxes(), "Memory Exception receiving data");
+    EXPECT_EQ(h.page->resultsText().count('y'), 100 * 1000 - h.page->fullText().indexOf("yyy"));
+    EXPECT_EQ(h.statuses().last(), "Ready.");
+}
+
+TEST_F(CGetURLTest, ThroughTinyproxyTheRequestCarriesTheAbsoluteUrl)
+{
+    QString reason;
+    ASSERT_TRUE(lab.startProxy(&reason)) << reason.toStdString();
+    // The port after the proxy host wins over the stored proxy port.
+    h.page->applySetup(1, QString("127.0.0.1:%1").arg(lab.proxyPort()), 1);
+    ASSERT_TRUE(h.run(lab.url("/index.html"), 10000));
+    EXPECT_TRUE(h.page->resultsText().startsWith("      Lab    \r\n")) << h.page->resultsText().toStdString();
+    EXPECT_EQ(lab.requests().last(), QString("GET /index.html HTTP/1.0|127.0.0.1:%1").arg(lab.webPort()));
+
+    // A server that is not there: the proxy's own page is the text.
+    ASSERT_TRUE(h.run(QString("http://127.0.0.1:%1/").arg(unusedLoopbackPort()), 15000));
+    h.page->setShowHeaders(true);
+    EXPECT_TRUE(h.page->resultsText().startsWith("HTTP/1.0 500 Unable to connect")) << h.page->resultsText().toStdString();
+}
+
+TEST(CGetURLScriptedTest, DecodesAChunkedReply)
+{
+    ScriptedTcpServer server;
+    QString error;
+    ASSERT_TRUE(server.start({ScriptedTcpServer::readLine(),
+                              ScriptedTcpServer::send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                                      "4\r\n<b>a\r\n4\r\n</b>\r\n0\r\n\r\n")},
+                             &error))
+        << error.toStdString();
+    ServicePageHarness<CGetURL> h;
+    ASSERT_TRUE(h.run(QString("http://127.0.0.1:%1/").arg(server.port())));
+    EXPECT_EQ(h.page->resultsText(), "  a  ");
+}
+
+TEST_F(CGetURLTest, RefusedUrlsAskNothingAndRecordNothing)
+{
+    const QStringList urls = {"HTTP://127.0.0.1/", "http://user:pw@127.0.0.1/", "http://127.0.0.1:0/", ""};
+    for (const QString& url : urls) {
+        h.command(url);
+        EXPECT_FALSE(h.page->isBusy()) << url.toStdString();
+    }
+    EXPECT_EQ(h.view.messageBoxes.size(), urls.size());
+    EXPECT_EQ(h.view.messageBoxes.first().text, "Please, http address required:\n\nhttp://...");
+    EXPECT_EQ(h.view.messageBoxes.first().caption, "Get URL");
+    EXPECT_TRUE(h.page->hostHistory().entries().isEmpty());
+    EXPECT_TRUE(lab.requests().isEmpty());
+}
