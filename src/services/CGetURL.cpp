@@ -205,7 +205,7 @@ QByteArray CGetURL::buildRequest()
 void CGetURL::onReceived(const QByteArray& bytes)
 {
     byteCount_ += bytes.size();
-    setStatusText(QString::fromLatin1(GetUrlTexts::kBytesRead).arg(byteCount_));
+    setStatusText(bytesReadText());
     if (capped_)
         return;
     const qsizetype room = maxRawBytes_ - raw_.size();
@@ -225,6 +225,11 @@ void CGetURL::onReceived(const QByteArray& bytes)
                 onStop();
         },
         Qt::QueuedConnection);
+}
+
+QString CGetURL::bytesReadText() const
+{
+    return QString::fromLatin1(GetUrlTexts::kBytesRead).arg(byteCount_);
 }
 
 void CGetURL::onSessionEnded()

@@ -68,6 +68,8 @@ protected:
     bool checkEntry(QString* targetHost) override;
     QByteArray buildRequest() override;
     void onReceived(const QByteArray& bytes) override;
+    // The byte count stays in the status line while a chunk is read.
+    QString receivingStatus() const override { return bytesReadText(); }
     void onServerClosed() override {}
     void onSessionEnded() override;
 
@@ -76,6 +78,7 @@ private:
     void fetch(const QString& url);
     void formatReply();
     void refuse(const QString& text);
+    QString bytesReadText() const;
 
     GetUrlPageView* getUrlView_ = nullptr;
     bool showHeaders_ = false;

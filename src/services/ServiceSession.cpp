@@ -323,7 +323,7 @@ void ServiceSession::readChunk()
 {
     // No second event may be handled while this chunk is; they are asked for again after it.
     socket_.asyncSelect(0);
-    setStatusText(data_.receiving);
+    setStatusText(receivingStatus());
     QByteArray buffer(kReceiveBufferSize, '\0');
     const qint64 received = socket_.recv(buffer.data(), buffer.size());
     if (received > 0) {

@@ -120,6 +120,8 @@ protected:
     // One received chunk; by default converted and appended to the results
     // until the reply's first kMaxReplyBytes bytes are shown, then only counted.
     virtual void onReceived(const QByteArray& bytes);
+    // The status while a chunk is read; by default the tab's receiving text.
+    virtual QString receivingStatus() const { return data_.receiving.toString(); }
     // The server closed the connection; by default appends the end marker.
     virtual void onServerClosed();
     // The session has ended, in whatever way: the server closed, Stop, the
