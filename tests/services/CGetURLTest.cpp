@@ -149,3 +149,60 @@ TEST_F(CGetURLTest, RefusedUrlsAskNothingAndRecordNothing)
     EXPECT_TRUE(h.page->hostHistory().entries().isEmpty());
     EXPECT_TRUE(lab.requests().isEmpty());
 }
+
+TEST(CGetURLCreationTest, AFirstStartFetchesNothingAndWritesTheDefaultUrlsBack)
+{
+    ServicePageHarness<CGetURL> h;
+    EXPECT_FALSE(h.page->isBusy());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(h.page->isBusy());
+    EXPECT_EQ(h.view.texts.value(h.hostId()), CGetURL::kDefaultNewsUrl);
+    EXPECT_EQ(h.settings.readText("GetURLSetup", "WhatsNewURL", ""), CGetURL::kDefaultNewsUrl);
+    EXPECT_EQ(h.settings.readText("GetURLSetup", "FAQURL", ""), CGetURL::kDefaultFaqUrl);
+}
+
+TEST_F(CGetURLTest, ANewsUrlOfTheUsersOwnIsFetchedAtCreationAndByWhatsNew)
+{
+    ServicePageHarness<CGetURL> first;
+    first.settings.writeText("GetURLSetup", "WhatsNewURL", lab.url("/index.html"));
+    first.settings.writeText("GetURLSetup", "FAQURL", lab.url("/old"));
+    // A second page on the same settings, as at the next start.
+    CGetURL page(first.app);
+    RecordingView view;
+    page.attachView(&view);
+    page.onCreate();
+    ASSERT_TRUE(waitUntil([&] { return lab.requests().size() == 1 && !page.isBusy(); }));
+    EXPECT_TRUE(page.resultsText().contains("Hello & welcome"));
+    page.onFaq();
+    ASSERT_TRUE(waitUntil([&] { return lab.requests().size() == 2 && !page.isBusy(); }));
+    EXPECT_EQ(view.texts.value(CGetURL::kData.hostControlId), lab.url("/old"));
+    EXPECT_TRUE(page.resultsText().contains("301 Moved Permanently"));
+    // No "lastQuery": the entry starts with the news page.
+    EXPECT_EQ(first.settings.readText("GetURLSetup", "lastQuery", "none"), "none");
+}
+
+TEST(CGetURLSetupTest, ChecksThePortAndAProxyHostWithItsOwnPort)
+{
+    struct Case {
+        int accessType;
+        QString host;
+        QString port;
+        QString refusal;
+    };
+    const QString range = "Please enter an integer between 0 and 65535.";
+    const Case cases[] = {
+        {0, "", "80", ""},
+        {0, "", "0", ""},
+        {1, "proxy", "65535", ""},
+        {1, "proxy:8888", "80", ""},
+        {0, "", "65536", range},
+        {0, "", "-1", range},
+        {0, "", "x", range},
+        {1, "", "80", "The host name is missing."},
+        {1, "proxy:0", "80", "The port \"0\" is not a number from 1 to 65535."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.host + " " + c.port).toStdString());
+        EXPECT_EQ(CGetURL::checkSetup(c.accessType, c.host, c.port), c.refusal);
+    }
+}
