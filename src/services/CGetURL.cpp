@@ -178,6 +178,10 @@ bool CGetURL::checkEntry(QString* targetHost)
         return false;
     }
     viaProxy_ = accessType_ == 1;
+    if (target_.secure && viaProxy_) {
+        refuse(QStringLiteral("https pages cannot be fetched through the proxy yet."));
+        return false;
+    }
     const GetUrlRequest::Route route =
         GetUrlRequest::route(target_, viaProxy_ ? std::optional(proxyHost_) : std::nullopt, proxyPort_);
     if (!route.refusal.isEmpty()) {
@@ -199,11 +203,44 @@ QByteArray CGetURL::buildRequest()
     fullText_.clear();
     plainText_.clear();
     raw_.clear();
-    return GetUrlRequest::build(target_, viaProxy_);
+    const QByteArray request = GetUrlRequest::build(target_, viaProxy_);
+    if (!target_.secure)
+        return request;
+    // The request waits in the channel until the handshake is done.
+    tls_.start(target_.host);
+    tls_.write(request);
+    return tls_.takeOutgoing();
 }
 
 void CGetURL::onReceived(const QByteArray& bytes)
 {
+    if (!target_.secure)
+        return collect(bytes);
+    tls_.receive(bytes);
+    if (const QByteArray out = tls_.takeOutgoing(); !out.isEmpty())
+        sendBytes(out);
+    collect(tls_.takePlain());
+    if (!tls_.error().isEmpty() && raw_.isEmpty()) {
+        results().setText(QStringLiteral("TLS error: ") + tls_.error());
+        endSoon();
+    }
+}
+
+void CGetURL::endSoon()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial = sessionSerial()] {
+            if (serial == sessionSerial() && isBusy())
+                onStop();
+        },
+        Qt::QueuedConnection);
+}
+
+void CGetURL::collect(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
     byteCount_ += bytes.size();
     setStatusText(bytesReadText());
     if (capped_)
@@ -218,13 +255,7 @@ void CGetURL::onReceived(const QByteArray& bytes)
     if (view())
         view()->messageBox(GetUrlTexts::kMemoryException.toString(), QString::fromLatin1(GetUrlTexts::kCaption),
                            PageView::Icon::Stop);
-    QMetaObject::invokeMethod(
-        this,
-        [this, serial = sessionSerial()] {
-            if (serial == sessionSerial() && isBusy())
-                onStop();
-        },
-        Qt::QueuedConnection);
+    endSoon();
 }
 
 QString CGetURL::bytesReadText() const

@@ -2,6 +2,7 @@
 
 #include "services/GetUrlRequest.h"
 #include "services/ServiceSession.h"
+#include "support/TlsChannel.h"
 
 class GetUrlPageView;
 
@@ -79,6 +80,10 @@ private:
     void formatReply();
     void refuse(const QString& text);
     QString bytesReadText() const;
+    // Keeps plain bytes of the reply, up to the cap.
+    void collect(const QByteArray& bytes);
+    // Ends the session on the next turn of the event loop, from inside a read.
+    void endSoon();
 
     GetUrlPageView* getUrlView_ = nullptr;
     bool showHeaders_ = false;
@@ -90,6 +95,7 @@ private:
     QString faqUrl_;
     GetUrlRequest::Target target_;
     bool viaProxy_ = false;
+    TlsChannel tls_;
     QByteArray raw_;
     qint64 byteCount_ = 0;
     bool capped_ = false;

@@ -68,11 +68,13 @@ GetUrlRequest::Route GetUrlRequest::splitHostPort(const QString& text, quint16 d
 GetUrlRequest::Target GetUrlRequest::parse(const QString& url)
 {
     Target target;
-    const QLatin1String scheme(kScheme);
+    target.secure = url.startsWith(QLatin1String(kSecureScheme));
+    const QLatin1String scheme(target.secure ? kSecureScheme : kScheme);
     if (!url.startsWith(scheme)) {
         target.refusal = QStringLiteral("Please, http address required:\n\nhttp://...");
         return target;
     }
+    const quint16 defaultPort = target.secure ? kHttpsPort : kHttpPort;
     const QString rest = url.mid(scheme.size());
     qsizetype authorityEnd = rest.size();
     for (const QChar delimiter : {u'/', u'?', u'#'}) {
@@ -86,7 +88,7 @@ GetUrlRequest::Target GetUrlRequest::parse(const QString& url)
         target.refusal = QStringLiteral("A user name or password in the URL is not accepted.");
         return target;
     }
-    const Route hostPort = splitHostPort(authority, kHttpPort);
+    const Route hostPort = splitHostPort(authority, defaultPort);
     if (!hostPort.refusal.isEmpty()) {
         target.refusal = hostPort.refusal;
         return target;
@@ -120,7 +122,7 @@ QByteArray GetUrlRequest::build(const Target& target, bool viaProxy)
     QByteArray host = QUrl::toAce(target.host);
     if (host.isEmpty())
         host = target.host.toUtf8();
-    if (target.port != kHttpPort)
+    if (target.port != (target.secure ? kHttpsPort : kHttpPort))
         host += ':' + QByteArray::number(target.port);
     const QByteArray requestTarget = viaProxy ? QByteArray(kScheme) + host + target.path : target.path;
     return "GET " + requestTarget + " HTTP/1.0\r\n" + "User-Agent: Lanterna-32Bit\r\n" + "Host: " + host +

@@ -10,9 +10,12 @@
 class GetUrlRequest {
 public:
     static constexpr quint16 kHttpPort = 80;
+    static constexpr quint16 kHttpsPort = 443;
     static constexpr const char* kScheme = "http://";
+    static constexpr const char* kSecureScheme = "https://";
 
     struct Target {
+        bool secure = false; // https: TLS on the connection
         QString host;      // as written in the URL, without the port
         quint16 port = kHttpPort;
         QByteArray path;   // origin form: percent-encoded path and query, never a fragment
@@ -25,7 +28,7 @@ public:
         QString refusal;
     };
 
-    // Splits a URL that begins with "http://" (letter case counts). The
+    // Splits a URL that begins with "http://" or "https://" (letter case counts). The
     // authority ends at the first "/", "?" or "#"; a user name or password in
     // it, a control character in the host or a port that is not 1 to 65535 is
     // refused.

@@ -206,3 +206,60 @@ TEST(CGetURLSetupTest, ChecksThePortAndAProxyHostWithItsOwnPort)
         EXPECT_EQ(CGetURL::checkSetup(c.accessType, c.host, c.port), c.refusal);
     }
 }
+
+namespace {
+// Trusts only the given CA file while it lives, as the system's store would.
+class TrustedCa {
+public:
+    explicit TrustedCa(const QString& file) { qputenv("SSL_CERT_FILE", file.toUtf8()); }
+    ~TrustedCa() { qunsetenv("SSL_CERT_FILE"); }
+};
+
+class CGetURLTlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString reason;
+        if (!WebLab::available(&reason))
+            GTEST_SKIP() << reason.toStdString();
+        lab.addPage("/index.html", kPage);
+        ASSERT_TRUE(lab.makeCertificates(&reason)) << reason.toStdString();
+        ASSERT_TRUE(lab.startNginx(&reason)) << reason.toStdString();
+    }
+
+    WebLab lab;
+    ServicePageHarness<CGetURL> h;
+};
+} // namespace
+
+TEST_F(CGetURLTlsTest, FetchesAnHttpsPageWhoseCertificateChecksOut)
+{
+    TrustedCa ca(lab.caFile());
+    ASSERT_TRUE(h.run(QString("https://127.0.0.1:%1/index.html").arg(lab.tlsPort()), 10000));
+    EXPECT_EQ(h.page->resultsText(), "      Lab    \r\n    Hello & welcome  \r\n  1 < 2    \r\n    \r\n");
+    EXPECT_EQ(h.statuses().last(), "Ready.");
+}
+
+TEST_F(CGetURLTlsTest, AFailedVerificationIsShownAndNothingIsAsked)
+{
+    struct Case {
+        const char* name;
+        QString ca;
+        QString url;
+        QString error;
+    };
+    const Case cases[] = {
+        {"unknown CA", "/nonexistent.pem", QString("https://127.0.0.1:%1/index.html").arg(lab.tlsPort()),
+         "TLS error: unable to get local issuer certificate"},
+        {"wrong name", lab.caFile(), QString("https://localhost:%1/index.html").arg(lab.tlsPort()),
+         "TLS error: hostname mismatch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrustedCa ca(c.ca);
+        ASSERT_TRUE(h.run(c.url, 10000));
+        EXPECT_EQ(h.page->resultsText(), c.error);
+        EXPECT_EQ(h.statuses().last(), "Ready.");
+    }
+    EXPECT_TRUE(lab.requests().isEmpty());
+}

@@ -25,6 +25,8 @@ TEST(GetUrlRequestTest, SplitsTheUrlIntoHostPortAndEncodedPath)
         {"http://host/a b", "host", 80, "/a%20b"},
         {"http://host/x\r\nEvil: yes", "host", 80, "/x%0D%0AEvil:%20yes"},
         {"http://host/caf\u00e9", "host", 80, "/caf%C3%A9"},
+        {"https://host/s", "host", 443, "/s"},
+        {"https://host:8443", "host", 8443, "/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
@@ -48,6 +50,7 @@ TEST(GetUrlRequestTest, RefusesWhatCannotBeFetched)
         {"", httpRequired},
         {"HTTP://host/", httpRequired},
         {"ftp://host/", httpRequired},
+        {"HTTPS://host/", httpRequired},
         {"www.example.com", httpRequired},
         {"http://user:secret@host/", "A user name or password in the URL is not accepted."},
         {"http://user@host/", "A user name or password in the URL is not accepted."},
@@ -101,6 +104,10 @@ TEST(GetUrlRequestTest, BuildsTheRequestWithTheRealHostHeader)
               "GET /p?q HTTP/1.0\r\n" + tail + "Host: a.test\r\n" + accept);
     EXPECT_EQ(GetUrlRequest::build(GetUrlRequest::parse("http://a.test:8080"), false),
               "GET / HTTP/1.0\r\n" + tail + "Host: a.test:8080\r\n" + accept);
+    EXPECT_EQ(GetUrlRequest::build(GetUrlRequest::parse("https://a.test/"), false),
+              "GET / HTTP/1.0\r\n" + tail + "Host: a.test\r\n" + accept);
+    EXPECT_EQ(GetUrlRequest::build(GetUrlRequest::parse("https://a.test:80/"), false),
+              "GET / HTTP/1.0\r\n" + tail + "Host: a.test:80\r\n" + accept);
     // Through a proxy the request line carries the absolute URL.
     EXPECT_EQ(GetUrlRequest::build(GetUrlRequest::parse("http://a.test:8080/x y"), true),
               "GET http://a.test:8080/x%20y HTTP/1.0\r\n" + tail + "Host: a.test:8080\r\n" + accept);
