@@ -178,10 +178,6 @@ bool CGetURL::checkEntry(QString* targetHost)
         return false;
     }
     viaProxy_ = accessType_ == 1;
-    if (target_.secure && viaProxy_) {
-        refuse(QStringLiteral("https pages cannot be fetched through the proxy yet."));
-        return false;
-    }
     const GetUrlRequest::Route route =
         GetUrlRequest::route(target_, viaProxy_ ? std::optional(proxyHost_) : std::nullopt, proxyPort_);
     if (!route.refusal.isEmpty()) {
@@ -203,19 +199,57 @@ QByteArray CGetURL::buildRequest()
     fullText_.clear();
     plainText_.clear();
     raw_.clear();
-    const QByteArray request = GetUrlRequest::build(target_, viaProxy_);
-    if (!target_.secure)
-        return request;
+    // Through the proxy an https page is asked for inside a tunnel, in the
+    // form a server expects.
+    request_ = GetUrlRequest::build(target_, viaProxy_ && !target_.secure);
+    if (!target_.secure) {
+        link_ = Link::Plain;
+        return request_;
+    }
+    if (viaProxy_) {
+        link_ = Link::Tunnel;
+        tunnelReply_.clear();
+        return GetUrlRequest::connectRequest(target_);
+    }
+    startTls();
+    return tls_.takeOutgoing();
+}
+
+void CGetURL::startTls()
+{
+    link_ = Link::Tls;
     // The request waits in the channel until the handshake is done.
     tls_.start(target_.host);
-    tls_.write(request);
-    return tls_.takeOutgoing();
+    tls_.write(request_);
+}
+
+void CGetURL::onTunnelReply(const QByteArray& bytes)
+{
+    tunnelReply_ += bytes;
+    const qsizetype end = tunnelReply_.indexOf("\r\n\r\n");
+    if (end < 0)
+        return;
+    const QByteArray statusLine = tunnelReply_.left(tunnelReply_.indexOf("\r\n"));
+    if (!statusLine.startsWith("HTTP/") || statusLine.mid(statusLine.indexOf(' ') + 1, 3) != "200") {
+        // The proxy's own page says why: it is the reply.
+        link_ = Link::Plain;
+        collect(std::exchange(tunnelReply_, QByteArray()));
+        return;
+    }
+    const QByteArray rest = tunnelReply_.mid(end + 4);
+    tunnelReply_.clear();
+    startTls();
+    sendBytes(tls_.takeOutgoing());
+    if (!rest.isEmpty())
+        onReceived(rest);
 }
 
 void CGetURL::onReceived(const QByteArray& bytes)
 {
-    if (!target_.secure)
+    if (link_ == Link::Plain)
         return collect(bytes);
+    if (link_ == Link::Tunnel)
+        return onTunnelReply(bytes);
     tls_.receive(bytes);
     if (const QByteArray out = tls_.takeOutgoing(); !out.isEmpty())
         sendBytes(out);

@@ -84,6 +84,8 @@ private:
     void collect(const QByteArray& bytes);
     // Ends the session on the next turn of the event loop, from inside a read.
     void endSoon();
+    void startTls();
+    void onTunnelReply(const QByteArray& bytes);
 
     GetUrlPageView* getUrlView_ = nullptr;
     bool showHeaders_ = false;
@@ -95,6 +97,12 @@ private:
     QString faqUrl_;
     GetUrlRequest::Target target_;
     bool viaProxy_ = false;
+    // What the bytes on the connection are: the reply itself, the proxy's
+    // answer to CONNECT, or TLS records.
+    enum class Link { Plain, Tunnel, Tls };
+    Link link_ = Link::Plain;
+    QByteArray tunnelReply_;
+    QByteArray request_;
     TlsChannel tls_;
     QByteArray raw_;
     qint64 byteCount_ = 0;

@@ -115,6 +115,15 @@ GetUrlRequest::Route GetUrlRequest::route(const Target& target, const std::optio
     return {target.host, target.port, QString()};
 }
 
+QByteArray GetUrlRequest::connectRequest(const Target& target)
+{
+    QByteArray authority = QUrl::toAce(target.host);
+    if (authority.isEmpty())
+        authority = target.host.toUtf8();
+    authority += ':' + QByteArray::number(target.port);
+    return "CONNECT " + authority + " HTTP/1.0\r\nHost: " + authority + "\r\nUser-Agent: Lanterna-32Bit\r\n\r\n";
+}
+
 QByteArray GetUrlRequest::build(const Target& target, bool viaProxy)
 {
     // A virtual-hosting server picks the site by this header, and builds its

@@ -38,6 +38,8 @@ public:
     static Route route(const Target& target, const std::optional<QString>& proxyHost, quint16 proxyPort);
     // The request: the path alone when direct, the absolute URL through a proxy.
     static QByteArray build(const Target& target, bool viaProxy);
+    // Asks a proxy for a tunnel to the target's host and port (for https).
+    static QByteArray connectRequest(const Target& target);
 
     // "host" or "host:port" split; a port that is empty gives `defaultPort`.
     // Refused texts name what is wrong.

@@ -263,3 +263,20 @@ TEST_F(CGetURLTlsTest, AFailedVerificationIsShownAndNothingIsAsked)
     }
     EXPECT_TRUE(lab.requests().isEmpty());
 }
+
+TEST_F(CGetURLTlsTest, ThroughTinyproxyAnHttpsPageGoesInATunnel)
+{
+    QString reason;
+    ASSERT_TRUE(lab.startProxy(&reason)) << reason.toStdString();
+    TrustedCa ca(lab.caFile());
+    h.page->applySetup(1, "127.0.0.1", lab.proxyPort());
+    ASSERT_TRUE(h.run(QString("https://127.0.0.1:%1/index.html").arg(lab.tlsPort()), 10000));
+    EXPECT_TRUE(h.page->resultsText().startsWith("      Lab    \r\n")) << h.page->resultsText().toStdString();
+    // Inside the tunnel the server gets the request in its own form.
+    EXPECT_EQ(lab.requests().last(), QString("GET /index.html HTTP/1.0|127.0.0.1:%1").arg(lab.tlsPort()));
+
+    // A port the proxy refuses to tunnel to: its answer is the reply.
+    h.page->setShowHeaders(true);
+    ASSERT_TRUE(h.run(QString("https://127.0.0.1:%1/").arg(lab.webPort()), 10000));
+    EXPECT_TRUE(h.page->resultsText().startsWith("HTTP/1.0 403")) << h.page->resultsText().toStdString();
+}

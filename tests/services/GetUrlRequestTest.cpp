@@ -112,3 +112,9 @@ TEST(GetUrlRequestTest, BuildsTheRequestWithTheRealHostHeader)
     EXPECT_EQ(GetUrlRequest::build(GetUrlRequest::parse("http://a.test:8080/x y"), true),
               "GET http://a.test:8080/x%20y HTTP/1.0\r\n" + tail + "Host: a.test:8080\r\n" + accept);
 }
+
+TEST(GetUrlRequestTest, AsksAProxyForATunnelToTheHostAndPort)
+{
+    EXPECT_EQ(GetUrlRequest::connectRequest(GetUrlRequest::parse("https://a.test/x")),
+              "CONNECT a.test:443 HTTP/1.0\r\nHost: a.test:443\r\nUser-Agent: Lanterna-32Bit\r\n\r\n");
+}
