@@ -31,7 +31,9 @@ const ServiceSession::TabData CGetURL::kData{
     .headerWhenConnected = false,
 };
 
-CGetURL::CGetURL(AppContext& app, QObject* parent) : ServiceSession(app, kData, parent) {}
+CGetURL::CGetURL(AppContext& app, QObject* parent) : ServiceSession(app, kData, parent)
+{
+}
 
 QString CGetURL::readUrlSetting(const char* key, const char* defaultUrl)
 {
@@ -49,7 +51,8 @@ void CGetURL::onCreate()
     const QString section = QString::fromLatin1(kSection);
     accessType_ = app().settings().readInt(SettingsCatalog::setting(kSection, kAccessTypeKey));
     proxyHost_ = app().settings().readText(section, QString::fromLatin1(kProxyHostKey), QString());
-    proxyPort_ = static_cast<quint16>(app().settings().readInt(SettingsCatalog::setting(kSection, kProxyPortKey)));
+    proxyPort_ =
+        static_cast<quint16>(app().settings().readInt(SettingsCatalog::setting(kSection, kProxyPortKey)));
     newsUrl_ = readUrlSetting(kNewsUrlKey, kDefaultNewsUrl);
     faqUrl_ = readUrlSetting(kFaqUrlKey, kDefaultFaqUrl);
     setHostText(newsUrl_);
@@ -97,7 +100,8 @@ bool CGetURL::startCommandLine(const QStringList& args, QString* error)
     }
     if (rest.size() != 1 || rest.first().startsWith(QLatin1String("--"))) {
         if (error)
-            *error = QStringLiteral("usage: lanterna geturl [--headers] [--timeout SECONDS] [--output FILE] URL");
+            *error =
+                QStringLiteral("usage: lanterna geturl [--headers] [--timeout SECONDS] [--output FILE] URL");
         return false;
     }
     firstActivation_ = false;
@@ -287,8 +291,8 @@ void CGetURL::collect(const QByteArray& bytes)
     // let an endless reply take all memory.
     capped_ = true;
     if (view())
-        view()->messageBox(GetUrlTexts::kMemoryException.toString(), QString::fromLatin1(GetUrlTexts::kCaption),
-                           PageView::Icon::Stop);
+        view()->messageBox(GetUrlTexts::kMemoryException.toString(),
+                           QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
     endSoon();
 }
 
@@ -304,17 +308,18 @@ void CGetURL::onSessionEnded()
 
 void CGetURL::formatReply()
 {
-    if (!raw_.isEmpty()) {
+    if (!raw_.isEmpty() && !outputFile_.isEmpty()) {
+        // Saved as it came, like a download: the text is not shown as well.
+        if (const FileWriter::Result written = FileWriter::replace(outputFile_, PageFormatter::body(raw_));
+            !written && view())
+            view()->messageBox(QStringLiteral("Could not write %1: %2").arg(outputFile_, written.errorText),
+                               QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
+    } else if (!raw_.isEmpty()) {
         setStatusText(GetUrlTexts::kFormatting);
         PageFormatter::Page page = PageFormatter::format(raw_);
         fullText_ = std::move(page.fullText);
         plainText_ = std::move(page.plainText);
         results().setText(showHeaders_ ? fullText_ : plainText_);
-        if (!outputFile_.isEmpty()) {
-            if (const FileWriter::Result written = FileWriter::replace(outputFile_, page.body); !written && view())
-                view()->messageBox(QStringLiteral("Could not write %1: %2").arg(outputFile_, written.errorText),
-                                   QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
-        }
     }
     setStatusText(ServiceTexts::kReady);
 }

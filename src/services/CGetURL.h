@@ -44,7 +44,8 @@ public:
     qint64 byteCount() const { return byteCount_; }
     const QString& fullText() const { return fullText_; }
     const QString& plainText() const { return plainText_; }
-    // Where a command-line run saves the body as received; empty: nowhere.
+    // Where a command-line run saves the body as received instead of showing
+    // the text; empty: nowhere.
     void setOutputFile(const QString& path) { outputFile_ = path; }
     void setMaxRawBytes(qsizetype bytes) { maxRawBytes_ = bytes; }
 

@@ -18,7 +18,8 @@ QByteArray percentEncoded(const QString& path)
     out.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes.at(i);
-        const bool escape = c == '%' && i + 2 < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes.at(i + 1))) &&
+        const bool escape = c == '%' && i + 2 < bytes.size() &&
+                            std::isxdigit(static_cast<unsigned char>(bytes.at(i + 1))) &&
                             std::isxdigit(static_cast<unsigned char>(bytes.at(i + 2)));
         if (escape || std::isalnum(static_cast<unsigned char>(c)) || kPathKeeps.contains(c))
             out += c;
@@ -121,7 +122,8 @@ QByteArray GetUrlRequest::connectRequest(const Target& target)
     if (authority.isEmpty())
         authority = target.host.toUtf8();
     authority += ':' + QByteArray::number(target.port);
-    return "CONNECT " + authority + " HTTP/1.0\r\nHost: " + authority + "\r\nUser-Agent: Lanterna-32Bit\r\n\r\n";
+    return "CONNECT " + authority + " HTTP/1.0\r\nHost: " + authority +
+           "\r\nUser-Agent: Lanterna-32Bit\r\n\r\n";
 }
 
 QByteArray GetUrlRequest::build(const Target& target, bool viaProxy)

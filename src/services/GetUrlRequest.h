@@ -16,10 +16,10 @@ public:
 
     struct Target {
         bool secure = false; // https: TLS on the connection
-        QString host;      // as written in the URL, without the port
+        QString host;        // as written in the URL, without the port
         quint16 port = kHttpPort;
-        QByteArray path;   // origin form: percent-encoded path and query, never a fragment
-        QString refusal;   // why the URL cannot be fetched; empty when it can
+        QByteArray path; // origin form: percent-encoded path and query, never a fragment
+        QString refusal; // why the URL cannot be fetched; empty when it can
     };
 
     struct Route {

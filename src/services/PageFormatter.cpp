@@ -29,7 +29,10 @@ public:
     }
     static htmlParserCtxtPtr parser(void* context) { return static_cast<htmlParserCtxtPtr>(context); }
 
-    void text(const xmlChar* chars, int length) { text_.append(reinterpret_cast<const char*>(chars), length); }
+    void text(const xmlChar* chars, int length)
+    {
+        text_.append(reinterpret_cast<const char*>(chars), length);
+    }
     void blanks() { text_.append(kTagBlanks); }
 
     // The parser reports elements it implies (html, body, p around bare text)
@@ -120,10 +123,14 @@ void onProcessingInstruction(void* context, const xmlChar*, const xmlChar*)
 }
 
 // Script and style content is code, not text.
-void onScript(void*, const xmlChar*, int) {}
+void onScript(void*, const xmlChar*, int)
+{
+}
 
 // Parser complaints about broken pages are no business of the reader.
-void ignoreMessage(void*, const char*, ...) {}
+void ignoreMessage(void*, const char*, ...)
+{
+}
 
 QString latin1Header(const QByteArray& header)
 {
@@ -164,9 +171,8 @@ QByteArray PageFormatter::declaredCharset(const QByteArray& header, const QByteA
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     if (const QRegularExpressionMatch match = contentType.match(latin1Header(header)); match.hasMatch())
         return match.captured(1).toLatin1();
-    static const QRegularExpression meta(
-        QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9._:-]+)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression meta(QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9._:-]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
     if (const QRegularExpressionMatch match = meta.match(latin1Header(body.left(kMetaSniffBytes)));
         match.hasMatch())
         return match.captured(1).toLatin1();
@@ -280,21 +286,28 @@ QString PageFormatter::stripTags(const QString& html)
     return QString::fromUtf8(collector.result());
 }
 
+QByteArray PageFormatter::body(const QByteArray& reply)
+{
+    const Split split = splitHeader(reply);
+    QByteArray body = reply.mid(split.bodyStart);
+    static const QRegularExpression chunked(QStringLiteral("^transfer-encoding:\\s*chunked\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::MultilineOption);
+    if (chunked.match(latin1Header(reply.left(split.headerEnd))).hasMatch()) {
+        bool ok = false;
+        QByteArray plainBody = unchunk(body, &ok);
+        if (ok)
+            return plainBody;
+    }
+    return body;
+}
+
 PageFormatter::Page PageFormatter::format(const QByteArray& reply)
 {
     Page page;
     const Split split = splitHeader(reply);
     const QByteArray header = reply.left(split.headerEnd);
-    page.body = reply.mid(split.bodyStart);
-    static const QRegularExpression chunked(QStringLiteral("^transfer-encoding:\\s*chunked\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::MultilineOption);
-    if (chunked.match(latin1Header(header)).hasMatch()) {
-        bool ok = false;
-        QByteArray plainBody = unchunk(page.body, &ok);
-        if (ok)
-            page.body = std::move(plainBody);
-    }
+    page.body = body(reply);
     const QString headerText = cleanText(latin1Header(reply.left(split.bodyStart)));
     const QString bodyText = cleanText(decode(page.body, declaredCharset(header, page.body)));
     page.fullText = headerText + bodyText;

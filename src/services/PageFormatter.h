@@ -16,6 +16,8 @@ public:
     };
 
     static Page format(const QByteArray& reply);
+    // Only the body, as format() gives it.
+    static QByteArray body(const QByteArray& reply);
 
     // The reply split at its first empty line when it begins with "H" (an HTTP
     // status line); otherwise it has no header block. `bodyStart` is where the

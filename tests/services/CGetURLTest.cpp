@@ -1,9 +1,9 @@
 // The Get URL page against Debian's nginx and tinyproxy on loopback, and a
 // scripted server for what they never send.
+#include "services/CGetURL.h"
 #include "fixtures/ScriptedTcpServer.h"
 #include "fixtures/WebLab.h"
 #include "fixtures/XinetdServer.h"
-#include "services/CGetURL.h"
 #include "services/ServicePageHarness.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,8 @@ TEST_F(CGetURLTest, ShowsThePlainTextAndSwitchesToTheFullTextWithoutFetching)
     EXPECT_TRUE(h.page->resultsText().endsWith(QString(kPage).replace("\n", "\r\n")));
     h.page->setShowHeaders(false);
     EXPECT_TRUE(h.page->resultsText().startsWith("      Lab    \r\n"));
-    EXPECT_EQ(lab.requests(), QStringList{QString("GET /index.html HTTP/1.0|127.0.0.1:%1").arg(lab.webPort())});
+    EXPECT_EQ(lab.requests(),
+              QStringList{QString("GET /index.html HTTP/1.0|127.0.0.1:%1").arg(lab.webPort())});
 }
 
 TEST_F(CGetURLTest, ChoosesTheVirtualHostByTheUrlsHost)
@@ -66,7 +67,8 @@ TEST_F(CGetURLTest, ARedirectNamesTheHostThatWasAskedFor)
     h.page->setShowHeaders(true);
     ASSERT_TRUE(h.run(lab.url("/old")));
     EXPECT_TRUE(h.page->resultsText().startsWith("HTTP/1.1 301 Moved Permanently\r\n"));
-    EXPECT_TRUE(h.page->resultsText().contains(QString("Location: http://127.0.0.1:%1/new/\r\n").arg(lab.webPort())))
+    EXPECT_TRUE(
+        h.page->resultsText().contains(QString("Location: http://127.0.0.1:%1/new/\r\n").arg(lab.webPort())))
         << h.page->resultsText().toStdString();
 }
 
@@ -119,7 +121,8 @@ TEST_F(CGetURLTest, ThroughTinyproxyTheRequestCarriesTheAbsoluteUrl)
     // A server that is not there: the proxy's own page is the text.
     ASSERT_TRUE(h.run(QString("http://127.0.0.1:%1/").arg(unusedLoopbackPort()), 15000));
     h.page->setShowHeaders(true);
-    EXPECT_TRUE(h.page->resultsText().startsWith("HTTP/1.0 500 Unable to connect")) << h.page->resultsText().toStdString();
+    EXPECT_TRUE(h.page->resultsText().startsWith("HTTP/1.0 500 Unable to connect"))
+        << h.page->resultsText().toStdString();
 }
 
 TEST(CGetURLScriptedTest, DecodesAChunkedReply)

@@ -48,6 +48,8 @@ TEST_F(GetUrlCommandLineTest, SavesTheBodyByteForByte)
     const QString file = home.filePath("saved.bin");
     const ProgramRun run = runLanterna({"geturl", "--output", file, lab.url("/data.bin")}, home.path());
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    // Saved like a download: the text is not printed as well.
+    EXPECT_EQ(run.out, "");
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QCryptographicHash::hash(saved.readAll(), QCryptographicHash::Sha256),

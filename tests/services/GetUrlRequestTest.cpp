@@ -64,7 +64,8 @@ TEST(GetUrlRequestTest, RefusesWhatCannotBeFetched)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
-        EXPECT_TRUE(GetUrlRequest::parse(c.url).refusal.contains(c.refusal)) << GetUrlRequest::parse(c.url).refusal.toStdString();
+        EXPECT_TRUE(GetUrlRequest::parse(c.url).refusal.contains(c.refusal))
+            << GetUrlRequest::parse(c.url).refusal.toStdString();
     }
 }
 

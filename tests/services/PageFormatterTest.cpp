@@ -26,13 +26,16 @@ TEST(PageFormatterTest, PlainTextOfPagesAndReplies)
         {"no header without H", "<html>x</html>", "  x  "},
         {"plain text starting with H loses its first paragraph", "Hello\r\n\r\nWorld", "World"},
         {"line ends", "a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd"},
-        {"controls blanked, bytes after NUL kept", QByteArray("a\0b\x01" "c\tz", 7), "a b c\tz"},
+        {"controls blanked, bytes after NUL kept",
+         QByteArray("a\0b\x01"
+                    "c\tz",
+                    7),
+         "a b c\tz"},
         {"a lone less-than is text", "1 < 2", "1 < 2"},
         {"a quoted > stays in its tag", "<a title=\"x>y\">link</a>", "  link  "},
         {"a comment holding >", "a<!-- x > y -->b", "a  b"},
         {"entities", "&amp; &lt;tag&gt; &#233;", "& <tag> \u00e9"},
-        {"script and style dropped", "a<script>if (1 < 2) x();</script>b<style>p{}</style>c",
-         "a    b    c"},
+        {"script and style dropped", "a<script>if (1 < 2) x();</script>b<style>p{}</style>c", "a    b    c"},
         // The parser skips the blanks between the declaration and the first element.
         {"doctype", "<!DOCTYPE html>\n<html><body>x</body></html>", "      x    "},
         {"void element", "a<br>b<br/>c", "a  b  c"},
@@ -46,9 +49,11 @@ TEST(PageFormatterTest, PlainTextOfPagesAndReplies)
 TEST(PageFormatterTest, FullTextKeepsHeadersAndTags)
 {
     const PageFormatter::Page page =
-        PageFormatter::format("HTTP/1.0 200 OK\nContent-Type: text/html\n\n<p>a\x7f" "b</p>");
+        PageFormatter::format("HTTP/1.0 200 OK\nContent-Type: text/html\n\n<p>a\x7f"
+                              "b</p>");
     EXPECT_EQ(page.fullText, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<p>a b</p>");
-    EXPECT_EQ(page.body, "<p>a\x7f" "b</p>");
+    EXPECT_EQ(page.body, "<p>a\x7f"
+                         "b</p>");
 }
 
 TEST(PageFormatterTest, DecodesByTheDeclaredCharsetOrTheBytes)
@@ -59,7 +64,8 @@ TEST(PageFormatterTest, DecodesByTheDeclaredCharsetOrTheBytes)
         QString plain;
     };
     const Case cases[] = {
-        {"header charset", "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=windows-1252\r\n\r\n\x80 caf\xe9",
+        {"header charset",
+         "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=windows-1252\r\n\r\n\x80 caf\xe9",
          "\u20ac caf\u00e9"},
         {"meta charset", "<meta charset=\"windows-1252\">\x93q\x94", "  \u201cq\u201d"},
         {"valid UTF-8", "caf\xc3\xa9", "caf\u00e9"},
@@ -75,7 +81,8 @@ TEST(PageFormatterTest, DecodesByTheDeclaredCharsetOrTheBytes)
 TEST(PageFormatterTest, UndoesChunkedCodingAndKeepsABrokenOneAsItCame)
 {
     const QByteArray header = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
-    const PageFormatter::Page page = PageFormatter::format(header + "5\r\nhello\r\n6;x=y\r\n world\r\n0\r\n\r\n");
+    const PageFormatter::Page page =
+        PageFormatter::format(header + "5\r\nhello\r\n6;x=y\r\n world\r\n0\r\n\r\n");
     EXPECT_EQ(page.body, "hello world");
     EXPECT_EQ(page.plainText, "hello world");
     EXPECT_EQ(PageFormatter::format(header + "zz\r\nhello").body, "zz\r\nhello");

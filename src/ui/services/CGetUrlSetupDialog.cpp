@@ -52,7 +52,8 @@ void CGetUrlSetupDialog::accept()
     const int accessType = proxy_->isChecked() ? 1 : 0;
     const QString refusal = CGetURL::checkSetup(accessType, proxyHost_->text(), proxyPort_->text());
     if (refusal.isEmpty()) {
-        page_.applySetup(accessType, proxyHost_->text(), static_cast<quint16>(proxyPort_->text().trimmed().toUInt()));
+        page_.applySetup(accessType, proxyHost_->text(),
+                         static_cast<quint16>(proxyPort_->text().trimmed().toUInt()));
         QDialog::accept();
         return;
     }
