@@ -115,3 +115,32 @@ TEST(PageFormatterTest, ManyImpliedAndClosedElementsStayLinear)
     EXPECT_EQ(text.count(QStringLiteral("para")), 20000);
     EXPECT_EQ(text.count(QStringLiteral("item")), 20000);
 }
+
+TEST(PageFormatterTest, MangledPagesStillGiveCleanText)
+{
+    // Pieces of markup cut and joined at random: whatever the parser makes of
+    // them, the texts keep CR LF line ends and no control characters.
+    const QByteArray pieces[] = {"<",    ">",     "</",   "<!--", "-->",  "<p",  "<script>", "</script>", "&amp",
+                                 "&#0;", "&#x1;", "\r",   "\n",   "\r\n", "\0",  "\x85",     "\xc3",      "\xa9",
+                                 "\"",   "'",     "<br/", "H",    "text", "<?x", "<!DOCTYPE", "\x1b[2J", "&#13;"};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray page;
+        const int count = static_cast<int>(next() >> 16) % 40;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray& piece = pieces[(next() >> 16) % std::size(pieces)];
+            page += piece.isEmpty() ? QByteArray(1, '\0') : piece;
+        }
+        const PageFormatter::Page result = PageFormatter::format(page);
+        for (const QString* text : {&result.fullText, &result.plainText}) {
+            for (qsizetype i = 0; i < text->size(); ++i) {
+                const char16_t c = text->at(i).unicode();
+                const bool lineEnd = (c == u'\r' && i + 1 < text->size() && text->at(i + 1) == u'\n') ||
+                                     (c == u'\n' && i > 0 && text->at(i - 1) == u'\r');
+                ASSERT_FALSE((c < 0x20 && c != u'\t' && !lineEnd) || (c >= 0x7F && c <= 0x9F))
+                    << "round " << round << " at " << i << ": " << page.toHex().toStdString();
+            }
+        }
+    }
+}
