@@ -1,10 +1,15 @@
 // The Get URL page against Debian's nginx and tinyproxy on loopback, and a
 // scripted server for what they never send.
 #include "services/CGetURL.h"
+#include "fixtures/ChildProcess.h"
 #include "fixtures/ScriptedTcpServer.h"
 #include "fixtures/WebLab.h"
 #include "fixtures/XinetdServer.h"
 #include "services/ServicePageHarness.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +128,37 @@ TEST_F(CGetURLTest, ThroughTinyproxyTheRequestCarriesTheAbsoluteUrl)
     h.page->setShowHeaders(true);
     EXPECT_TRUE(h.page->resultsText().startsWith("HTTP/1.0 500 Unable to connect"))
         << h.page->resultsText().toStdString();
+}
+
+TEST(CGetURLPythonTest, ReadsAnHttp10ServerToItsClose)
+{
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    QTemporaryDir www;
+    QFile page(www.filePath("p.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<h1>From python</h1>\n");
+    page.close();
+    const quint16 port = unusedLoopbackPort();
+    QProcess server;
+    endWithThisProgram(server);
+    server.start(python, {"-m", "http.server", QString::number(port), "--bind", "127.0.0.1", "--directory",
+                          www.path()});
+    ServicePageHarness<CGetURL> h;
+    h.page->setShowHeaders(true);
+    // Ready once it answers; each try is a fetch of its own.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return h.run(QString("http://127.0.0.1:%1/p.html").arg(port)) && !h.page->fullText().isEmpty();
+        },
+        10000));
+    EXPECT_TRUE(h.page->resultsText().startsWith("HTTP/1.0 200 OK\r\n"));
+    EXPECT_TRUE(h.page->resultsText().endsWith("\r\n\r\n<h1>From python</h1>\r\n"));
+    h.page->setShowHeaders(false);
+    EXPECT_EQ(h.page->resultsText(), "  From python  \r\n");
+    server.kill();
+    server.waitForFinished(3000);
 }
 
 TEST(CGetURLScriptedTest, DecodesAChunkedReply)

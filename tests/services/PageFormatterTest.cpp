@@ -120,9 +120,10 @@ TEST(PageFormatterTest, MangledPagesStillGiveCleanText)
 {
     // Pieces of markup cut and joined at random: whatever the parser makes of
     // them, the texts keep CR LF line ends and no control characters.
-    const QByteArray pieces[] = {"<",    ">",     "</",   "<!--", "-->",  "<p",  "<script>", "</script>", "&amp",
-                                 "&#0;", "&#x1;", "\r",   "\n",   "\r\n", "\0",  "\x85",     "\xc3",      "\xa9",
-                                 "\"",   "'",     "<br/", "H",    "text", "<?x", "<!DOCTYPE", "\x1b[2J", "&#13;"};
+    const QByteArray pieces[] = {"<",         ">",    "</",   "<!--",      "-->",     "<p",   "<script>",
+                                 "</script>", "&amp", "&#0;", "&#x1;",     "\r",      "\n",   "\r\n",
+                                 "\0",        "\x85", "\xc3", "\xa9",      "\"",      "'",    "<br/",
+                                 "H",         "text", "<?x",  "<!DOCTYPE", "\x1b[2J", "&#13;"};
     std::uint32_t seed = 12345;
     const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
     for (int round = 0; round < 3000; ++round) {
