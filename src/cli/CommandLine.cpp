@@ -68,9 +68,9 @@ QString CommandLine::usage()
                "                                     user@host1 through host2 for user@host1@host2;\n"
                "                                     the answer must begin within SECONDS (30)\n"
                "       lanterna geturl [--headers] [--timeout SECONDS] [--output FILE] URL\n"
-               "                                     fetches an http:// page and prints its text\n"
-               "                                     (with headers and tags: --headers); FILE gets\n"
-               "                                     the body as received\n")
+               "                                     fetches an http:// or https:// page and prints\n"
+               "                                     its text (with headers and tags: --headers), or\n"
+               "                                     saves the body as received into FILE\n")
         .arg(toolList());
 }
 
