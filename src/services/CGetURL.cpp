@@ -28,6 +28,8 @@ const ServiceSession::TabData CGetURL::kData{
     .writesLastQuery = false,
     .gettingHostByName = GetUrlTexts::kLookingUp,
     .connecting = GetUrlTexts::kContacting,
+    .lookupStartError = GetUrlTexts::kLookupStartError,
+    .sendError = GetUrlTexts::kSendError,
     .headerWhenConnected = false,
 };
 

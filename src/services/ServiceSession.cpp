@@ -124,7 +124,7 @@ void ServiceSession::startResolving(const QString& targetHost)
         setStatusText(withTargetHost(data_.gettingHostByName));
         lookupId_ = lookup_.lookupByName(targetHost);
         if (lookupId_ == 0) {
-            showError(ParseSocketsError());
+            showError(data_.lookupStartError, lastSocketsError());
             returnToIdle();
         }
         return;
@@ -252,7 +252,7 @@ bool ServiceSession::sendPending()
                 selectEvents();
                 return true;
             }
-            showError(ParseSocketsError());
+            showError(data_.sendError, lastSocketsError());
             dropSocket();
             returnToIdle();
             return false;

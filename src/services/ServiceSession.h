@@ -51,6 +51,9 @@ public:
         NumberedText receiving = ServiceTexts::kReceiving;
         // "%s" is the sockets error; a text with two names the host looked up in the first.
         NumberedText lookupError = ServiceTexts::kLookupError;
+        // When the lookup cannot start, and when a send fails; "%s" is the sockets error.
+        NumberedText lookupStartError = ServiceTexts::kBareError;
+        NumberedText sendError = ServiceTexts::kBareError;
         // False for a tab that writes its header at command time, so that the
         // connected step leaves the results as they are.
         bool headerWhenConnected = true;

@@ -65,6 +65,11 @@ TEST_F(CGetURLTest, ChoosesTheVirtualHostByTheUrlsHost)
     ASSERT_TRUE(h.run(QString("http://localhost:%1/").arg(lab.webPort())));
     EXPECT_EQ(h.page->resultsText(), "the localhost site");
     EXPECT_EQ(lab.requests().last(), QString("GET / HTTP/1.0|localhost:%1").arg(lab.webPort()));
+    const QStringList statuses = h.statuses();
+    const qsizetype lookingUp = statuses.indexOf("Looking up localhost by name.");
+    EXPECT_GE(lookingUp, 0);
+    EXPECT_GT(statuses.indexOf("Contacting localhost..."), lookingUp);
+    EXPECT_GT(statuses.indexOf("Sending request..."), statuses.indexOf("Contacting localhost..."));
 }
 
 TEST_F(CGetURLTest, ARedirectNamesTheHostThatWasAskedFor)
