@@ -261,7 +261,7 @@ void CGetURL::onReceived(const QByteArray& bytes)
         sendBytes(out);
     collect(tls_.takePlain());
     if (!tls_.error().isEmpty() && raw_.isEmpty()) {
-        results().setText(QStringLiteral("TLS error: ") + tls_.error());
+        showError(QStringLiteral("TLS error: ") + tls_.error());
         endSoon();
     }
 }

@@ -116,6 +116,8 @@ protected:
     virtual bool checkRecordedEntry(QString* targetHost);
     // Beeps and shows `message` instead of starting a session.
     void rejectEntry(const QString& message);
+    // Shows `text` as the results; the command counts as failed.
+    void showError(const QString& text);
     // The request sent once connected (may set a status text); empty: none.
     virtual QByteArray buildRequest() { return {}; }
     // Written into the results when connected, unless the tab's data says otherwise.
@@ -174,7 +176,6 @@ private:
     void onTimer(int id);
 
     void setActive(bool active);
-    void showError(const QString& text);
     // `format` with the sockets text of `error` for its last "%s" (and the host
     // looked up for an earlier one).
     void showError(const NumberedText& format, int error);

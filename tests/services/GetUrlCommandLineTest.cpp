@@ -16,6 +16,7 @@ protected:
         if (!WebLab::available(&reason))
             GTEST_SKIP() << reason.toStdString();
         lab.addPage("/index.html", "<html><body>\n<h1>Lab &amp; page</h1>\n</body></html>\n");
+        ASSERT_TRUE(lab.makeCertificates(&reason)) << reason.toStdString();
         ASSERT_TRUE(lab.startNginx(&reason)) << reason.toStdString();
     }
 
@@ -76,4 +77,14 @@ TEST_F(GetUrlCommandLineTest, RefusesAUsageOrAUrlItCannotFetch)
         EXPECT_EQ(run.status, c.status);
         EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
     }
+}
+
+TEST_F(GetUrlCommandLineTest, AnHttpsPageOfAnUntrustedServerFails)
+{
+    // The lab's CA is not among the system's.
+    const ProgramRun run =
+        runLanterna({"geturl", QString("https://127.0.0.1:%1/index.html").arg(lab.tlsPort())}, home.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "TLS error: unable to get local issuer certificate\n");
+    EXPECT_TRUE(lab.requests().isEmpty());
 }
