@@ -111,6 +111,11 @@ constexpr std::array kSettings{
     flag("NSLOOKUPSetup", "Recursion", 1),
     flag("NSLOOKUPSetup", "AppendDefaultDomainName", 1),
     flag("NSLOOKUPSetup", "VerboseMode", 0),
+    choice("GetURLSetup", "AccessType", 1, 0),
+    text("GetURLSetup", "ProxyHost"),
+    number("GetURLSetup", "ProxyPort", 0, 65535, 80),
+    text("GetURLSetup", "WhatsNewURL"),
+    text("GetURLSetup", "FAQURL"),
 
     flag("ServersSetup", "EnableIdent", 1),
     text("ServersSetup", "IDENTUserName"),

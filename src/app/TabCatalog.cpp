@@ -9,7 +9,7 @@ constexpr std::array<TabInfo, TabCatalog::Count> kTabs{{
     {"Ping", "CPing", 109, "ping", "ping"},
     {"Trace Route", "CTraceRoute", 110, "traceroute", "traceroute"},
     {"Whois", "CWhois", 112, "whois", "whois"},
-    {"What's New at CorvaneSW", "CGetURL", 114, "geturl", ""},
+    {"What's New at CorvaneSW", "CGetURL", 114, "geturl", "geturl"},
     {"ZodUdorevi", "CZodUdorevi", 124, "zodudorevi", ""},
     {"Daytime", "CDaytime", 119, "daytime", "daytime"},
     {"Quote", "CQuote", 120, "quote", "quote"},

@@ -68,7 +68,11 @@ QString CommandLine::usage()
                "       lanterna whois [--server HOST] [--enum] [--timeout SECONDS] QUERY\n"
                "                                     asks HOST or the whois server of the settings,\n"
                "                                     following referrals; --enum asks for the server\n"
-               "                                     list; the answer must begin within SECONDS (30)\n")
+               "                                     list; the answer must begin within SECONDS (30)\n"
+               "       lanterna geturl [--headers] [--timeout SECONDS] [--output FILE] URL\n"
+               "                                     fetches an http:// or https:// page and prints\n"
+               "                                     its text (with headers and tags: --headers), or\n"
+               "                                     saves the body as received into FILE\n")
         .arg(toolList());
 }
 

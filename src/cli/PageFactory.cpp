@@ -11,6 +11,7 @@
 #include "lookup/CGetHostName.h"
 #include "services/CDaytime.h"
 #include "services/CFingerClient.h"
+#include "services/CGetURL.h"
 #include "services/CQuote.h"
 #include "wsinfo/CDatabaseTest.h"
 #include "wsinfo/CSocketInfo.h"
@@ -23,6 +24,8 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CGetHostName>(app);
     case TabCatalog::Finger:
         return std::make_unique<CFingerClient>(app);
+    case TabCatalog::GetUrl:
+        return std::make_unique<CGetURL>(app);
     case TabCatalog::Ping:
         return std::make_unique<CPing>(app);
     case TabCatalog::TraceRoute:

@@ -64,7 +64,8 @@ void ServiceSession::onCommand()
         return;
     }
     recordHostText();
-    app().settings().writeText(QString::fromLatin1(data_.settingsSection), kLastQueryKey, hostText());
+    if (data_.writesLastQuery)
+        app().settings().writeText(QString::fromLatin1(data_.settingsSection), kLastQueryKey, hostText());
     if (!checkRecordedEntry(&targetHost)) {
         emit commandFinished(false);
         return;
@@ -134,10 +135,10 @@ void ServiceSession::startResolving(const QString& targetHost)
 {
     const std::optional<quint32> dotted = HostLookup::parseDottedAddress(targetHost);
     if (!dotted || *dotted == kAddressNone) {
-        setStatusText(data_.gettingHostByName);
+        setStatusText(withTargetHost(data_.gettingHostByName));
         lookupId_ = lookup_.lookupByName(targetHost);
         if (lookupId_ == 0) {
-            showError(ParseSocketsError());
+            showError(data_.lookupStartError, lastSocketsError());
             returnToIdle();
         }
         return;
@@ -185,7 +186,7 @@ void ServiceSession::onHostResolved(int error, const HostEntry& entry)
         failConnecting();
         return;
     }
-    setStatusText(data_.connecting);
+    setStatusText(withTargetHost(data_.connecting));
     state_ = State::Connecting;
     const int connected = socket_.connect(remoteAddress_, connectPort_);
     if (connected == 0) {
@@ -265,7 +266,7 @@ bool ServiceSession::sendPending()
                 selectEvents();
                 return true;
             }
-            showError(ParseSocketsError());
+            showError(data_.sendError, lastSocketsError());
             dropSocket();
             returnToIdle();
             return false;
@@ -336,7 +337,7 @@ void ServiceSession::readChunk()
 {
     // No second event may be handled while this chunk is; they are asked for again after it.
     socket_.asyncSelect(0);
-    setStatusText(data_.receiving);
+    setStatusText(receivingStatus());
     QByteArray buffer(kReceiveBufferSize, '\0');
     const qint64 received = socket_.recv(buffer.data(), buffer.size());
     if (received > 0) {
@@ -505,6 +506,11 @@ void ServiceSession::setStatusText(const QString& text)
         view()->setControlText(data_.statusControlId, text);
     if (changed)
         emit statusTextChanged(text);
+}
+
+QString ServiceSession::withTargetHost(const NumberedText& text) const
+{
+    return text.toString().replace(QLatin1String("%s"), targetHost_);
 }
 
 void ServiceSession::setActive(bool active)

@@ -42,12 +42,18 @@ public:
         int statusControlId = 1011;
         int animationControlId = kAnimationControlId;
         int resultsControlId = kResultsControlId;
-        // The session's status texts, where a tab words them its own way.
+        // False for a tab whose entry is not a query to start from next time.
+        bool writesLastQuery = true;
+        // The session's status texts, where a tab words them its own way; a
+        // "%s" in the first two is the host looked up or connected to.
         NumberedText gettingHostByName = ServiceTexts::kGettingHostByName;
         NumberedText connecting = ServiceTexts::kConnecting;
         NumberedText receiving = ServiceTexts::kReceiving;
         // "%s" is the sockets error; a text with two names the host looked up in the first.
         NumberedText lookupError = ServiceTexts::kLookupError;
+        // When the lookup cannot start, and when a send fails; "%s" is the sockets error.
+        NumberedText lookupStartError = ServiceTexts::kBareError;
+        NumberedText sendError = ServiceTexts::kBareError;
         // False for a tab that writes its header at command time, so that the
         // connected step leaves the results as they are.
         bool headerWhenConnected = true;
@@ -110,6 +116,8 @@ protected:
     virtual bool checkRecordedEntry(QString* targetHost);
     // Beeps and shows `message` instead of starting a session.
     void rejectEntry(const QString& message);
+    // Shows `text` as the results; the command counts as failed.
+    void showError(const QString& text);
     // The request sent once connected (may set a status text); empty: none.
     virtual QByteArray buildRequest() { return {}; }
     // Written into the results when connected, unless the tab's data says otherwise.
@@ -117,6 +125,8 @@ protected:
     // One received chunk; by default converted and appended to the results
     // until the reply's first kMaxReplyBytes bytes are shown, then only counted.
     virtual void onReceived(const QByteArray& bytes);
+    // The status while a chunk is read; by default the tab's receiving text.
+    virtual QString receivingStatus() const { return data_.receiving.toString(); }
     // The server closed the connection; by default appends the end marker.
     virtual void onServerClosed();
     // The session has ended, in whatever way: the server closed, Stop, the
@@ -148,6 +158,8 @@ protected:
     QString finishReceivedText();
     void setStatusText(const NumberedText& text) { setStatusText(text.toString()); }
     void setStatusText(const QString& text);
+    // `text` with the host to connect to for its "%s".
+    QString withTargetHost(const NumberedText& text) const;
 
 private:
     bool takeEntry();
@@ -170,7 +182,6 @@ private:
     void onTimer(int id);
 
     void setActive(bool active);
-    void showError(const QString& text);
     // `format` with the sockets text of `error` for its last "%s" (and the host
     // looked up for an earlier one).
     void showError(const NumberedText& format, int error);

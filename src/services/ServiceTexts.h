@@ -26,6 +26,8 @@ inline constexpr NumberedText kBindError{7, "Error binding socket:\r\n%s"};
 inline constexpr NumberedText kConnectError{8, "Error connecting to host:\r\n%s"};
 inline constexpr NumberedText kReceiveError{12, "Error receiving data:\r\n%s"};
 inline constexpr NumberedText kCloseError{14, "\r\nError closing socket."};
+// The sockets error text alone.
+inline constexpr NumberedText kBareError{0, "%s"};
 
 inline constexpr NumberedText kHostMissing{57387, "Host Computer Name is missing."};
 // The last line of a reply longer than the results keep; %1 counts the bytes left out.

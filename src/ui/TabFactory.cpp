@@ -3,6 +3,7 @@
 #include "cli/PageFactory.h"
 #include "services/CDaytime.h"
 #include "services/CFingerClient.h"
+#include "services/CGetURL.h"
 #include "services/CQuote.h"
 #include "ui/PreferencesWidget.h"
 #include "ui/icmp/PingTabWidget.h"
@@ -12,6 +13,7 @@
 #include "ui/identd/IdentServerWidget.h"
 #include "ui/lookup/NameServerLookupWidget.h"
 #include "ui/services/FingerTabWidget.h"
+#include "ui/services/GetUrlTabWidget.h"
 #include "ui/services/ServiceTabWidget.h"
 #include "ui/wsinfo/DatabaseTestWidget.h"
 #include "ui/wsinfo/SocketInfoWidget.h"
@@ -31,6 +33,9 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
     setMaker(TabCatalog::NameServerLookup, NameServerLookupWidget::makeTab);
     setMaker(TabCatalog::Finger, [](AppContext& app, int) {
         return FingerTabWidget::makeTab(std::make_unique<CFingerClient>(app));
+    });
+    setMaker(TabCatalog::GetUrl, [](AppContext& app, int) {
+        return GetUrlTabWidget::makeTab(std::make_unique<CGetURL>(app));
     });
     setMaker(TabCatalog::Ping, PingTabWidget::makeTab);
     setMaker(TabCatalog::TraceRoute, TraceRouteTabWidget::makeTab);

@@ -1,0 +1,327 @@
+#include "services/CGetURL.h"
+
+#include "app/AppContext.h"
+#include "app/PageView.h"
+#include "app/SettingsCatalog.h"
+#include "app/SettingsStore.h"
+#include "services/GetUrlPageView.h"
+#include "services/GetUrlTexts.h"
+#include "services/PageFormatter.h"
+#include "support/FileWriter.h"
+
+const ServiceSession::TabData CGetURL::kData{
+    .tabIndex = TabCatalog::GetUrl,
+    .port = GetUrlRequest::kHttpPort,
+    .settingsSection = kSection,
+    .defaultHost = kDefaultNewsUrl,
+    .historyFile = "geturl.dat",
+    .description = {0, ""},
+    .commandToolTip = {57361, "Get a URL."},
+    .commandLabel = "Get URL",
+    .commandButtonId = 1048,
+    .helpLinkId = 1286,
+    .endMarker = "",
+    .hostControlId = 1047,
+    .statusControlId = 1004,
+    .animationControlId = 1053,
+    .resultsControlId = 1046,
+    .writesLastQuery = false,
+    .gettingHostByName = GetUrlTexts::kLookingUp,
+    .connecting = GetUrlTexts::kContacting,
+    .lookupStartError = GetUrlTexts::kLookupStartError,
+    .sendError = GetUrlTexts::kSendError,
+    .headerWhenConnected = false,
+};
+
+CGetURL::CGetURL(AppContext& app, QObject* parent) : ServiceSession(app, kData, parent)
+{
+}
+
+QString CGetURL::readUrlSetting(const char* key, const char* defaultUrl)
+{
+    const QString section = QString::fromLatin1(kSection);
+    const QString url = app().settings().readText(section, QString::fromLatin1(key), QString());
+    if (!url.isEmpty())
+        return url;
+    app().settings().writeText(section, QString::fromLatin1(key), QString::fromLatin1(defaultUrl));
+    return QString::fromLatin1(defaultUrl);
+}
+
+void CGetURL::onCreate()
+{
+    ServiceSession::onCreate();
+    const QString section = QString::fromLatin1(kSection);
+    accessType_ = app().settings().readInt(SettingsCatalog::setting(kSection, kAccessTypeKey));
+    proxyHost_ = app().settings().readText(section, QString::fromLatin1(kProxyHostKey), QString());
+    proxyPort_ =
+        static_cast<quint16>(app().settings().readInt(SettingsCatalog::setting(kSection, kProxyPortKey)));
+    newsUrl_ = readUrlSetting(kNewsUrlKey, kDefaultNewsUrl);
+    faqUrl_ = readUrlSetting(kFaqUrlKey, kDefaultFaqUrl);
+    setHostText(newsUrl_);
+    showHeaders_ = false;
+    firstActivation_ = true;
+    // The news page is fetched by itself only from a site the user has chosen:
+    // the default one does not exist, and a first start sends nothing anywhere.
+    if (newsUrl_ != QLatin1String(kDefaultNewsUrl))
+        QMetaObject::invokeMethod(this, &CGetURL::onCommand, Qt::QueuedConnection);
+    if (view())
+        view()->setFocus(hostControlId());
+}
+
+void CGetURL::onActivate()
+{
+    if (!firstActivation_)
+        return ServiceSession::onActivate();
+    // Until the first command the URL entry keeps its URL: the AutoPaste text
+    // is a host, which would replace the news page about to be fetched.
+    const QString url = hostText();
+    ServiceSession::onActivate();
+    setHostText(url);
+}
+
+void CGetURL::onSheetCommand(SheetCommand command)
+{
+    if (isBusy())
+        return;
+    ServiceSession::onSheetCommand(command);
+}
+
+bool CGetURL::startCommandLine(const QStringList& args, QString* error)
+{
+    QStringList rest = args;
+    if (!takeTimeoutOption(&rest, error))
+        return false;
+    showHeaders_ = rest.removeAll(QStringLiteral("--headers")) > 0;
+    if (const qsizetype at = rest.indexOf(QStringLiteral("--output")); at >= 0) {
+        if (at + 1 >= rest.size()) {
+            rest.clear();
+        } else {
+            outputFile_ = rest.at(at + 1);
+            rest.remove(at, 2);
+        }
+    }
+    if (rest.size() != 1 || rest.first().startsWith(QLatin1String("--"))) {
+        if (error)
+            *error =
+                QStringLiteral("usage: lanterna geturl [--headers] [--timeout SECONDS] [--output FILE] URL");
+        return false;
+    }
+    firstActivation_ = false;
+    setHostText(rest.first());
+    onCommand();
+    return true;
+}
+
+void CGetURL::fetch(const QString& url)
+{
+    setHostText(url);
+    QMetaObject::invokeMethod(this, &CGetURL::onCommand, Qt::QueuedConnection);
+}
+
+void CGetURL::onWhatsNew()
+{
+    fetch(newsUrl_);
+}
+
+void CGetURL::onFaq()
+{
+    fetch(faqUrl_);
+}
+
+void CGetURL::onSetup()
+{
+    if (isBusy() || !getUrlView_)
+        return;
+    getUrlView_->runSetupDialog(*this);
+}
+
+QString CGetURL::checkSetup(int accessType, const QString& proxyHost, const QString& proxyPort)
+{
+    bool ok = false;
+    const int port = proxyPort.trimmed().toInt(&ok);
+    if (!ok || port < 0 || port > 65535)
+        return QString::fromLatin1(GetUrlTexts::kPortRange).arg(0).arg(65535);
+    if (accessType == 1)
+        return GetUrlRequest::splitHostPort(proxyHost.trimmed(), static_cast<quint16>(port)).refusal;
+    return QString();
+}
+
+void CGetURL::applySetup(int accessType, const QString& proxyHost, quint16 proxyPort)
+{
+    accessType_ = accessType;
+    proxyHost_ = proxyHost.trimmed();
+    proxyPort_ = proxyPort;
+    const QString section = QString::fromLatin1(kSection);
+    app().settings().writeText(section, QString::fromLatin1(kProxyHostKey), proxyHost_);
+    app().settings().writeInt(section, QString::fromLatin1(kProxyPortKey), proxyPort_);
+    app().settings().writeInt(section, QString::fromLatin1(kAccessTypeKey), accessType_);
+}
+
+void CGetURL::setShowHeaders(bool show)
+{
+    showHeaders_ = show;
+    if (view())
+        takeHostEntry();
+    results().setText(show ? fullText_ : plainText_);
+}
+
+void CGetURL::refuse(const QString& text)
+{
+    if (!view())
+        return;
+    view()->beep();
+    view()->messageBox(text, QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
+}
+
+bool CGetURL::checkEntry(QString* targetHost)
+{
+    firstActivation_ = false;
+    fullText_.clear();
+    plainText_.clear();
+    target_ = GetUrlRequest::parse(hostText());
+    if (!target_.refusal.isEmpty()) {
+        refuse(target_.refusal);
+        return false;
+    }
+    viaProxy_ = accessType_ == 1;
+    const GetUrlRequest::Route route =
+        GetUrlRequest::route(target_, viaProxy_ ? std::optional(proxyHost_) : std::nullopt, proxyPort_);
+    if (!route.refusal.isEmpty()) {
+        refuse(QStringLiteral("Proxy: ") + route.refusal);
+        return false;
+    }
+    setServicePort(route.port);
+    *targetHost = route.host;
+    raw_.clear();
+    byteCount_ = 0;
+    capped_ = false;
+    return true;
+}
+
+QByteArray CGetURL::buildRequest()
+{
+    setStatusText(GetUrlTexts::kSending);
+    results().setText(QString());
+    fullText_.clear();
+    plainText_.clear();
+    raw_.clear();
+    // Through the proxy an https page is asked for inside a tunnel, in the
+    // form a server expects.
+    request_ = GetUrlRequest::build(target_, viaProxy_ && !target_.secure);
+    if (!target_.secure) {
+        link_ = Link::Plain;
+        return request_;
+    }
+    if (viaProxy_) {
+        link_ = Link::Tunnel;
+        tunnelReply_.clear();
+        return GetUrlRequest::connectRequest(target_);
+    }
+    startTls();
+    return tls_.takeOutgoing();
+}
+
+void CGetURL::startTls()
+{
+    link_ = Link::Tls;
+    // The request waits in the channel until the handshake is done.
+    tls_.start(target_.host);
+    tls_.write(request_);
+}
+
+void CGetURL::onTunnelReply(const QByteArray& bytes)
+{
+    tunnelReply_ += bytes;
+    const qsizetype end = tunnelReply_.indexOf("\r\n\r\n");
+    if (end < 0)
+        return;
+    const QByteArray statusLine = tunnelReply_.left(tunnelReply_.indexOf("\r\n"));
+    if (!statusLine.startsWith("HTTP/") || statusLine.mid(statusLine.indexOf(' ') + 1, 3) != "200") {
+        // The proxy's own page says why: it is the reply.
+        link_ = Link::Plain;
+        collect(std::exchange(tunnelReply_, QByteArray()));
+        return;
+    }
+    const QByteArray rest = tunnelReply_.mid(end + 4);
+    tunnelReply_.clear();
+    startTls();
+    sendBytes(tls_.takeOutgoing());
+    if (!rest.isEmpty())
+        onReceived(rest);
+}
+
+void CGetURL::onReceived(const QByteArray& bytes)
+{
+    if (link_ == Link::Plain)
+        return collect(bytes);
+    if (link_ == Link::Tunnel)
+        return onTunnelReply(bytes);
+    tls_.receive(bytes);
+    if (const QByteArray out = tls_.takeOutgoing(); !out.isEmpty())
+        sendBytes(out);
+    collect(tls_.takePlain());
+    if (!tls_.error().isEmpty() && raw_.isEmpty()) {
+        showError(QStringLiteral("TLS error: ") + tls_.error());
+        endSoon();
+    }
+}
+
+void CGetURL::endSoon()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial = sessionSerial()] {
+            if (serial == sessionSerial() && isBusy())
+                onStop();
+        },
+        Qt::QueuedConnection);
+}
+
+void CGetURL::collect(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    byteCount_ += bytes.size();
+    setStatusText(bytesReadText());
+    if (capped_)
+        return;
+    const qsizetype room = maxRawBytes_ - raw_.size();
+    raw_.append(bytes.constData(), std::min(room, bytes.size()));
+    if (bytes.size() <= room)
+        return;
+    // What came so far is kept and shown; the session ends here rather than
+    // let an endless reply take all memory.
+    capped_ = true;
+    if (view())
+        view()->messageBox(GetUrlTexts::kMemoryException.toString(),
+                           QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
+    endSoon();
+}
+
+QString CGetURL::bytesReadText() const
+{
+    return QString::fromLatin1(GetUrlTexts::kBytesRead).arg(byteCount_);
+}
+
+void CGetURL::onSessionEnded()
+{
+    formatReply();
+}
+
+void CGetURL::formatReply()
+{
+    if (!raw_.isEmpty() && !outputFile_.isEmpty()) {
+        // Saved as it came, like a download: the text is not shown as well.
+        if (const FileWriter::Result written = FileWriter::replace(outputFile_, PageFormatter::body(raw_));
+            !written && view())
+            view()->messageBox(QStringLiteral("Could not write %1: %2").arg(outputFile_, written.errorText),
+                               QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
+    } else if (!raw_.isEmpty()) {
+        setStatusText(GetUrlTexts::kFormatting);
+        PageFormatter::Page page = PageFormatter::format(raw_);
+        fullText_ = std::move(page.fullText);
+        plainText_ = std::move(page.plainText);
+        results().setText(showHeaders_ ? fullText_ : plainText_);
+    }
+    setStatusText(ServiceTexts::kReady);
+}

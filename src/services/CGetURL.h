@@ -1,0 +1,115 @@
+#pragma once
+
+#include "services/GetUrlRequest.h"
+#include "services/ServiceSession.h"
+#include "support/TlsChannel.h"
+
+class GetUrlPageView;
+
+// The "What's New at CorvaneSW" tab: fetches one web page with an HTTP/1.0
+// GET, directly or through an HTTP proxy, collects the whole reply without
+// showing it, and once the session has ended, however it ended, shows it as
+// plain text or with its headers and tags.
+class CGetURL : public ServiceSession {
+    Q_OBJECT
+public:
+    static const TabData kData;
+    static constexpr const char* kSection = "GetURLSetup";
+    static constexpr const char* kAccessTypeKey = "AccessType";
+    static constexpr const char* kProxyHostKey = "ProxyHost";
+    static constexpr const char* kProxyPortKey = "ProxyPort";
+    static constexpr const char* kNewsUrlKey = "WhatsNewURL";
+    static constexpr const char* kFaqUrlKey = "FAQURL";
+    // The maker's site does not exist; these stand under a reserved domain.
+    static constexpr const char* kDefaultNewsUrl = "http://www.example.com/lanterna/whatsnew.html";
+    static constexpr const char* kDefaultFaqUrl = "http://www.example.com/lanterna/faq.html";
+    static constexpr int kShowHeadersId = 1115;
+    static constexpr int kSetupId = 1021;
+    static constexpr int kWhatsNewId = 1107;
+    static constexpr int kFaqId = 1108;
+    static constexpr int kMaxUrlLength = 255;
+    // The reply kept in memory; past it the rest is refused and the page shown as far as it came.
+    static constexpr qsizetype kMaxRawBytes = 64 * 1024 * 1024;
+
+    explicit CGetURL(AppContext& app, QObject* parent = nullptr);
+
+    void attachGetUrlView(GetUrlPageView* view) { getUrlView_ = view; }
+
+    bool showHeaders() const { return showHeaders_; }
+    // The check box: switches the results between the two views of the last reply.
+    void setShowHeaders(bool show);
+    int accessType() const { return accessType_; }
+    const QString& proxyHost() const { return proxyHost_; }
+    quint16 proxyPort() const { return proxyPort_; }
+    qint64 byteCount() const { return byteCount_; }
+    const QString& fullText() const { return fullText_; }
+    const QString& plainText() const { return plainText_; }
+    // Where a command-line run saves the body as received instead of showing
+    // the text; empty: nowhere.
+    void setOutputFile(const QString& path) { outputFile_ = path; }
+    void setMaxRawBytes(qsizetype bytes) { maxRawBytes_ = bytes; }
+
+    void onCreate() override;
+    void onActivate() override;
+    void onSheetCommand(SheetCommand command) override;
+    // Arguments: [--headers] [--timeout SECONDS] [--output FILE] URL.
+    bool startCommandLine(const QStringList& args, QString* error) override;
+
+    void onWhatsNew();
+    void onFaq();
+    // The Setup button: the HTTP Internet Access dialog; nothing while a session runs.
+    void onSetup();
+    // The dialog's OK: empty when the values may be taken, else the message
+    // that keeps the dialog open. A proxy host with a port of its own is
+    // checked as the connection will use it.
+    static QString checkSetup(int accessType, const QString& proxyHost, const QString& proxyPort);
+    // The dialog's OK, with its checked values.
+    void applySetup(int accessType, const QString& proxyHost, quint16 proxyPort);
+
+protected:
+    bool checkEntry(QString* targetHost) override;
+    QByteArray buildRequest() override;
+    void onReceived(const QByteArray& bytes) override;
+    // The byte count stays in the status line while a chunk is read.
+    QString receivingStatus() const override { return bytesReadText(); }
+    void onServerClosed() override {}
+    void onSessionEnded() override;
+
+private:
+    QString readUrlSetting(const char* key, const char* defaultUrl);
+    void fetch(const QString& url);
+    void formatReply();
+    void refuse(const QString& text);
+    QString bytesReadText() const;
+    // Keeps plain bytes of the reply, up to the cap.
+    void collect(const QByteArray& bytes);
+    // Ends the session on the next turn of the event loop, from inside a read.
+    void endSoon();
+    void startTls();
+    void onTunnelReply(const QByteArray& bytes);
+
+    GetUrlPageView* getUrlView_ = nullptr;
+    bool showHeaders_ = false;
+    bool firstActivation_ = false;
+    int accessType_ = 0;
+    QString proxyHost_;
+    quint16 proxyPort_ = 80;
+    QString newsUrl_;
+    QString faqUrl_;
+    GetUrlRequest::Target target_;
+    bool viaProxy_ = false;
+    // What the bytes on the connection are: the reply itself, the proxy's
+    // answer to CONNECT, or TLS records.
+    enum class Link { Plain, Tunnel, Tls };
+    Link link_ = Link::Plain;
+    QByteArray tunnelReply_;
+    QByteArray request_;
+    TlsChannel tls_;
+    QByteArray raw_;
+    qint64 byteCount_ = 0;
+    bool capped_ = false;
+    qsizetype maxRawBytes_ = kMaxRawBytes;
+    QString fullText_;
+    QString plainText_;
+    QString outputFile_;
+};

@@ -1,0 +1,89 @@
+// The Get URL tab's widget and its HTTP Internet Access dialog, offscreen, over a real page.
+#include "ui/services/GetUrlTabWidget.h"
+#include "services/CGetURL.h"
+#include "ui/services/CGetUrlSetupDialog.h"
+
+#include "app/AppContext.h"
+#include "app/SettingsStore.h"
+#include "fixtures/EventLoopWait.h"
+#include "fixtures/LoopbackResolver.h"
+#include "fixtures/ScriptedTcpServer.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+class GetUrlTabWidgetTest : public ::testing::Test {
+protected:
+    GetUrlTabWidgetTest()
+    {
+        app.resolver = loopbackResolver();
+        tab = GetUrlTabWidget::makeTab(std::make_unique<CGetURL>(app));
+        page = static_cast<CGetURL*>(tab.page.get());
+        widget = static_cast<GetUrlTabWidget*>(tab.widget.get());
+        page->attachView(widget);
+        page->onCreate();
+        widget->resize(640, 300);
+        widget->show();
+    }
+    QPushButton* button(int id) const { return qobject_cast<QPushButton*>(widget->control(id)); }
+
+    QTemporaryDir dir;
+    SettingsStore settings{dir.filePath("settings.conf")};
+    AppContext app{settings, dir.path() + "/"};
+    TabFactory::Tab tab;
+    CGetURL* page = nullptr;
+    GetUrlTabWidget* widget = nullptr;
+};
+} // namespace
+
+TEST_F(GetUrlTabWidgetTest, TheCheckBoxSwitchesTheViewOfOneFetch)
+{
+    ScriptedTcpServer server;
+    QString error;
+    ASSERT_TRUE(server.start(
+        {ScriptedTcpServer::readLine(), ScriptedTcpServer::send("HTTP/1.0 200 OK\r\n\r\n<b>bold</b>")},
+        &error))
+        << error.toStdString();
+    widget->hostEntry()->setEditText(QString("http://127.0.0.1:%1/").arg(server.port()));
+    button(CGetURL::kData.commandButtonId)->click();
+    ASSERT_TRUE(waitUntil([&] { return !page->isBusy() && page->resultsText() == "  bold  "; }));
+    widget->showHeadersBox()->click();
+    EXPECT_EQ(page->resultsText(), "HTTP/1.0 200 OK\r\n\r\n<b>bold</b>");
+    widget->showHeadersBox()->click();
+    EXPECT_EQ(page->resultsText(), "  bold  ");
+    EXPECT_EQ(server.acceptedCount(), 1);
+    EXPECT_EQ(widget->hostEntry()->lineEdit()->maxLength(), 255);
+}
+
+TEST_F(GetUrlTabWidgetTest, TheSetupDialogKeepsAWrongPortAndStoresWhatItTakes)
+{
+    button(CGetURL::kSetupId)->click();
+    CGetUrlSetupDialog* dialog = widget->setupDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->proxyButton()->isChecked());
+    EXPECT_EQ(dialog->proxyPortEntry()->text(), "80");
+
+    dialog->proxyButton()->setChecked(true);
+    dialog->proxyHostEntry()->setText("proxy.test");
+    dialog->proxyPortEntry()->setText("70000");
+    dialog->accept();
+    EXPECT_TRUE(dialog->isVisible());
+    auto* box = dialog->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Please enter an integer between 0 and 65535.");
+    box->close();
+
+    dialog->proxyPortEntry()->setText("8888");
+    dialog->accept();
+    EXPECT_TRUE(waitUntil([&] { return widget->setupDialog() == nullptr; }));
+    EXPECT_EQ(page->accessType(), 1);
+    EXPECT_EQ(settings.readText("GetURLSetup", "ProxyHost", ""), "proxy.test");
+    EXPECT_EQ(settings.readInt("GetURLSetup", "ProxyPort", 0), 8888);
+    EXPECT_EQ(settings.readInt("GetURLSetup", "AccessType", 0), 1);
+}
