@@ -68,7 +68,14 @@ QString CommandLine::usage()
                "       lanterna whois [--server HOST] [--enum] [--timeout SECONDS] QUERY\n"
                "                                     asks HOST or the whois server of the settings,\n"
                "                                     following referrals; --enum asks for the server\n"
-               "                                     list; the answer must begin within SECONDS (30)\n")
+               "                                     list; the answer must begin within SECONDS (30)\n"
+               "       lanterna echo [--udp] [--timeout SECONDS] HOST TEXT\n"
+               "                                     sends TEXT and a line end to HOST's echo service\n"
+               "                                     and prints what comes back; the echo must begin\n"
+               "                                     within SECONDS (30)\n"
+               "       lanterna chargen [--udp] [--seconds N] HOST\n"
+               "                                     reads HOST's character generator for N seconds\n"
+               "                                     (5): the first characters, then the rate each second\n")
         .arg(toolList());
 }
 

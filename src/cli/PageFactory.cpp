@@ -8,7 +8,9 @@
 #include "icmp/CTraceRoute.h"
 #include "identd/CServers.h"
 #include "lookup/CGetHostName.h"
+#include "services/CChargen.h"
 #include "services/CDaytime.h"
+#include "services/CEcho.h"
 #include "services/CFingerClient.h"
 #include "services/CQuote.h"
 #include "wsinfo/CDatabaseTest.h"
@@ -30,6 +32,10 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CDaytime>(app);
     case TabCatalog::Quote:
         return std::make_unique<CQuote>(app);
+    case TabCatalog::Chargen:
+        return std::make_unique<CChargen>(app);
+    case TabCatalog::Echo:
+        return std::make_unique<CEcho>(app);
     case TabCatalog::DatabaseTests:
         return std::make_unique<CDatabaseTest>(app);
     case TabCatalog::WinSockInfo:

@@ -36,6 +36,10 @@ public:
         const char* commandLabel;    // text of the command button
         int commandButtonId;
         int helpLinkId;
+        // The button that ends a session.
+        int stopButtonId = kStopControlId;
+        const char* stopLabel = "Stop";
+        NumberedText stopToolTip = ServiceTexts::kStopToolTip;
         const char* endMarker; // appended when the server closes
         NumberedText missingEntry = ServiceTexts::kHostMissing;
         int hostControlId = 1060;
@@ -77,8 +81,10 @@ public:
 
     // The tab's command button.
     void onCommand();
-    // The Stop button; also ends the session on the receive timer and on reset.
+    // Ends the session: the Stop button, the receive timer and reset.
     void onStop();
+    // The button that ends a session was pressed; Stop unless the tab does more.
+    virtual void onStopButton() { onStop(); }
 
     void onCreate() override;
     void onDefaultAction() override { onCommand(); }
@@ -146,6 +152,8 @@ protected:
     // no connection (nothing is sent) or the send failed, which ends the
     // session with its text.
     bool sendBytes(const QByteArray& bytes);
+    // True while a session's connection is up (or, over UDP, its socket open).
+    bool connectionOpen() const;
     // Holds the reply where it is (no reading, no close seen) until resumed,
     // for example while the user answers a question of the server.
     void pauseReading();
@@ -181,7 +189,6 @@ private:
     void startWaiting();
     // Asks for the events the session's state, held reads and pending bytes call for.
     void selectEvents();
-    bool connectionOpen() const;
     void onData(qintptr handle, int event, int error);
     void readChunk();
     void closePath();
