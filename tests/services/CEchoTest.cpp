@@ -3,51 +3,16 @@
 #include "services/CEcho.h"
 #include "services/ServicePageHarness.h"
 
+#include "fixtures/DatagramRecorder.h"
 #include "fixtures/ScriptedTcpServer.h"
 #include "fixtures/XinetdServer.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 using State = ServiceSession::State;
 using Server = ScriptedTcpServer;
-
-// A UDP socket on loopback that keeps every datagram sent to it, empty ones too.
-class DatagramRecorder {
-public:
-    DatagramRecorder()
-    {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~DatagramRecorder() { ::close(fd_); }
-
-    quint16 port() const { return port_; }
-    // Takes what has arrived by now.
-    const QList<QByteArray>& datagrams()
-    {
-        char buffer[2048];
-        for (ssize_t n; (n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) >= 0;)
-            datagrams_.append(QByteArray(buffer, n));
-        return datagrams_;
-    }
-
-private:
-    int fd_ = -1;
-    quint16 port_ = 0;
-    QList<QByteArray> datagrams_;
-};
 
 class EchoTest : public ::testing::Test {
 protected:
