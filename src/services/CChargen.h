@@ -34,6 +34,8 @@ public:
     // Bytes received in this session, shown or not.
     quint64 byteCount() const { return byteCount_; }
 
+    // The tab's message boxes, among them the empty Save To File message.
+    QString caption() const override { return QStringLiteral("Chargen"); }
     void onDeactivate() override;
     // Arguments: [--udp] [--seconds N] HOST. Prints the header, the first
     // characters and the rate each second, and stops after N seconds (5)

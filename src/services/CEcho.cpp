@@ -72,6 +72,12 @@ void CEcho::onReset()
         onStopButton();
 }
 
+bool CEcho::checkRecordedEntry(QString*)
+{
+    results().setDocumentHeader(QStringLiteral("[Echo response from Server: %1]\r\n\r\n").arg(hostText()));
+    return true;
+}
+
 void CEcho::onConnectionOpen()
 {
     setStatusText(kConnected);

@@ -45,6 +45,7 @@ public:
 
 protected:
     bool useDatagram() const override { return udp_; }
+    bool checkRecordedEntry(QString* targetHost) override;
     void onConnectionOpen() override;
     void onReceived(const QByteArray& bytes) override;
 

@@ -176,7 +176,8 @@ void ServiceSession::onHostResolved(int error, const HostEntry& entry)
         returnToIdle();
         return;
     }
-    if (const int created = socket_.create(datagram_ ? AsyncSocket::Type::Datagram : AsyncSocket::Type::Stream); created != 0) {
+    const AsyncSocket::Type type = datagram_ ? AsyncSocket::Type::Datagram : AsyncSocket::Type::Stream;
+    if (const int created = socket_.create(type); created != 0) {
         showError(ServiceTexts::kSocketError, created);
         failConnecting();
         return;

@@ -43,8 +43,7 @@ TEST_F(ChargenTest, TcpShowsTheFirstCharactersThenOnlyTheRateEachSecond)
     connectTo(xinetd.port("chargen-stream"), false);
     ASSERT_TRUE(waitUntil([&] { return tab.page->results().text().size() > CChargen::kDisplayLimit; }));
     const QString shown = tab.page->results().text();
-    EXPECT_TRUE(shown.startsWith(kStart))
-        << shown.left(80).toStdString();
+    EXPECT_TRUE(shown.startsWith(kStart)) << shown.left(80).toStdString();
     // At most one chunk past the limit.
     EXPECT_LE(shown.size(), CChargen::kDisplayLimit + 2 * ServiceSession::kReceiveBufferSize);
 

@@ -7,6 +7,7 @@
 #include "fixtures/ScriptedTcpServer.h"
 #include "fixtures/XinetdServer.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,4 +201,25 @@ TEST_F(EchoTest, ConnectDuringASessionDoesNothingAndAnEmptyEntryIsRefused)
     EXPECT_EQ(tab.view.beeps, 1);
     EXPECT_EQ(tab.page->results().text(), "No host name entered.");
     EXPECT_FALSE(tab.page->isBusy());
+}
+
+TEST_F(EchoTest, SaveToFileHeadsTheResponseWithTheServer)
+{
+    DatagramRecorder peer;
+    tab.page->setUdp(true);
+    tab.view.saveFileName = tab.dir.filePath("echo.txt");
+    // Nothing received yet: nothing to save.
+    tab.page->onSheetCommand(SheetCommand::SaveToFile);
+    ASSERT_EQ(tab.view.messageBoxes.size(), 1);
+    EXPECT_EQ(tab.view.messageBoxes.first().caption, "Echo");
+
+    connectTo(peer.port());
+    tab.page->results().append("pong\r\n");
+    tab.page->onSheetCommand(SheetCommand::SaveToFile);
+    EXPECT_FALSE(QFile::exists(tab.view.saveFileName)) << "results commands wait for the session";
+    tab.page->onStopButton();
+    tab.page->onSheetCommand(SheetCommand::SaveToFile);
+    QFile saved(tab.view.saveFileName);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("[Echo response from Server: 127.0.0.1]\n\npong\n"));
 }

@@ -5,8 +5,8 @@
 #include "ui/services/ProtocolButtons.h"
 
 #include <QHBoxLayout>
-#include <QRadioButton>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 
 namespace {
 // Tab stops 16 quarter-widths of the dialog base unit apart: four characters.
