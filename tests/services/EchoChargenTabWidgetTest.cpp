@@ -12,12 +12,16 @@
 #include "app/SettingsStore.h"
 #include "fixtures/DatagramRecorder.h"
 #include "fixtures/EventLoopWait.h"
+#include "fixtures/XinetdServer.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,4 +97,38 @@ TEST(ChargenTabWidgetTest, TheProtocolButtonsAreLockedWhileASessionRuns)
     t.button(CChargen::kStopId)->click();
     EXPECT_TRUE(t.widget->protocolButtons()->isEnabled());
     EXPECT_EQ(t.status(), "Ready.");
+}
+
+TEST(ChargenTabWidgetTest, AFastTcpStreamLeavesTheWindowResponsiveAndThePaneStill)
+{
+    if (!XinetdServer::available())
+        GTEST_SKIP() << "xinetd is not installed";
+    XinetdServer xinetd;
+    QString error;
+    ASSERT_TRUE(xinetd.start({"chargen-stream"}, &error)) << error.toStdString();
+    WidgetTab<CChargen, ChargenTabWidget> t;
+    t.page->setServicePort(xinetd.port("chargen-stream"));
+    t.widget->hostEntry()->setCurrentText("127.0.0.1");
+    t.button(1167)->click();
+
+    // A timer stands for the user: its ticks must keep coming while the data flows.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+    ticker.start(10);
+    static const QRegularExpression rate("^[0-9]+ chars/sec$");
+    ASSERT_TRUE(waitUntil([&] { return rate.match(t.status()).hasMatch(); }, 3000));
+    const QString shown = t.widget->resultsPane()->toPlainText();
+    waitUntil([] { return false; }, 1200);
+    ticker.stop();
+    EXPECT_LT(longestGap, 500) << "ms between two ticks";
+    EXPECT_EQ(t.widget->resultsPane()->toPlainText(), shown);
+    EXPECT_GT(t.page->byteCount(), 10u * 1024 * 1024) << "megabytes a second over loopback";
+    t.button(CChargen::kStopId)->click();
 }
