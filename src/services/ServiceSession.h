@@ -17,7 +17,8 @@
 //
 // A tab supplies its values as TabData and overrides the hooks below where its
 // protocol differs (entry checks, request, header, how replies are shown, what
-// follows a reply).
+// follows a reply). An interactive tab keeps the session open instead: it
+// talks over TCP or UDP, sends as the user types and has no receive timer.
 class ServiceSession : public ToolPage {
     Q_OBJECT
 public:

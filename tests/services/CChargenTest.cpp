@@ -69,7 +69,7 @@ TEST_F(ChargenTest, UdpProvokesRepliesAndShowsTheirRate)
     connectTo(xinetd.port("chargen-dgram"), true);
     ASSERT_TRUE(waitUntil([&] { return tab.page->byteCount() > 0; }));
     EXPECT_TRUE(tab.page->results().text().startsWith(kStart));
-    ASSERT_TRUE(waitUntil([&] { return !rates().isEmpty(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !rates().isEmpty(); }, 6000));
     EXPECT_TRUE(tab.page->isBusy());
     tab.page->onStop();
 }

@@ -97,9 +97,16 @@ TEST_F(EchoChargenCommandLineTest, ChargenPrintsTheFirstCharactersAndOneRatePerS
         const QStringList lines = result.out.split('\n', Qt::SkipEmptyParts);
         static const QRegularExpression rate("^[1-9][0-9]* chars/sec$");
         ASSERT_GE(lines.size(), 2);
-        EXPECT_TRUE(rate.match(lines.at(lines.size() - 1)).hasMatch()) << result.out.right(200).toStdString();
-        EXPECT_TRUE(rate.match(lines.at(lines.size() - 2)).hasMatch()) << result.out.right(200).toStdString();
-        EXPECT_EQ(lines.filter(rate).size(), 2);
+        EXPECT_TRUE(rate.match(lines.last()).hasMatch()) << result.out.right(200).toStdString();
+        if (udp) {
+            // xinetd answers UDP in fits and starts, so a second may pass without
+            // data and without a rate.
+            EXPECT_GE(lines.filter(rate).size(), 1);
+        } else {
+            EXPECT_TRUE(rate.match(lines.at(lines.size() - 2)).hasMatch())
+                << result.out.right(200).toStdString();
+            EXPECT_EQ(lines.filter(rate).size(), 2);
+        }
     }
 }
 
