@@ -130,7 +130,7 @@ void ResultsPane::saveToFile(PageView& page, const QString& caption)
         page.messageBox(QStringLiteral("Nothing to save. Command cancelled."), caption, PageView::Icon::Stop);
         return;
     }
-    SaveToDisk(page, caption, paneText(text_, false));
+    SaveToDisk(page, caption, paneText(documentHeader_ + text_, false));
 }
 
 void ResultsPane::print(const QFont& font, const std::function<QDateTime()>& now)
@@ -142,7 +142,7 @@ void ResultsPane::print(const QFont& font, const std::function<QDateTime()>& now
                                  // The header's time is when printing starts, however long the dialog was
                                  // open.
                                  if (device)
-                                     ResultsPrinter(font, now()).print(*device, text_);
+                                     ResultsPrinter(font, now()).print(*device, documentHeader_ + text_);
                              }));
 }
 

@@ -31,6 +31,9 @@ public:
     // False keeps the pane's view where it is while text is appended (at the top
     // after setText()); true (the default) brings each new last line into view.
     void setFollowsEnd(bool follows) { followsEnd_ = follows; }
+    // Written before the results by Save To File and Print, for a tab whose
+    // pane leaves out what the results are of.
+    void setDocumentHeader(const QString& header) { documentHeader_ = header; }
 
     int findPosition() const { return findPosition_; }
 
@@ -70,6 +73,7 @@ private:
     QString text_;
     int paneLength_ = 0;
     bool followsEnd_ = true;
+    QString documentHeader_;
     int findPosition_ = 0;
     // Expires with the pane: dialog answers check it before touching the pane.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>();

@@ -72,7 +72,14 @@ QString CommandLine::usage()
                "       lanterna geturl [--headers] [--timeout SECONDS] [--output FILE] URL\n"
                "                                     fetches an http:// or https:// page and prints\n"
                "                                     its text (with headers and tags: --headers), or\n"
-               "                                     saves the body as received into FILE\n")
+               "                                     saves the body as received into FILE\n"
+               "       lanterna echo [--udp] [--timeout SECONDS] HOST TEXT\n"
+               "                                     sends TEXT and a line end to HOST's echo service\n"
+               "                                     and prints what comes back; the echo must begin\n"
+               "                                     within SECONDS (30)\n"
+               "       lanterna chargen [--udp] [--seconds N] HOST\n"
+               "                                     reads HOST's character generator for N seconds\n"
+               "                                     (5): the first characters, then the rate each second\n")
         .arg(toolList());
 }
 

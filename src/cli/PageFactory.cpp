@@ -9,7 +9,9 @@
 #include "icmp/CTraceRoute.h"
 #include "identd/CServers.h"
 #include "lookup/CGetHostName.h"
+#include "services/CChargen.h"
 #include "services/CDaytime.h"
+#include "services/CEcho.h"
 #include "services/CFingerClient.h"
 #include "services/CGetURL.h"
 #include "services/CQuote.h"
@@ -34,6 +36,10 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CDaytime>(app);
     case TabCatalog::Quote:
         return std::make_unique<CQuote>(app);
+    case TabCatalog::Chargen:
+        return std::make_unique<CChargen>(app);
+    case TabCatalog::Echo:
+        return std::make_unique<CEcho>(app);
     case TabCatalog::DatabaseTests:
         return std::make_unique<CDatabaseTest>(app);
     case TabCatalog::WinSockInfo:

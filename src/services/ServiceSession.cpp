@@ -91,6 +91,7 @@ void ServiceSession::startSession(const QString& targetHost, quint16 port)
     dropSocket();
     targetHost_ = targetHost;
     connectPort_ = port;
+    datagram_ = useDatagram();
     remoteAddress_ = 0;
     pending_.clear();
     readsHeld_ = false;
@@ -176,7 +177,8 @@ void ServiceSession::onHostResolved(int error, const HostEntry& entry)
         returnToIdle();
         return;
     }
-    if (const int created = socket_.create(AsyncSocket::Type::Stream); created != 0) {
+    const AsyncSocket::Type type = datagram_ ? AsyncSocket::Type::Datagram : AsyncSocket::Type::Stream;
+    if (const int created = socket_.create(type); created != 0) {
         showError(ServiceTexts::kSocketError, created);
         failConnecting();
         return;
@@ -252,6 +254,15 @@ bool ServiceSession::sendBytes(const QByteArray& bytes)
 {
     if (!connectionOpen())
         return false;
+    if (datagram_) {
+        if (socket_.send(bytes.constData(), bytes.size()) < 0 && lastSocketsError() != WSAEWOULDBLOCK) {
+            showError(ParseSocketsError());
+            dropSocket();
+            returnToIdle();
+            return false;
+        }
+        return true;
+    }
     pending_ += bytes;
     return sendPending();
 }
@@ -286,6 +297,7 @@ void ServiceSession::startWaiting()
     state_ = State::Waiting;
     selectEvents();
     setStatusText(ServiceTexts::kWaitingForReply);
+    onConnectionOpen();
 }
 
 void ServiceSession::selectEvents()
@@ -337,7 +349,8 @@ void ServiceSession::readChunk()
 {
     // No second event may be handled while this chunk is; they are asked for again after it.
     socket_.asyncSelect(0);
-    setStatusText(receivingStatus());
+    if (const QString status = receivingStatus(); !status.isEmpty())
+        setStatusText(status);
     QByteArray buffer(kReceiveBufferSize, '\0');
     const qint64 received = socket_.recv(buffer.data(), buffer.size());
     if (received > 0) {
@@ -348,7 +361,14 @@ void ServiceSession::readChunk()
         if (!connectionOpen())
             return;
         timers_.killTimer(kReceiveTimerId);
-        timers_.setTimer(kReceiveTimerId, receiveTimeoutMs_);
+        if (data_.receiveTimer)
+            timers_.setTimer(kReceiveTimerId, receiveTimeoutMs_);
+        selectEvents();
+        return;
+    }
+    if (datagram_) {
+        // Refused or empty datagrams end nothing; the next event comes with the
+        // next datagram, so a silent peer costs nothing.
         selectEvents();
         return;
     }

@@ -17,7 +17,8 @@
 //
 // A tab supplies its values as TabData and overrides the hooks below where its
 // protocol differs (entry checks, request, header, how replies are shown, what
-// follows a reply).
+// follows a reply). An interactive tab keeps the session open instead: it
+// talks over TCP or UDP, sends as the user types and has no receive timer.
 class ServiceSession : public ToolPage {
     Q_OBJECT
 public:
@@ -36,6 +37,10 @@ public:
         const char* commandLabel;    // text of the command button
         int commandButtonId;
         int helpLinkId;
+        // The button that ends a session.
+        int stopButtonId = kStopControlId;
+        const char* stopLabel = "Stop";
+        NumberedText stopToolTip = ServiceTexts::kStopToolTip;
         const char* endMarker; // appended when the server closes
         NumberedText missingEntry = ServiceTexts::kHostMissing;
         int hostControlId = 1060;
@@ -48,6 +53,8 @@ public:
         // "%s" in the first two is the host looked up or connected to.
         NumberedText gettingHostByName = ServiceTexts::kGettingHostByName;
         NumberedText connecting = ServiceTexts::kConnecting;
+        // Shown as each chunk is read; a text of null keeps the status line as
+        // it is, for a tab that shows its own progress there.
         NumberedText receiving = ServiceTexts::kReceiving;
         // "%s" is the sockets error; a text with two names the host looked up in the first.
         NumberedText lookupError = ServiceTexts::kLookupError;
@@ -57,6 +64,9 @@ public:
         // False for a tab that writes its header at command time, so that the
         // connected step leaves the results as they are.
         bool headerWhenConnected = true;
+        // False for a session that stays open however long the server is
+        // silent: no receive timer ends it.
+        bool receiveTimer = true;
     };
 
     enum class State { Idle, Resolving, Connecting, Sending, Waiting, Receiving };
@@ -78,8 +88,10 @@ public:
 
     // The tab's command button.
     void onCommand();
-    // The Stop button; also ends the session on the receive timer and on reset.
+    // Ends the session: the Stop button, the receive timer and reset.
     void onStop();
+    // The button that ends a session was pressed; Stop unless the tab does more.
+    virtual void onStopButton() { onStop(); }
 
     void onCreate() override;
     void onDefaultAction() override { onCommand(); }
@@ -100,6 +112,8 @@ public:
     // Counts the sessions: an answer meant for one session can tell that it
     // has ended when this has moved on or the page is idle.
     std::uint64_t sessionSerial() const { return serial_; }
+    // Whether the running (or last) session talks over UDP.
+    bool datagramSession() const { return datagram_; }
 
 signals:
     // The activity animation runs exactly while a session is active.
@@ -118,6 +132,12 @@ protected:
     void rejectEntry(const QString& message);
     // Shows `text` as the results; the command counts as failed.
     void showError(const QString& text);
+    // Asked as each session starts: true to talk over a connected UDP socket
+    // instead of TCP. Only the server's datagrams then arrive; a receive that
+    // fails (an ICMP port unreachable shows up as a refused connection) or
+    // brings an empty datagram is passed over, so such a session ends only by
+    // Stop. The default is TCP.
+    virtual bool useDatagram() const { return false; }
     // The request sent once connected (may set a status text); empty: none.
     virtual QByteArray buildRequest() { return {}; }
     // Written into the results when connected, unless the tab's data says otherwise.
@@ -125,8 +145,12 @@ protected:
     // One received chunk; by default converted and appended to the results
     // until the reply's first kMaxReplyBytes bytes are shown, then only counted.
     virtual void onReceived(const QByteArray& bytes);
-    // The status while a chunk is read; by default the tab's receiving text.
+    // The status while a chunk is read; by default the tab's receiving text,
+    // and none (the status line kept as it is) when that text is null.
     virtual QString receivingStatus() const { return data_.receiving.toString(); }
+    // The connection is up and the request, if any, has gone: the session now
+    // waits for data, with "Host contacted. Waiting for reply..." shown.
+    virtual void onConnectionOpen() {}
     // The server closed the connection; by default appends the end marker.
     virtual void onServerClosed();
     // The session has ended, in whatever way: the server closed, Stop, the
@@ -134,10 +158,14 @@ protected:
     virtual void onSessionEnded() {}
 
     // Sends `bytes` on the open connection of a running session, all of them:
-    // what the socket cannot take now goes once it is writable. False when there
-    // is no connection (nothing is sent) or the send failed, which ends the
+    // what the socket cannot take now goes once it is writable. Over UDP the
+    // bytes are one datagram (empty ones too), sent at once or, when the socket
+    // has no room, dropped as the network might drop it. False when there is
+    // no connection (nothing is sent) or the send failed, which ends the
     // session with its text.
     bool sendBytes(const QByteArray& bytes);
+    // True while a session's connection is up (or, over UDP, its socket open).
+    bool connectionOpen() const;
     // Holds the reply where it is (no reading, no close seen) until resumed,
     // for example while the user answers a question of the server.
     void pauseReading();
@@ -175,7 +203,6 @@ private:
     void startWaiting();
     // Asks for the events the session's state, held reads and pending bytes call for.
     void selectEvents();
-    bool connectionOpen() const;
     void onData(qintptr handle, int event, int error);
     void readChunk();
     void closePath();
@@ -209,6 +236,7 @@ private:
     QByteArray pending_; // bytes to send once the socket takes them
     bool readsHeld_ = false;
     bool connectingAgain_ = false;
+    bool datagram_ = false;
     AsyncSocket socket_;
     HostLookup lookup_{app().resolver};
     PageTimers timers_;

@@ -33,6 +33,9 @@ inline constexpr NumberedText kHostMissing{57387, "Host Computer Name is missing
 // The last line of a reply longer than the results keep; %1 counts the bytes left out.
 inline constexpr const char* kNotShown = "[%1 bytes not shown]";
 
+// The protocol buttons of the tabs that talk TCP or UDP.
+inline constexpr NumberedText kTcpToolTip{57409, "Use TCP protocol."};
+inline constexpr NumberedText kUdpToolTip{57410, "Use UDP Protocol."};
 inline constexpr NumberedText kStopToolTip{57348, "Cancel current activity."};
 inline constexpr NumberedText kHelpToolTip{
     57542, "Click here to go to web help for this tab using your default web browser."};

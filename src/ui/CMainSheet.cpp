@@ -294,6 +294,9 @@ void CMainSheet::activateTab(int index)
 {
     if (index < 0)
         return;
+    if (activeIndex_ >= 0 && activeIndex_ != index)
+        pages_.at(static_cast<std::size_t>(activeIndex_)).logic->onDeactivate();
+    activeIndex_ = index;
     Page& page = pages_.at(static_cast<std::size_t>(index));
     if (!page.created) {
         page.created = true;

@@ -90,6 +90,7 @@ private:
 
     AppContext& app_;
     std::vector<Page> pages_;
+    int activeIndex_ = -1; // the page shown last, told when it is left
     MultiRowTabWidget* tabs_ = nullptr;
     QList<QPushButton*> rowButtons_;
     QPushButton* sharedButtons_[ButtonCount] = {};

@@ -1,7 +1,9 @@
 #include "ui/TabFactory.h"
 
 #include "cli/PageFactory.h"
+#include "services/CChargen.h"
 #include "services/CDaytime.h"
+#include "services/CEcho.h"
 #include "services/CFingerClient.h"
 #include "services/CGetURL.h"
 #include "services/CQuote.h"
@@ -12,6 +14,8 @@
 #include "ui/icmp/TraceRouteTabWidget.h"
 #include "ui/identd/IdentServerWidget.h"
 #include "ui/lookup/NameServerLookupWidget.h"
+#include "ui/services/ChargenTabWidget.h"
+#include "ui/services/EchoServiceTabWidget.h"
 #include "ui/services/FingerTabWidget.h"
 #include "ui/services/GetUrlTabWidget.h"
 #include "ui/services/ServiceTabWidget.h"
@@ -45,6 +49,10 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
     setMaker(TabCatalog::IdentServer, IdentServerWidget::makeTab);
     setMaker(TabCatalog::Quote,
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CQuote>(app)); });
+    setMaker(TabCatalog::Chargen,
+             [](AppContext& app, int) { return ChargenTabWidget::makeTab(std::make_unique<CChargen>(app)); });
+    setMaker(TabCatalog::Echo,
+             [](AppContext& app, int) { return EchoServiceTabWidget::makeTab(std::make_unique<CEcho>(app)); });
     setMaker(TabCatalog::DatabaseTests, DatabaseTestWidget::makeTab);
     setMaker(TabCatalog::WinSockInfo, SocketInfoWidget::makeTab);
     setMaker(TabCatalog::Help, HelpTabWidget::makeTab);

@@ -51,6 +51,7 @@ public:
         if (showOkOnActivate)
             app().sheet->setOkVisible(true);
     }
+    void onDeactivate() override { events << "leave"; }
     void onDefaultAction() override { events << "default"; }
     void onSheetCommand(SheetCommand command) override { commands << command; }
     void onReset() override { ++resets; }
@@ -148,13 +149,13 @@ TEST_F(CMainSheetTest, HoldsTheTabsInCatalogOrderWithTheFirstActive)
     EXPECT_EQ(sheet->tabWidget()->currentIndex(), 0);
     EXPECT_EQ(sheet->activePage(), sheet->page(0));
 
-    // A tab is created when it is first shown, and activated every time.
+    // A tab is created when it is first shown, activated every time and told when it is left.
     EXPECT_EQ(page(0).events, QStringList({"create", "activate"}));
     EXPECT_TRUE(page(1).events.isEmpty());
     sheet->tabWidget()->setCurrentIndex(1);
     sheet->tabWidget()->setCurrentIndex(0);
-    EXPECT_EQ(page(1).events, QStringList({"create", "activate"}));
-    EXPECT_EQ(page(0).events, QStringList({"create", "activate", "activate"}));
+    EXPECT_EQ(page(1).events, QStringList({"create", "activate", "leave"}));
+    EXPECT_EQ(page(0).events, QStringList({"create", "activate", "leave", "activate"}));
 }
 
 TEST_F(CMainSheetTest, OneStartFillsAFreshStoreWithPathFontsAndPosition)

@@ -30,8 +30,8 @@ ServiceTabWidget::ServiceTabWidget(ServiceSession& page, const QString& promptTe
 
     auto* command = new QPushButton(QString::fromLatin1(data.commandLabel), this);
     command->setToolTip(data.commandToolTip.toString());
-    auto* stop = new QPushButton(tr("Stop"), this);
-    stop->setToolTip(ServiceTexts::kStopToolTip.toString());
+    auto* stop = new QPushButton(tr(data.stopLabel), this);
+    stop->setToolTip(data.stopToolTip.toString());
 
     activity_ = new ActivityIndicator(this);
     showActivity(false);
@@ -57,22 +57,22 @@ ServiceTabWidget::ServiceTabWidget(ServiceSession& page, const QString& promptTe
     rows_ = new QVBoxLayout;
     rows_->addLayout(grid);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(rows_);
-    layout->addWidget(status);
-    layout->addWidget(resultsPane_, 1);
+    layout_ = new QVBoxLayout(this);
+    layout_->addLayout(rows_);
+    layout_->addWidget(status);
+    layout_->addWidget(resultsPane_, 1);
 
     registerControl(data.hostControlId, hostEntry_);
     registerControl(data.commandButtonId, command);
-    registerControl(ServiceSession::kStopControlId, stop);
+    registerControl(data.stopButtonId, stop);
     registerControl(data.animationControlId, activity_);
     registerControl(data.helpLinkId, help);
     registerControl(data.statusControlId, status);
     registerControl(data.resultsControlId, resultsPane_);
     page.attachResultsView(resultsPane_);
 
-    connect(command, &QPushButton::clicked, &page, &ServiceSession::onCommand);
-    connect(stop, &QPushButton::clicked, &page, &ServiceSession::onStop);
+    connect(command, &QPushButton::clicked, &page, &ServiceSession::onDefaultAction);
+    connect(stop, &QPushButton::clicked, &page, &ServiceSession::onStopButton);
     connect(&page, &ServiceSession::hostHistoryChanged, hostEntry_, &HostComboBox::showHistory);
     connect(&page, &ServiceSession::animationRunning, this, &ServiceTabWidget::showActivity);
 }
@@ -92,6 +92,11 @@ void ServiceTabWidget::addButton(QWidget* button)
 void ServiceTabWidget::addRowBelowEntry(QLayout* row)
 {
     rows_->addLayout(row);
+}
+
+void ServiceTabWidget::addAboveResults(QWidget* widget, int stretch)
+{
+    layout_->insertWidget(layout_->indexOf(resultsPane_), widget, stretch);
 }
 
 void ServiceTabWidget::showActivity(bool running)

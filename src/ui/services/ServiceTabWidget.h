@@ -36,12 +36,15 @@ protected:
 
     void addButton(QWidget* button);
     void addRowBelowEntry(QLayout* row);
+    // Between the status line and the results pane.
+    void addAboveResults(QWidget* widget, int stretch = 0);
 
 private:
     void showActivity(bool running);
 
     QHBoxLayout* buttons_;
     QVBoxLayout* rows_;
+    QVBoxLayout* layout_;
     HostComboBox* hostEntry_;
     ActivityIndicator* activity_;
     ResultsPaneWidget* resultsPane_;

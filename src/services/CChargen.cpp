@@ -1,0 +1,134 @@
+#include "services/CChargen.h"
+
+// The character generator (RFC 864).
+const ServiceSession::TabData CChargen::kData{
+    .tabIndex = TabCatalog::Chargen,
+    .port = 19,
+    .settingsSection = "ChargenSetup",
+    .defaultHost = "localhost",
+    .historyFile = "chargen.dat",
+    .description = {57415, "Use to determine the approximate speed of your\r\nnetwork connection.\r\n"
+                           "Connects to a character generator service per RFC 864.\r\n\r\n"
+                           "Displays the first 1024 characters received."},
+    .commandToolTip = {57406, "Connect to the character generator on a host."},
+    .commandLabel = "Connect",
+    .commandButtonId = 1167,
+    .helpLinkId = 1281,
+    .stopButtonId = CChargen::kStopId,
+    .endMarker = "",
+    .hostControlId = 1166,
+    .statusControlId = 1004,
+    .gettingHostByName = {57407, "Getting CHARGEN server by name."},
+    .connecting = {57413, "Connecting to CHARGEN server."},
+    // The status line shows the rate instead.
+    .receiving = {0, nullptr},
+    .headerWhenConnected = false,
+    .receiveTimer = false,
+};
+
+CChargen::CChargen(AppContext& app, QObject* parent) : ServiceSession(app, kData, parent)
+{
+    connect(&timers_, &PageTimers::timeout, this, &CChargen::onTimer);
+}
+
+void CChargen::setUdp(bool udp)
+{
+    // A session keeps the kind of socket it began with, so it keeps its rules too.
+    if (!isBusy())
+        udp_ = udp;
+}
+
+void CChargen::onDeactivate()
+{
+    onStop();
+}
+
+bool CChargen::checkRecordedEntry(QString*)
+{
+    byteCount_ = 0;
+    tickCount_ = 0;
+    secondsRun_ = 0;
+    display(QStringLiteral("[Chargen response from Server: %1]\r\n\r\n").arg(hostText()));
+    return true;
+}
+
+void CChargen::onConnectionOpen()
+{
+    if (udp_)
+        sendBytes(kProvoke);
+    else
+        setStatusText(kReceivingFromServer);
+    timers_.setTimer(kRateTimerId, kTimerPeriodMs);
+    if (udp_)
+        timers_.setTimer(kProvokeTimerId, kTimerPeriodMs);
+}
+
+void CChargen::onReceived(const QByteArray& bytes)
+{
+    byteCount_ += static_cast<quint64>(bytes.size());
+    // Each reply asks for the next. Only replies do: a refused datagram provokes
+    // nothing more, so a port without a server costs one datagram a second.
+    if (udp_)
+        sendBytes(kProvoke);
+    if (results().text().size() <= kDisplayLimit)
+        display(convertReceived(bytes));
+}
+
+void CChargen::display(const QString& text)
+{
+    if (results().text().size() <= kDisplayLimit)
+        results().append(text);
+}
+
+void CChargen::onSessionEnded()
+{
+    timers_.killTimer(kProvokeTimerId);
+    timers_.killTimer(kRateTimerId);
+}
+
+void CChargen::onTimer(int id)
+{
+    if (id == kProvokeTimerId) {
+        sendBytes(kProvoke);
+        return;
+    }
+    if (id != kRateTimerId)
+        return;
+    if (byteCount_ > 0) {
+        ++tickCount_;
+        const QString rate = QString::fromLatin1(kRate).arg(byteCount_ / tickCount_);
+        setStatusText(rate);
+        // The command line has no status line of its own to watch, so the
+        // rates are lines of its output; the last one is that of the whole run.
+        if (commandLineSeconds_ > 0)
+            results().append(QStringLiteral("\r\n") + rate);
+    }
+    if (commandLineSeconds_ > 0 && ++secondsRun_ >= commandLineSeconds_)
+        onStop();
+}
+
+bool CChargen::startCommandLine(const QStringList& arguments, QString* error)
+{
+    QStringList args = arguments;
+    const QString usage = QStringLiteral("usage: lanterna chargen [--udp] [--seconds N] HOST");
+    udp_ = args.removeAll(QStringLiteral("--udp")) > 0;
+    commandLineSeconds_ = kDefaultCommandLineSeconds;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--seconds")); at >= 0) {
+        bool ok = false;
+        commandLineSeconds_ = at + 1 < args.size() ? args.at(at + 1).toInt(&ok) : 0;
+        if (!ok || commandLineSeconds_ < 1 || commandLineSeconds_ > kMaxCommandLineSeconds) {
+            if (error)
+                *error = QStringLiteral("--seconds needs a number from 1 to %1").arg(kMaxCommandLineSeconds);
+            return false;
+        }
+        args.remove(at, 2);
+    }
+    if (args.size() != 1) {
+        if (error)
+            *error = usage;
+        return false;
+    }
+    setHostText(args.first());
+    onCommand();
+    return true;
+}

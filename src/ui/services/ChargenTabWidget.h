@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui/services/ServiceTabWidget.h"
+
+class CChargen;
+class ProtocolButtons;
+
+// The Character Generator tab's widget: the service tab's controls with the
+// protocol buttons, which are locked while a session runs.
+class ChargenTabWidget : public ServiceTabWidget {
+    Q_OBJECT
+public:
+    explicit ChargenTabWidget(CChargen& page, QWidget* parent = nullptr);
+
+    static TabFactory::Tab makeTab(std::unique_ptr<CChargen> page);
+
+    ProtocolButtons* protocolButtons() const { return protocol_; }
+
+private:
+    ProtocolButtons* protocol_;
+};

@@ -1,0 +1,124 @@
+// The Character Generator tab against xinetd's chargen service over TCP and
+// UDP, and over UDP against a port where nothing listens.
+#include "services/CChargen.h"
+#include "services/ServicePageHarness.h"
+
+#include "fixtures/DatagramRecorder.h"
+#include "fixtures/XinetdServer.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QRegularExpression kRate("^[0-9]+ chars/sec$");
+// The header, then the start of xinetd's first line of characters.
+const QString kStart = "[Chargen response from Server: 127.0.0.1]\r\n\r\n!\"#$%&'()*+,-./0123";
+
+class ChargenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!XinetdServer::available())
+            GTEST_SKIP() << "xinetd is not installed";
+        QString error;
+        ASSERT_TRUE(xinetd.start({"chargen-stream", "chargen-dgram"}, &error)) << error.toStdString();
+    }
+    void connectTo(quint16 port, bool udp)
+    {
+        tab.page->setUdp(udp);
+        tab.page->setServicePort(port);
+        tab.command("127.0.0.1");
+    }
+    QStringList rates() const { return tab.statuses().filter(kRate); }
+
+    XinetdServer xinetd;
+    ServicePageHarness<CChargen> tab;
+};
+
+} // namespace
+
+TEST_F(ChargenTest, TcpShowsTheFirstCharactersThenOnlyTheRateEachSecond)
+{
+    connectTo(xinetd.port("chargen-stream"), false);
+    ASSERT_TRUE(waitUntil([&] { return tab.page->results().text().size() > CChargen::kDisplayLimit; }));
+    const QString shown = tab.page->results().text();
+    EXPECT_TRUE(shown.startsWith(kStart)) << shown.left(80).toStdString();
+    // At most one chunk past the limit.
+    EXPECT_LE(shown.size(), CChargen::kDisplayLimit + 2 * ServiceSession::kReceiveBufferSize);
+
+    ASSERT_TRUE(waitUntil([&] { return rates().size() >= 2; }, 4000));
+    EXPECT_EQ(tab.page->results().text(), shown) << "the pane stops growing";
+    EXPECT_GT(tab.page->byteCount(), quint64(shown.size()));
+    const QStringList statuses = tab.statuses();
+    EXPECT_TRUE(statuses.contains("Receiving data from CHARGEN server."));
+    EXPECT_EQ(statuses.last(), rates().last()) << "nothing else overwrites the rate";
+    EXPECT_TRUE(tab.page->isBusy());
+
+    tab.page->onStop();
+    EXPECT_FALSE(tab.page->isBusy());
+    EXPECT_EQ(tab.statuses().last(), "Ready.");
+    EXPECT_FALSE(tab.page->results().text().contains("[End"));
+    const qsizetype rateCount = rates().size();
+    waitUntil([] { return false; }, 1300);
+    EXPECT_EQ(rates().size(), rateCount) << "the rate timer ends with the session";
+}
+
+TEST_F(ChargenTest, UdpProvokesRepliesAndShowsTheirRate)
+{
+    connectTo(xinetd.port("chargen-dgram"), true);
+    ASSERT_TRUE(waitUntil([&] { return tab.page->byteCount() > 0; }));
+    EXPECT_TRUE(tab.page->results().text().startsWith(kStart));
+    ASSERT_TRUE(waitUntil([&] { return !rates().isEmpty(); }, 6000));
+    EXPECT_TRUE(tab.page->isBusy());
+    tab.page->onStop();
+}
+
+TEST_F(ChargenTest, UdpWithoutAServiceRunsWithoutDataOrRateUntilStop)
+{
+    connectTo(unusedLoopbackPort(true), true);
+    // Long enough for a few provoking datagrams and their port unreachables.
+    waitUntil([] { return false; }, 2500);
+    EXPECT_TRUE(tab.page->isBusy());
+    EXPECT_EQ(tab.page->byteCount(), 0u);
+    EXPECT_TRUE(rates().isEmpty());
+    EXPECT_EQ(tab.page->results().text(), "[Chargen response from Server: 127.0.0.1]\r\n\r\n");
+    EXPECT_TRUE(tab.finished.isEmpty());
+    tab.page->onStop();
+    EXPECT_EQ(tab.finished, QList<bool>{true});
+}
+
+TEST_F(ChargenTest, LeavingTheTabStopsItAndTheProtocolStaysWhileItRuns)
+{
+    connectTo(xinetd.port("chargen-stream"), false);
+    ASSERT_TRUE(waitUntil([&] { return tab.page->byteCount() > 0; }));
+    tab.page->setUdp(true);
+    EXPECT_FALSE(tab.page->udp()) << "locked while the session runs";
+    tab.page->onDeactivate();
+    EXPECT_FALSE(tab.page->isBusy());
+    EXPECT_EQ(tab.statuses().last(), "Ready.");
+    tab.page->setUdp(true);
+    EXPECT_TRUE(tab.page->udp());
+
+    // A new session counts from 0.
+    connectTo(xinetd.port("chargen-dgram"), true);
+    EXPECT_EQ(tab.page->byteCount(), 0u);
+    EXPECT_EQ(tab.page->results().text(), "[Chargen response from Server: 127.0.0.1]\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return tab.page->byteCount() > 0; }));
+    tab.page->onDeactivate();
+    EXPECT_FALSE(tab.page->isBusy());
+}
+
+TEST(ChargenProvokingTest, OneGofigureAtConnectAndOneEachSecond)
+{
+    DatagramRecorder peer;
+    ServicePageHarness<CChargen> tab;
+    tab.page->setUdp(true);
+    tab.page->setServicePort(peer.port());
+    tab.command("127.0.0.1");
+    waitUntil([] { return false; }, 2400);
+    EXPECT_EQ(peer.datagrams(), QList<QByteArray>(3, "gofigure"));
+    tab.page->onStop();
+    waitUntil([] { return false; }, 1200);
+    EXPECT_EQ(peer.datagrams().size(), 3) << "the provoking timer ends with the session";
+}
