@@ -90,6 +90,7 @@ void ServiceSession::startSession(const QString& targetHost, quint16 port)
     dropSocket();
     targetHost_ = targetHost;
     connectPort_ = port;
+    datagram_ = useDatagram();
     remoteAddress_ = 0;
     pending_.clear();
     readsHeld_ = false;
@@ -175,7 +176,7 @@ void ServiceSession::onHostResolved(int error, const HostEntry& entry)
         returnToIdle();
         return;
     }
-    if (const int created = socket_.create(AsyncSocket::Type::Stream); created != 0) {
+    if (const int created = socket_.create(datagram_ ? AsyncSocket::Type::Datagram : AsyncSocket::Type::Stream); created != 0) {
         showError(ServiceTexts::kSocketError, created);
         failConnecting();
         return;
@@ -251,6 +252,15 @@ bool ServiceSession::sendBytes(const QByteArray& bytes)
 {
     if (!connectionOpen())
         return false;
+    if (datagram_) {
+        if (socket_.send(bytes.constData(), bytes.size()) < 0 && lastSocketsError() != WSAEWOULDBLOCK) {
+            showError(ParseSocketsError());
+            dropSocket();
+            returnToIdle();
+            return false;
+        }
+        return true;
+    }
     pending_ += bytes;
     return sendPending();
 }
@@ -285,6 +295,7 @@ void ServiceSession::startWaiting()
     state_ = State::Waiting;
     selectEvents();
     setStatusText(ServiceTexts::kWaitingForReply);
+    onConnectionOpen();
 }
 
 void ServiceSession::selectEvents()
@@ -336,7 +347,8 @@ void ServiceSession::readChunk()
 {
     // No second event may be handled while this chunk is; they are asked for again after it.
     socket_.asyncSelect(0);
-    setStatusText(data_.receiving);
+    if (data_.receiving.text)
+        setStatusText(data_.receiving);
     QByteArray buffer(kReceiveBufferSize, '\0');
     const qint64 received = socket_.recv(buffer.data(), buffer.size());
     if (received > 0) {
@@ -347,7 +359,14 @@ void ServiceSession::readChunk()
         if (!connectionOpen())
             return;
         timers_.killTimer(kReceiveTimerId);
-        timers_.setTimer(kReceiveTimerId, receiveTimeoutMs_);
+        if (data_.receiveTimer)
+            timers_.setTimer(kReceiveTimerId, receiveTimeoutMs_);
+        selectEvents();
+        return;
+    }
+    if (datagram_) {
+        // Refused or empty datagrams end nothing; the next event comes with the
+        // next datagram, so a silent peer costs nothing.
         selectEvents();
         return;
     }

@@ -45,12 +45,17 @@ public:
         // The session's status texts, where a tab words them its own way.
         NumberedText gettingHostByName = ServiceTexts::kGettingHostByName;
         NumberedText connecting = ServiceTexts::kConnecting;
+        // Shown as each chunk is read; a text of null keeps the status line as
+        // it is, for a tab that shows its own progress there.
         NumberedText receiving = ServiceTexts::kReceiving;
         // "%s" is the sockets error; a text with two names the host looked up in the first.
         NumberedText lookupError = ServiceTexts::kLookupError;
         // False for a tab that writes its header at command time, so that the
         // connected step leaves the results as they are.
         bool headerWhenConnected = true;
+        // False for a session that stays open however long the server is
+        // silent: no receive timer ends it.
+        bool receiveTimer = true;
     };
 
     enum class State { Idle, Resolving, Connecting, Sending, Waiting, Receiving };
@@ -94,6 +99,8 @@ public:
     // Counts the sessions: an answer meant for one session can tell that it
     // has ended when this has moved on or the page is idle.
     std::uint64_t sessionSerial() const { return serial_; }
+    // Whether the running (or last) session talks over UDP.
+    bool datagramSession() const { return datagram_; }
 
 signals:
     // The activity animation runs exactly while a session is active.
@@ -110,6 +117,12 @@ protected:
     virtual bool checkRecordedEntry(QString* targetHost);
     // Beeps and shows `message` instead of starting a session.
     void rejectEntry(const QString& message);
+    // Asked as each session starts: true to talk over a connected UDP socket
+    // instead of TCP. Only the server's datagrams then arrive; a receive that
+    // fails (an ICMP port unreachable shows up as a refused connection) or
+    // brings an empty datagram is passed over, so such a session ends only by
+    // Stop. The default is TCP.
+    virtual bool useDatagram() const { return false; }
     // The request sent once connected (may set a status text); empty: none.
     virtual QByteArray buildRequest() { return {}; }
     // Written into the results when connected, unless the tab's data says otherwise.
@@ -117,6 +130,9 @@ protected:
     // One received chunk; by default converted and appended to the results
     // until the reply's first kMaxReplyBytes bytes are shown, then only counted.
     virtual void onReceived(const QByteArray& bytes);
+    // The connection is up and the request, if any, has gone: the session now
+    // waits for data, with "Host contacted. Waiting for reply..." shown.
+    virtual void onConnectionOpen() {}
     // The server closed the connection; by default appends the end marker.
     virtual void onServerClosed();
     // The session has ended, in whatever way: the server closed, Stop, the
@@ -124,8 +140,10 @@ protected:
     virtual void onSessionEnded() {}
 
     // Sends `bytes` on the open connection of a running session, all of them:
-    // what the socket cannot take now goes once it is writable. False when there
-    // is no connection (nothing is sent) or the send failed, which ends the
+    // what the socket cannot take now goes once it is writable. Over UDP the
+    // bytes are one datagram (empty ones too), sent at once or, when the socket
+    // has no room, dropped as the network might drop it. False when there is
+    // no connection (nothing is sent) or the send failed, which ends the
     // session with its text.
     bool sendBytes(const QByteArray& bytes);
     // Holds the reply where it is (no reading, no close seen) until resumed,
@@ -198,6 +216,7 @@ private:
     QByteArray pending_; // bytes to send once the socket takes them
     bool readsHeld_ = false;
     bool connectingAgain_ = false;
+    bool datagram_ = false;
     AsyncSocket socket_;
     HostLookup lookup_{app().resolver};
     PageTimers timers_;

@@ -680,3 +680,122 @@ TEST_F(SessionHooksTest, AFirstReplyTimeoutStopsASilentServerAndNoLaterSession)
     EXPECT_EQ(tab.statuses(), statuses);
     EXPECT_EQ(tab.quietEnds.size(), 1);
 }
+
+namespace {
+// A tab that talks over UDP, or TCP when asked, and stays open: the way an
+// interactive client uses the session.
+class DatagramPage : public ServiceSession {
+public:
+    static constexpr ServiceSession::TabData kData{
+        .tabIndex = TabCatalog::Echo,
+        .port = 7,
+        .settingsSection = "DatagramTest",
+        .defaultHost = "localhost",
+        .historyFile = "datagram.dat",
+        .description = {0, "Talks."},
+        .commandToolTip = {0, "Talk."},
+        .commandLabel = "Talk",
+        .commandButtonId = 1184,
+        .helpLinkId = 1284,
+        .endMarker = "",
+        .headerWhenConnected = false,
+        .receiveTimer = false,
+    };
+    explicit DatagramPage(AppContext& app) : ServiceSession(app, kData) {}
+
+    using ServiceSession::sendBytes;
+
+    bool udp = true;
+    int opened = 0;
+    QList<QByteArray> chunks;
+
+protected:
+    bool useDatagram() const override { return udp; }
+    void onConnectionOpen() override { ++opened; }
+    void onReceived(const QByteArray& bytes) override
+    {
+        chunks.append(bytes);
+        ServiceSession::onReceived(bytes);
+    }
+};
+
+class DatagramSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!XinetdServer::available())
+            GTEST_SKIP() << "xinetd is not installed";
+        QString error;
+        ASSERT_TRUE(xinetd.start({"echo-dgram", "echo-stream"}, &error)) << error.toStdString();
+    }
+    // Connects and waits until the session is open.
+    void open(quint16 port)
+    {
+        tab.page->setServicePort(port);
+        tab.command("127.0.0.1");
+        ASSERT_TRUE(waitUntil([&] { return tab.page->opened == 1; }));
+    }
+
+    XinetdServer xinetd;
+    ServicePageHarness<DatagramPage> tab;
+};
+} // namespace
+
+TEST_F(DatagramSessionTest, EachSendIsOneDatagramAndItsEchoArrives)
+{
+    open(xinetd.port("echo-dgram"));
+    EXPECT_TRUE(tab.page->datagramSession());
+    EXPECT_EQ(tab.page->statusText(), "Host contacted. Waiting for reply...");
+    EXPECT_TRUE(tab.page->sendBytes("one"));
+    ASSERT_TRUE(waitUntil([&] { return tab.page->chunks.size() == 1; }));
+    EXPECT_TRUE(tab.page->sendBytes("two\n"));
+    ASSERT_TRUE(waitUntil([&] { return tab.page->chunks.size() == 2; }));
+    EXPECT_EQ(tab.page->chunks, (QList<QByteArray>{"one", "two\n"}));
+    EXPECT_EQ(tab.page->results().text(), "onetwo\r\n");
+    EXPECT_TRUE(tab.page->isBusy());
+    tab.page->onStop();
+    EXPECT_FALSE(tab.page->isBusy());
+    EXPECT_EQ(tab.finished, QList<bool>{true});
+}
+
+TEST_F(DatagramSessionTest, RefusedDatagramsAndSilenceEndNothing)
+{
+    // No receive timer: a session quiet for longer than the timeout goes on.
+    tab.page->setReceiveTimeout(100);
+    open(unusedLoopbackPort(true));
+    for (int i = 0; i < 3; ++i) {
+        // Each is answered by a port unreachable, seen as a refused receive.
+        EXPECT_TRUE(tab.page->sendBytes("anyone?"));
+        waitUntil([] { return false; }, 100);
+    }
+    EXPECT_TRUE(tab.page->sendBytes(QByteArray()));
+    waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(tab.page->isBusy());
+    EXPECT_EQ(tab.page->results().text(), "");
+    EXPECT_TRUE(tab.finished.isEmpty());
+    EXPECT_TRUE(tab.page->chunks.isEmpty());
+
+    tab.page->onStop();
+    EXPECT_FALSE(tab.page->isBusy());
+    EXPECT_EQ(tab.statuses().last(), "Ready.");
+}
+
+TEST_F(DatagramSessionTest, TheProtocolIsTakenAsEachSessionStartsAndTcpStaysOpenWhileSilent)
+{
+    tab.page->udp = false;
+    tab.page->setReceiveTimeout(100);
+    open(xinetd.port("echo-stream"));
+    EXPECT_FALSE(tab.page->datagramSession());
+    tab.page->udp = true; // a change during a session is for the next one
+    EXPECT_TRUE(tab.page->sendBytes("abc"));
+    ASSERT_TRUE(waitUntil([&] { return tab.page->results().text() == "abc"; }));
+    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(tab.page->isBusy()) << "no receive timer ended it";
+    EXPECT_FALSE(tab.page->datagramSession());
+    tab.page->onStop();
+
+    tab.page->opened = 0;
+    open(xinetd.port("echo-dgram"));
+    EXPECT_TRUE(tab.page->datagramSession());
+    tab.page->onStop();
+}
