@@ -45,6 +45,8 @@ public:
     virtual void onCreate() {}
     // The main window shows this page.
     virtual void onActivate() {}
+    // The main window shows another page instead of this one.
+    virtual void onDeactivate() {}
     // Enter, or the OK command: the tab's main command.
     virtual void onDefaultAction() {}
     // A shared results command of the main window.

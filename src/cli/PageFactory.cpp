@@ -11,6 +11,7 @@
 #include "services/CDaytime.h"
 #include "services/CFingerClient.h"
 #include "services/CQuote.h"
+#include "services/CTimeSync.h"
 #include "wsinfo/CDatabaseTest.h"
 #include "wsinfo/CSocketInfo.h"
 #include "services/CWhois.h"
@@ -30,6 +31,8 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CDaytime>(app);
     case TabCatalog::Quote:
         return std::make_unique<CQuote>(app);
+    case TabCatalog::TimeSync:
+        return std::make_unique<CTimeSync>(app);
     case TabCatalog::DatabaseTests:
         return std::make_unique<CDatabaseTest>(app);
     case TabCatalog::WinSockInfo:

@@ -56,6 +56,20 @@ public:
         // False for a session that stays open however long the server is
         // silent: no receive timer ends it.
         bool receiveTimer = true;
+        // False for a tab whose command, given during a session, is simply ignored.
+        bool beepWhenBusy = true;
+        // The texts of the other sockets failures, "%s" being the error.
+        NumberedText socketError = ServiceTexts::kSocketError;
+        NumberedText bindError = ServiceTexts::kBindError;
+        NumberedText connectError = ServiceTexts::kConnectError;
+        NumberedText receiveError = ServiceTexts::kReceiveError;
+        // Shown as an error when the host's address is 0.0.0.0; null: the
+        // session just ends.
+        NumberedText addressZero = {0, nullptr};
+        // True for a tab whose status line is its result: Stop neither shows
+        // "Attempting cancellation..." nor moves the focus, and "Ready." only
+        // replaces a progress text, so a result or an error stays shown.
+        bool statusHoldsResult = false;
     };
 
     enum class State { Idle, Resolving, Connecting, Sending, Waiting, Receiving };
@@ -155,6 +169,9 @@ protected:
     void connectAgain(const QString& targetHost, quint16 port);
     // An error text ends the session; by default it replaces the results.
     virtual void presentError(const QString& text) { results().setText(text); }
+    // Shows `text` as the error of this command (presentError()), which then
+    // ends as failed.
+    void showError(const QString& text);
     // Takes "--timeout SECONDS" from `args` and bounds the wait for the first
     // chunk by it (kDefaultCommandLineTimeoutSeconds when it is not given).
     bool takeTimeoutOption(QStringList* args, QString* error);
@@ -188,7 +205,8 @@ private:
     void onTimer(int id);
 
     void setActive(bool active);
-    void showError(const QString& text);
+    // "Ready.", over a progress text only where the status line holds results.
+    void showReady();
     // `format` with the sockets text of `error` for its last "%s" (and the host
     // looked up for an earlier one).
     void showError(const NumberedText& format, int error);

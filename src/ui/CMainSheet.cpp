@@ -275,6 +275,9 @@ void CMainSheet::activateTab(int index)
 {
     if (index < 0)
         return;
+    if (shownIndex_ >= 0 && shownIndex_ != index)
+        pages_.at(static_cast<std::size_t>(shownIndex_)).logic->onDeactivate();
+    shownIndex_ = index;
     Page& page = pages_.at(static_cast<std::size_t>(index));
     if (!page.created) {
         page.created = true;

@@ -86,6 +86,7 @@ private:
 
     AppContext& app_;
     std::vector<Page> pages_;
+    int shownIndex_ = -1; // the page last activated
     MultiRowTabWidget* tabs_ = nullptr;
     QList<QPushButton*> rowButtons_;
     QPushButton* sharedButtons_[ButtonCount] = {};

@@ -35,7 +35,7 @@ TEST(TimeProtocol, TimeValueIsBigEndianAndWrapsIntoSecondsSince1970)
     const struct {
         QByteArray reply;
         std::optional<std::uint32_t> value;
-        std::int32_t unix;
+        std::int32_t since1970;
     } cases[] = {
         {QByteArray("\x83\xAA\x7E\x80", 4), 2208988800u, 0},
         {QByteArray("\x83\xAA\x7E\x81\xFF", 5), 2208988801u, 1}, // bytes past the fourth are not read
@@ -48,7 +48,7 @@ TEST(TimeProtocol, TimeValueIsBigEndianAndWrapsIntoSecondsSince1970)
     for (const auto& c : cases) {
         const auto value = TimeProtocol::parseTimeValue(c.reply);
         ASSERT_EQ(value, c.value) << c.reply.toHex().toStdString();
-        EXPECT_EQ(TimeProtocol::unixSeconds(*value), c.unix) << *value;
+        EXPECT_EQ(TimeProtocol::unixSeconds(*value), c.since1970) << *value;
     }
 }
 
@@ -106,8 +106,9 @@ TEST(TimeProtocol, SntpOffsetRoundsWholeHoursOffAndCorrectsTheReplyTime)
         std::uint32_t timeValue;
         int ms;
     } cases[] = {
-        // In step, 0.2 s each way: no offset, the corrected time is the reply time.
-        {base, base + 0.2, base + 0.2, base + 0.4, 0, 0, 3900000000u, 400},
+        // In step, 0.1875 s each way: no offset, the corrected time is the reply
+        // time (fractions that doubles hold exactly at this size).
+        {base, base + 0.1875, base + 0.1875, base + 0.375, 0, 0, 3900000000u, 375},
         // Server two hours and 1.5 s ahead: the hours go, the seconds stay.
         {base, base + 7201.5, base + 7201.5, base, 7201.5, 1.5, 3900007201u, 500},
         {base, base - 7201.25, base - 7201.25, base, -7201.25, -1.25, 3899992798u, 750},
