@@ -68,7 +68,12 @@ QString CommandLine::usage()
                "       lanterna whois [--server HOST] [--enum] [--timeout SECONDS] QUERY\n"
                "                                     asks HOST or the whois server of the settings,\n"
                "                                     following referrals; --enum asks for the server\n"
-               "                                     list; the answer must begin within SECONDS (30)\n")
+               "                                     list; the answer must begin within SECONDS (30)\n"
+               "       lanterna timesync [--type tcp|udp|sntp] [--set-clock] [--timeout SECONDS] HOST\n"
+               "                                     the time server's clock and the difference (RFC 868\n"
+               "                                     over TCP unless --type); --set-clock also sets this\n"
+               "                                     computer's clock (needs CAP_SYS_TIME); the reply\n"
+               "                                     must come within SECONDS (5)\n")
         .arg(toolList());
 }
 

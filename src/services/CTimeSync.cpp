@@ -34,7 +34,8 @@ const ServiceSession::TabData CTimeSync::kData{
     .settingsSection = kSection,
     .defaultHost = kDefaultServers[0],
     .historyFile = "timesync.dat",
-    .description = {0, TimeSyncTexts::kDescription},
+    // No results pane to describe the tab in: its widget shows the description.
+    .description = {0, ""},
     .commandToolTip = TimeSyncTexts::kQueryToolTip,
     .commandLabel = TimeSyncTexts::kQueryLabel,
     .commandButtonId = kQueryId,
