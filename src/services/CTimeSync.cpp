@@ -124,6 +124,12 @@ void CTimeSync::onDeactivate()
     writeServiceType();
 }
 
+void CTimeSync::onReset()
+{
+    if (!commandLineTool().isEmpty())
+        ServiceSession::onReset();
+}
+
 void CTimeSync::onSheetCommand(SheetCommand command)
 {
     // The tab has no results to copy, find, save or print, so only AutoPaste
@@ -244,8 +250,8 @@ void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const 
     }
     const QString status = TimeProtocol::serverClockText(seconds) + difference;
     if (TimeProtocol::exceedsAnHour(differenceSeconds) && view()) {
-        view()->messageBox(TimeSyncTexts::kOverAnHour.toString(), QString::fromLatin1(TimeSyncTexts::kCaption),
-                           PageView::Icon::Stop);
+        view()->messageBox(TimeSyncTexts::kOverAnHour.toString(),
+                           QString::fromLatin1(TimeSyncTexts::kCaption), PageView::Icon::Stop);
     }
     // The command line prints the results: the outcome goes there as well.
     results().append(status + QStringLiteral("\r\n"));

@@ -66,8 +66,9 @@ public:
     void onDeactivate() override;
     // Enter on this tab sets the clock.
     void onDefaultAction() override { onTimeSync(); }
-    // Closing the main window leaves a query to end with the program.
-    void onReset() override {}
+    // Closing the main window leaves a query to end with the program; on the
+    // command line a stop signal still ends it.
+    void onReset() override;
     void onSheetCommand(SheetCommand command) override;
     // Arguments: [--type tcp|udp|sntp] [--set-clock] HOST.
     bool startCommandLine(const QStringList& args, QString* error) override;

@@ -574,9 +574,10 @@ void ServiceSession::showReady()
     if (data_.statusHoldsResult) {
         const NumberedText progress[] = {data_.gettingHostByName, data_.connecting,
                                          ServiceTexts::kWaitingForReply, data_.receiving};
-        const bool showingProgress = std::any_of(std::begin(progress), std::end(progress), [this](const auto& p) {
-            return p.text && statusText_ == QLatin1String(p.text);
-        });
+        const bool showingProgress =
+            std::any_of(std::begin(progress), std::end(progress), [this](const NumberedText& p) {
+                return p.text && statusText_ == QLatin1String(p.text);
+            });
         if (!showingProgress)
             return;
     }

@@ -85,12 +85,11 @@ double TimeProtocol::clockReading(std::int64_t utcMs)
 
 QString TimeProtocol::sntpInfoText(const SntpReply& reply)
 {
-    QString text = QStringLiteral("SNTP Server Info: Stratum=%1,  NTP version=%2")
-                       .arg(reply.stratum)
-                       .arg(reply.version);
+    QString text =
+        QStringLiteral("SNTP Server Info: Stratum=%1,  NTP version=%2").arg(reply.stratum).arg(reply.version);
     if (reply.stratum == 1) {
-        text += QStringLiteral(",  Ref Clock ID=") +
-                QString::fromLatin1(reply.referenceId, 4) + QStringLiteral(" (see RFC 1769)");
+        text += QStringLiteral(",  Ref Clock ID=") + QString::fromLatin1(reply.referenceId, 4) +
+                QStringLiteral(" (see RFC 1769)");
     }
     return text;
 }

@@ -43,8 +43,8 @@ public:
     static std::optional<SntpReply> parseSntpReply(QByteArrayView reply);
 
     struct SntpOffset {
-        double offset = 0;     // d: positive when the server is ahead
-        double shownDelta = 0; // e: d less its nearest whole hours
+        double offset = 0;           // d: positive when the server is ahead
+        double shownDelta = 0;       // e: d less its nearest whole hours
         std::uint32_t timeValue = 0; // of the corrected time T4 + d
         int milliseconds = 0;
     };

@@ -19,7 +19,8 @@
 
 namespace {
 constexpr const char* kWaiting = "Host contacted. Waiting for reply...";
-constexpr const char* kOverAnHour = "The difference between the time server and this computer exceeds 60 minutes.";
+constexpr const char* kOverAnHour =
+    "The difference between the time server and this computer exceeds 60 minutes.";
 
 // The page on recording views with a clock `offsetMs` off the machine's and a
 // setter that records what it is given and answers `setResult`.
@@ -49,11 +50,17 @@ struct TimeSyncTab : ServicePageHarness<CTimeSync> {
     QList<std::int64_t> clockSets;
 };
 
-// Waits until the machine's clock is early in a second, so that a server's
-// whole seconds and the page's, read a moment apart, are the same second.
-void waitForStartOfSecond()
+// Waits until the machine's clock is well inside a second, so that a server's
+// whole seconds and the page's, read a moment apart, are the same second. Not
+// at its very start: a server that reads the coarse clock (time()) may still
+// be a few milliseconds in the second before.
+void waitForMidSecond()
 {
-    for (int i = 0; i < 200 && SystemClock::nowUtcMs() % 1000 > 300; ++i)
+    const auto inside = [] {
+        const std::int64_t ms = SystemClock::nowUtcMs() % 1000;
+        return ms >= 100 && ms <= 600;
+    };
+    for (int i = 0; i < 300 && !inside(); ++i)
         QThread::msleep(5);
 }
 
@@ -110,7 +117,7 @@ TEST_F(XinetdTime, SpanAgainstTrueUtcInEveryZoneOverTcpAndUdp)
                 SCOPED_TRACE(::testing::Message() << zone << " offset " << c.offsetMs << " type " << type);
                 TimeSyncTab tab(c.offsetMs);
                 usePorts(*tab.page);
-                waitForStartOfSecond();
+                waitForMidSecond();
                 ASSERT_TRUE(tab.query(type));
                 const QString status = tab.page->statusText();
                 EXPECT_TRUE(status.startsWith("Time Server Clock: ")) << status.toStdString();
@@ -134,7 +141,7 @@ TEST_F(XinetdTime, TimeSyncHandsTheSetterTheServersSecondsAndARefusalSays184)
     TimeSyncTab tab(-3000);
     usePorts(*tab.page);
     tab.setResult = EPERM;
-    waitForStartOfSecond();
+    waitForMidSecond();
     const std::int64_t before = SystemClock::nowUtcMs() / 1000 * 1000;
     ASSERT_TRUE(tab.query(CTimeSync::TimeTcp, "127.0.0.1", true));
     ASSERT_EQ(tab.clockSets.size(), 1);
@@ -142,9 +149,11 @@ TEST_F(XinetdTime, TimeSyncHandsTheSetterTheServersSecondsAndARefusalSays184)
     EXPECT_EQ(tab.clockSets[0] % 1000, 0);
     EXPECT_GE(tab.clockSets[0], before);
     EXPECT_LE(tab.clockSets[0], before + 1000);
-    EXPECT_EQ(tab.boxes(), QList{timeSyncBox("Error: You must have administrator privileges to set system time.")});
+    EXPECT_EQ(tab.boxes(),
+              QList{timeSyncBox("Error: You must have administrator privileges to set system time.")});
     // The status still shows the server's time and the difference.
-    EXPECT_TRUE(tab.page->statusText().endsWith("Delta: 0 days 00:00:03")) << tab.page->statusText().toStdString();
+    EXPECT_TRUE(tab.page->statusText().endsWith("Delta: 0 days 00:00:03"))
+        << tab.page->statusText().toStdString();
     EXPECT_EQ(tab.finished, QList<bool>{false});
     EXPECT_FALSE(tab.page->setClockFlag());
 
@@ -207,7 +216,8 @@ TEST_F(ChronySntp, TimeSyncSetsTheServersUtcTimeWithMilliseconds)
     // The machine's clock is the server's, so the time set lies between the two readings.
     EXPECT_GE(tab.clockSets[0], before - 5);
     EXPECT_LE(tab.clockSets[0], after + 5);
-    EXPECT_TRUE(tab.page->statusText().endsWith(" seconds before correction")) << tab.page->statusText().toStdString();
+    EXPECT_TRUE(tab.page->statusText().endsWith(" seconds before correction"))
+        << tab.page->statusText().toStdString();
     EXPECT_TRUE(tab.boxes().isEmpty());
     EXPECT_FALSE(tab.page->setClockFlag());
 }
@@ -250,7 +260,8 @@ TEST(TimeSyncTab, ScriptedTimeServers)
             EXPECT_TRUE(tab.clockSets.isEmpty());
         } else {
             // 2208988800 is the start of 1970.
-            EXPECT_TRUE(tab.page->statusText().startsWith("Time Server Clock: Thu Jan  1 00:00:00 1970. Delta: -"))
+            EXPECT_TRUE(
+                tab.page->statusText().startsWith("Time Server Clock: Thu Jan  1 00:00:00 1970. Delta: -"))
                 << tab.page->statusText().toStdString();
             EXPECT_EQ(tab.clockSets, QList<std::int64_t>{0});
         }

@@ -77,8 +77,8 @@ TEST(TimeProtocol, SntpReplyFieldsAreReadFromTheirOffsets)
         double receive;
         double transmit;
     } cases[] = {
-        {sntpReplyBytes(0x1C, 1, "GPS ", 3900000000u, 0x80000000u, 3900000001u, 0x40000000u), 0, 3, 1,
-         "GPS ", 3900000000.5, 3900000001.25},
+        {sntpReplyBytes(0x1C, 1, "GPS ", 3900000000u, 0x80000000u, 3900000001u, 0x40000000u), 0, 3, 1, "GPS ",
+         3900000000.5, 3900000001.25},
         {sntpReplyBytes(0xDC, 0, "\0\0\0\0", 0, 0, 0, 0), 3, 3, 0, "\0\0\0\0", 0, 0},
         // The stratum byte is signed; version 4 in bits 5-3 under leap indicator 1.
         {sntpReplyBytes(0x64, 0xFF, "abcd", 1, 1, 2, 0xFFFFFFFFu), 1, 4, -1, "abcd", 1 + 1 / 4294967296.0,
@@ -190,12 +190,9 @@ TEST(TimeProtocol, DeltaTexts)
         std::int64_t span;
         const char* text;
     } spans[] = {
-        {0, "Delta: 0 days 00:00:00"},
-        {-65, "Delta: 0 days 00:-1:-5"},
-        {7200, "Delta: 0 days 02:00:00"},
-        {90061, "Delta: 1 days 01:01:01"},
-        {-90061, "Delta: -1 days -1:-1:-1"},
-        {-4000000000, "Delta: -46296 days -7:-6:-40"},
+        {0, "Delta: 0 days 00:00:00"},       {-65, "Delta: 0 days 00:-1:-5"},
+        {7200, "Delta: 0 days 02:00:00"},    {90061, "Delta: 1 days 01:01:01"},
+        {-90061, "Delta: -1 days -1:-1:-1"}, {-4000000000, "Delta: -46296 days -7:-6:-40"},
     };
     for (const auto& c : spans)
         EXPECT_EQ(TimeProtocol::spanText(c.span), c.text) << c.span;
@@ -209,8 +206,8 @@ TEST(TimeProtocol, AnHourIsCountedInWholeMinutesEitherWay)
     const struct {
         double seconds;
         bool exceeds;
-    } cases[] = {{3599.9, false}, {3600, true}, {-3600, true}, {-3659, true}, {-3599, false}, {0, false},
-                 {1800, false}};
+    } cases[] = {{3599.9, false}, {3600, true}, {-3600, true}, {-3659, true},
+                 {-3599, false},  {0, false},   {1800, false}};
     for (const auto& c : cases)
         EXPECT_EQ(TimeProtocol::exceedsAnHour(c.seconds), c.exceeds) << c.seconds;
 }

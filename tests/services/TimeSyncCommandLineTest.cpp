@@ -100,7 +100,8 @@ TEST_F(TimeSyncCommandLineTest, PrintsTheServersClockAndTheDifferenceByEachProto
         ASSERT_TRUE(result.labReady) << result.labError.toStdString();
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         EXPECT_TRUE(c.output.match(result.out).hasMatch()) << result.out.toStdString();
-        EXPECT_TRUE(result.err.contains("Host contacted. Waiting for reply...\n")) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("Host contacted. Waiting for reply...\n"))
+            << result.err.toStdString();
     }
 }
 

@@ -32,7 +32,8 @@ TimeSyncTabWidget::TimeSyncTabWidget(CTimeSync& page, QWidget* parent) : PageWid
     auto* protocolLayout = new QVBoxLayout(protocol);
     protocols_ = new QButtonGroup(this);
     for (int type = 0; type < CTimeSync::ServiceTypeCount; ++type) {
-        auto* radio = new QRadioButton(QString::fromLatin1(TimeSyncTexts::kServiceTypeLabels[type]), protocol);
+        auto* radio =
+            new QRadioButton(QString::fromLatin1(TimeSyncTexts::kServiceTypeLabels[type]), protocol);
         radio->setToolTip(TimeSyncTexts::kServiceTypeToolTips[type].toString());
         protocols_->addButton(radio, type);
         protocolLayout->addWidget(radio);
