@@ -56,6 +56,7 @@ const ServiceSession::TabData CTimeSync::kData{
     .receiveError = kBareError,
     .addressZero = TimeSyncTexts::kAddressZero,
     .statusHoldsResult = true,
+    .oneDatagramReply = true,
 };
 
 CTimeSync::CTimeSync(AppContext& app, QObject* parent)

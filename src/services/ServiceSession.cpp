@@ -367,7 +367,7 @@ void ServiceSession::readChunk()
         selectEvents();
         return;
     }
-    if (datagram_) {
+    if (datagram_ && !data_.oneDatagramReply) {
         // Refused or empty datagrams end nothing; the next event comes with the
         // next datagram, so a silent peer costs nothing.
         selectEvents();

@@ -70,6 +70,10 @@ public:
         // "Attempting cancellation..." nor moves the focus, and "Ready." only
         // replaces a progress text, so a result or an error stays shown.
         bool statusHoldsResult = false;
+        // True for a UDP exchange of one request and one reply: an empty
+        // datagram ends the session as a server's close does over TCP, and a
+        // refused one (nothing listens there) with its error.
+        bool oneDatagramReply = false;
     };
 
     enum class State { Idle, Resolving, Connecting, Sending, Waiting, Receiving };

@@ -327,11 +327,15 @@ TEST(TimeSyncTab, EntriesThatStartNoQuery)
     EXPECT_EQ(tab.page->statusText(), "Invalid IP address returned from name lookup.");
     EXPECT_EQ(tab.settings.readText("TimeSync", "lastQuery", ""), "0.0.0.0");
 
-    // A refused connection: the bare sockets text.
+    // A refused connection, or a datagram that nothing listens for: the bare sockets text.
     tab.page->setProtocolPort(CTimeSync::TimeTcp, unusedLoopbackPort());
-    ASSERT_TRUE(tab.query(CTimeSync::TimeTcp));
-    EXPECT_EQ(tab.page->statusText(), "Connection refused (error 10061: WSAECONNREFUSED).");
-    EXPECT_EQ(tab.finished, (QList<bool>{false, false, false}));
+    tab.page->setProtocolPort(CTimeSync::TimeUdp, unusedLoopbackPort(true));
+    tab.page->setProtocolPort(CTimeSync::Sntp, unusedLoopbackPort(true));
+    for (int type : {CTimeSync::TimeTcp, CTimeSync::TimeUdp, CTimeSync::Sntp}) {
+        ASSERT_TRUE(tab.query(type)) << type;
+        EXPECT_EQ(tab.page->statusText(), "Connection refused (error 10061: WSAECONNREFUSED).") << type;
+    }
+    EXPECT_EQ(tab.finished, (QList<bool>{false, false, false, false, false}));
 }
 
 TEST(TimeSyncTab, StartsWithTheDefaultServersAndTheSavedType)

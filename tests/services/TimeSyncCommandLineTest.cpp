@@ -34,10 +34,13 @@ protected:
                                kind == QLatin1String("stream") ? "no" : "yes");
         }
         writeFile("xinetd.conf", xinetd.toUtf8());
-        writeFile("chrony.conf", QString("allow 127.0.0.1\nbindaddress 127.0.0.1\nport 123\ncmdport 0\n"
-                                         "pidfile %1/chronyd.pid\ndriftfile %1/drift\nlocal stratum 1\n")
-                                     .arg(dir.path())
-                                     .toUtf8());
+        const QString chrony = QString("bindaddress 127.0.0.1\nport 123\ncmdport 0\n"
+                                       "pidfile %1/chronyd.pid\ndriftfile %1/drift\nlocal stratum 1\n")
+                                   .arg(dir.path());
+        writeFile("chrony.conf", ("allow 127.0.0.1\n" + chrony).toUtf8());
+        // Allowing only a far documentation address, chronyd listens but
+        // ignores this client.
+        writeFile("silent.conf", ("allow 192.0.2.1\n" + chrony).toUtf8());
     }
 
     void writeFile(const QString& name, const QByteArray& contents)
@@ -47,26 +50,36 @@ protected:
         file.write(contents);
     }
 
-    // Runs lanterna with `args` in a lab, with the servers when `withServers` is set.
-    ResolverLab::Run run(const QStringList& args, bool withServers = true)
+    enum class Servers { None, Answering, Silent };
+
+    // Runs lanterna with `args` in a lab: with xinetd and chronyd answering, with
+    // only a chronyd that answers nobody, or with no servers.
+    ResolverLab::Run run(const QStringList& args, Servers servers = Servers::Answering)
     {
-        const QString script = QString(R"(if [ -n "$WITH_SERVERS" ]; then
+        const QString script = QString(R"(if [ "$SERVERS" = answering ]; then
   xinetd -f "$DIR/xinetd.conf" -dontfork -pidfile "$DIR/pid" -filelog "$DIR/log" & xinetd=$!
   chronyd -d -x -u root -f "$DIR/chrony.conf" >"$DIR/chrony.log" 2>&1 & chrony=$!
+elif [ "$SERVERS" = silent ]; then
+  chronyd -d -x -u root -f "$DIR/silent.conf" >"$DIR/chrony.log" 2>&1 & chrony=$!
+fi
+if [ -n "$SERVERS" ]; then
   tries=0
-  until grep -q "Started working" "$DIR/log" 2>/dev/null && ss -Hlun | grep -q "127.0.0.1:123 "; do
+  until ss -Hlun | grep -q "127.0.0.1:123 " &&
+        { [ "$SERVERS" = silent ] || grep -q "Started working" "$DIR/log" 2>/dev/null; }; do
     tries=$((tries + 1)); [ $tries -gt 200 ] && exit 98; sleep 0.05
   done
 fi
 "$LANTERNA" "$@"; status=$?
-[ -n "$WITH_SERVERS" ] && kill $xinetd $chrony && wait
+[ -n "$SERVERS" ] && kill $xinetd $chrony && wait
 exit $status
 )");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PATH", env.value("PATH") + ":/usr/sbin:/sbin");
         env.insert("DIR", dir.path());
         env.insert("LANTERNA", QCoreApplication::applicationDirPath() + "/lanterna");
-        env.insert("WITH_SERVERS", withServers ? "1" : "");
+        env.insert("SERVERS", servers == Servers::Answering ? "answering"
+                              : servers == Servers::Silent  ? "silent"
+                                                            : "");
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
         env.insert("TZ", "XST-2");
@@ -109,7 +122,7 @@ TEST_F(TimeSyncCommandLineTest, NoReplyEndsAfterFiveSecondsAndUsageErrorsExitWit
 {
     QElapsedTimer clock;
     clock.start();
-    const ResolverLab::Run silent = run({"timesync", "--type", "sntp", "127.0.0.1"}, false);
+    const ResolverLab::Run silent = run({"timesync", "--type", "sntp", "127.0.0.1"}, Servers::Silent);
     ASSERT_TRUE(silent.labReady) << silent.labError.toStdString();
     EXPECT_EQ(silent.exitCode, 1);
     EXPECT_GE(clock.elapsed(), 4500);
@@ -128,7 +141,7 @@ TEST_F(TimeSyncCommandLineTest, NoReplyEndsAfterFiveSecondsAndUsageErrorsExitWit
     };
     for (const auto& c : usage) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const ResolverLab::Run result = run(c.args, false);
+        const ResolverLab::Run result = run(c.args, Servers::None);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_TRUE(result.err.contains(c.error)) << result.err.toStdString();
     }
