@@ -164,21 +164,6 @@ TEST_F(XinetdTime, TimeSyncHandsTheSetterTheServersSecondsAndARefusalSays184)
     EXPECT_EQ(tab.finished, (QList<bool>{false, true}));
 }
 
-TEST(TimeSyncTab, ClockSetFailuresByMeaning)
-{
-    const struct {
-        int error;
-        const char* text;
-    } cases[] = {
-        {EPERM, "Error: You must have administrator privileges to set system time."},
-        {EACCES, "Error: You must have administrator privileges to set system time."},
-        {EINVAL, "Error setting system time."},
-        {ENOSYS, "Error: Cannot set system time under Win32s."},
-    };
-    for (const auto& c : cases)
-        EXPECT_STREQ(TimeProtocol::clockSetFailure(c.error).text, c.text) << c.error;
-}
-
 TEST_F(ChronySntp, DeltaWithinHalfAnHourOfZeroInEveryZone)
 {
     start(true);

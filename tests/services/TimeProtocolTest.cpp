@@ -2,6 +2,7 @@
 
 #include "fixtures/TimeZoneScope.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -226,4 +227,19 @@ TEST(TimeProtocol, ServerClockIsShownInLocalTime)
         const TimeZoneScope zone(c.zone);
         EXPECT_EQ(TimeProtocol::serverClockText(0), c.text) << c.zone;
     }
+}
+
+TEST(TimeProtocol, ClockSetFailuresByMeaning)
+{
+    const struct {
+        int error;
+        const char* text;
+    } cases[] = {
+        {EPERM, "Error: You must have administrator privileges to set system time."},
+        {EACCES, "Error: You must have administrator privileges to set system time."},
+        {EINVAL, "Error setting system time."},
+        {ENOSYS, "Error: Cannot set system time under Win32s."},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(TimeProtocol::clockSetFailure(c.error).text, c.text) << c.error;
 }
