@@ -38,6 +38,4 @@ inline constexpr NumberedText kSetUnsupported{186, "Error: Cannot set system tim
 inline constexpr NumberedText kOverAnHour{
     57470, "The difference between the time server and this computer exceeds 60 minutes."};
 
-// The command line's own line when no reply comes in time.
-inline constexpr const char* kNoReply = "No reply from the time server within %1 seconds.";
 } // namespace TimeSyncTexts
