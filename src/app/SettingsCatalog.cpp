@@ -89,6 +89,8 @@ constexpr std::array kSettings{
 
     text("DaytimeSetup", "lastQuery"),
     text("QuoteSetup", "lastQuery"),
+    choice("TimeSync", "TimeServiceType", 2, 0),
+    text("TimeSync", "lastQuery"),
     text("Finger", "lastQuery"),
     text("Finger", "ProxyHost"),
     flag("FingerSetup", "UseProxy", 0),

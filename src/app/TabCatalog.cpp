@@ -15,7 +15,7 @@ constexpr std::array<TabInfo, TabCatalog::Count> kTabs{{
     {"Quote", "CQuote", 120, "quote", "quote"},
     {"Character Generator", "CChargen", 135, "chargen", "chargen"},
     {"Echo", "CEcho", 137, "echo", "echo"},
-    {"Time Sync", "CTimeSync", 149, "timesync", ""},
+    {"Time Sync", "CTimeSync", 149, "timesync", "timesync"},
     {"IDENT Server", "CServers", 150, "servers", "identd"},
     {"Database Tests", "CDatabaseTest", 187, "dbtest", "dbtest"},
     {"WinSock Info", "CSocketInfo", 104, "wsinfo", "wsinfo"},

@@ -102,9 +102,9 @@ void ToolPage::takeHostEntry()
         hostText_ = view()->controlText(hostControlId_);
 }
 
-void ToolPage::recordHostText()
+void ToolPage::recordEntry(const QString& text)
 {
-    if (hostHistory_.add(hostText_, app().historyEnabled))
+    if (hostHistory_.add(text, app().historyEnabled))
         emit hostHistoryChanged(hostHistory_.entries());
 }
 

@@ -63,7 +63,9 @@ protected:
     // Copies what the user typed in the host control into the host text.
     void takeHostEntry();
     // Adds the host text to the history, unless it is empty or already there.
-    void recordHostText();
+    void recordHostText() { recordEntry(hostText_); }
+    // Adds `text` to the host history in the same way.
+    void recordEntry(const QString& text);
 
 private:
     void applyResultsFont();

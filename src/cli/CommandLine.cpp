@@ -79,7 +79,13 @@ QString CommandLine::usage()
                "                                     within SECONDS (30)\n"
                "       lanterna chargen [--udp] [--seconds N] HOST\n"
                "                                     reads HOST's character generator for N seconds\n"
-               "                                     (5): the first characters, then the rate each second\n")
+               "                                     (5): the first characters, then the rate each second\n"
+
+               "       lanterna timesync [--type tcp|udp|sntp] [--set-clock] [--timeout SECONDS] HOST\n"
+               "                                     the time server's clock and the difference (RFC 868\n"
+               "                                     over TCP unless --type); --set-clock also sets this\n"
+               "                                     computer's clock (needs CAP_SYS_TIME); the reply\n"
+               "                                     must come within SECONDS (5)\n")
         .arg(toolList());
 }
 

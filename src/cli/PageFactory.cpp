@@ -15,6 +15,7 @@
 #include "services/CFingerClient.h"
 #include "services/CGetURL.h"
 #include "services/CQuote.h"
+#include "services/CTimeSync.h"
 #include "wsinfo/CDatabaseTest.h"
 #include "wsinfo/CSocketInfo.h"
 #include "services/CWhois.h"
@@ -40,6 +41,8 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CChargen>(app);
     case TabCatalog::Echo:
         return std::make_unique<CEcho>(app);
+    case TabCatalog::TimeSync:
+        return std::make_unique<CTimeSync>(app);
     case TabCatalog::DatabaseTests:
         return std::make_unique<CDatabaseTest>(app);
     case TabCatalog::WinSockInfo:

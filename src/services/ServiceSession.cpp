@@ -47,7 +47,7 @@ void ServiceSession::onCreate()
 void ServiceSession::onCommand()
 {
     if (isBusy()) {
-        if (view())
+        if (view() && data_.beepWhenBusy)
             view()->beep();
         return;
     }
@@ -173,18 +173,21 @@ void ServiceSession::onHostResolved(int error, const HostEntry& entry)
     if (!entry.addresses.isEmpty())
         remoteAddress_ = entry.addresses.first();
     if (remoteAddress_ == 0) {
-        emit commandEndedQuietly(QuietEnd::NoAddress);
+        if (data_.addressZero.text)
+            showError(data_.addressZero.toString());
+        else
+            emit commandEndedQuietly(QuietEnd::NoAddress);
         returnToIdle();
         return;
     }
     const AsyncSocket::Type type = datagram_ ? AsyncSocket::Type::Datagram : AsyncSocket::Type::Stream;
     if (const int created = socket_.create(type); created != 0) {
-        showError(ServiceTexts::kSocketError, created);
+        showError(data_.socketError, created);
         failConnecting();
         return;
     }
     if (const int bound = socket_.bind(); bound != 0) {
-        showError(ServiceTexts::kBindError, bound);
+        showError(data_.bindError, bound);
         failConnecting();
         return;
     }
@@ -225,7 +228,7 @@ void ServiceSession::onConnected(qintptr handle, int error)
     if (!socket_.isValid() || handle != socket_.handle())
         return;
     if (error != 0) {
-        showError(ServiceTexts::kConnectError, error);
+        showError(data_.connectError, error);
         timers_.killTimer(kReceiveTimerId);
         dropSocket();
         returnToIdle();
@@ -333,7 +336,7 @@ void ServiceSession::onData(qintptr handle, int event, int error)
     if (!socket_.isValid() || handle != socket_.handle())
         return;
     if (error != 0) {
-        showError(ServiceTexts::kReceiveError, error);
+        showError(data_.receiveError, error);
         timers_.killTimer(kReceiveTimerId);
         dropSocket();
         returnToIdle();
@@ -366,7 +369,7 @@ void ServiceSession::readChunk()
         selectEvents();
         return;
     }
-    if (datagram_) {
+    if (datagram_ && !data_.oneDatagramReply) {
         // Refused or empty datagrams end nothing; the next event comes with the
         // next datagram, so a silent peer costs nothing.
         selectEvents();
@@ -411,7 +414,8 @@ void ServiceSession::onStop()
         socket_.asyncSelect(0);
     timers_.killTimer(kReceiveTimerId);
     setActive(false);
-    setStatusText(ServiceTexts::kCancelling);
+    if (!data_.statusHoldsResult)
+        setStatusText(ServiceTexts::kCancelling);
     // Nothing here ever blocks, so there is no blocking call to cancel; a
     // cancelled lookup never reports.
     if (lookupId_ != 0) {
@@ -421,8 +425,8 @@ void ServiceSession::onStop()
     appendNotShownLine();
     if (socket_.isValid() && socket_.close() != 0)
         showError(ParseSocketsError() + ServiceTexts::kCloseError.toString());
-    setStatusText(ServiceTexts::kReady);
-    if (view())
+    showReady();
+    if (view() && !data_.statusHoldsResult)
         view()->setFocus(hostControlId());
     if (wasActive)
         emit commandFinished(!errorShown_);
@@ -572,10 +576,25 @@ void ServiceSession::showError(const NumberedText& format, int error)
     showError(text);
 }
 
+void ServiceSession::showReady()
+{
+    if (data_.statusHoldsResult) {
+        const NumberedText progress[] = {data_.gettingHostByName, data_.connecting,
+                                         ServiceTexts::kWaitingForReply, data_.receiving};
+        const bool showingProgress =
+            std::any_of(std::begin(progress), std::end(progress), [this](const NumberedText& p) {
+                return p.text && statusText_ == QLatin1String(p.text);
+            });
+        if (!showingProgress)
+            return;
+    }
+    setStatusText(ServiceTexts::kReady);
+}
+
 void ServiceSession::returnToIdle()
 {
     setActive(false);
-    setStatusText(ServiceTexts::kReady);
+    showReady();
     emit commandFinished(!errorShown_);
 }
 

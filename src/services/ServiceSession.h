@@ -67,6 +67,24 @@ public:
         // False for a session that stays open however long the server is
         // silent: no receive timer ends it.
         bool receiveTimer = true;
+        // False for a tab whose command, given during a session, is simply ignored.
+        bool beepWhenBusy = true;
+        // The texts of the other sockets failures, "%s" being the error.
+        NumberedText socketError = ServiceTexts::kSocketError;
+        NumberedText bindError = ServiceTexts::kBindError;
+        NumberedText connectError = ServiceTexts::kConnectError;
+        NumberedText receiveError = ServiceTexts::kReceiveError;
+        // Shown as an error when the host's address is 0.0.0.0; null: the
+        // session just ends.
+        NumberedText addressZero = {0, nullptr};
+        // True for a tab whose status line is its result: Stop neither shows
+        // "Attempting cancellation..." nor moves the focus, and "Ready." only
+        // replaces a progress text, so a result or an error stays shown.
+        bool statusHoldsResult = false;
+        // True for a UDP exchange of one request and one reply: an empty
+        // datagram ends the session as a server's close does over TCP, and a
+        // refused one (nothing listens there) with its error.
+        bool oneDatagramReply = false;
     };
 
     enum class State { Idle, Resolving, Connecting, Sending, Waiting, Receiving };
@@ -130,7 +148,8 @@ protected:
     virtual bool checkRecordedEntry(QString* targetHost);
     // Beeps and shows `message` instead of starting a session.
     void rejectEntry(const QString& message);
-    // Shows `text` as the results; the command counts as failed.
+    // Shows `text` as the error of this command (presentError()); the command
+    // counts as failed.
     void showError(const QString& text);
     // Asked as each session starts: true to talk over a connected UDP socket
     // instead of TCP. Only the server's datagrams then arrive; a receive that
@@ -209,6 +228,8 @@ private:
     void onTimer(int id);
 
     void setActive(bool active);
+    // "Ready.", over a progress text only where the status line holds results.
+    void showReady();
     // `format` with the sockets text of `error` for its last "%s" (and the host
     // looked up for an earlier one).
     void showError(const NumberedText& format, int error);

@@ -19,6 +19,7 @@
 #include "ui/services/FingerTabWidget.h"
 #include "ui/services/GetUrlTabWidget.h"
 #include "ui/services/ServiceTabWidget.h"
+#include "ui/services/TimeSyncTabWidget.h"
 #include "ui/wsinfo/DatabaseTestWidget.h"
 #include "ui/wsinfo/SocketInfoWidget.h"
 #include "ui/services/WhoisTabWidget.h"
@@ -47,6 +48,7 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
     setMaker(TabCatalog::Daytime,
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CDaytime>(app)); });
     setMaker(TabCatalog::IdentServer, IdentServerWidget::makeTab);
+    setMaker(TabCatalog::TimeSync, TimeSyncTabWidget::makeTab);
     setMaker(TabCatalog::Quote,
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CQuote>(app)); });
     setMaker(TabCatalog::Chargen,

@@ -51,7 +51,11 @@ public:
         if (showOkOnActivate)
             app().sheet->setOkVisible(true);
     }
-    void onDeactivate() override { events << "leave"; }
+    void onDeactivate() override
+    {
+        events << "leave";
+        ++leaves;
+    }
     void onDefaultAction() override { events << "default"; }
     void onSheetCommand(SheetCommand command) override { commands << command; }
     void onReset() override { ++resets; }
@@ -59,6 +63,7 @@ public:
     QStringList events;
     QList<SheetCommand> commands;
     int resets = 0;
+    int leaves = 0;
     bool showOkOnActivate = false;
     bool enablesButtons = true;
 };
@@ -244,6 +249,19 @@ TEST_F(CMainSheetTest, PagesEnableTheSharedButtonsAndShowOk)
     EXPECT_TRUE(sheet->sheetButton("OK")->isVisible());
     sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
     EXPECT_FALSE(sheet->sheetButton("OK")->isVisible());
+}
+
+TEST_F(CMainSheetTest, ThePageLeftHearsOfItBeforeTheNextIsShown)
+{
+    open();
+    sheet->tabWidget()->setCurrentIndex(TabCatalog::TimeSync);
+    EXPECT_EQ(page(TabCatalog::NameServerLookup).leaves, 1);
+    EXPECT_EQ(page(TabCatalog::TimeSync).leaves, 0);
+    sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
+    sheet->tabWidget()->setCurrentIndex(TabCatalog::TimeSync);
+    EXPECT_EQ(page(TabCatalog::TimeSync).leaves, 1);
+    EXPECT_EQ(page(TabCatalog::Ping).leaves, 1);
+    EXPECT_EQ(page(TabCatalog::NameServerLookup).leaves, 1);
 }
 
 TEST_F(CMainSheetTest, EnterAndOkRunTheActivePagesDefaultAction)

@@ -1,0 +1,287 @@
+#include "services/CTimeSync.h"
+
+#include "app/PageView.h"
+#include "app/SettingsCatalog.h"
+#include "app/SettingsStore.h"
+#include "app/SheetView.h"
+#include "services/SystemClock.h"
+#include "services/TimeSyncTexts.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace {
+const char* const kSection = "TimeSync";
+const char* const kServiceTypeKey = "TimeServiceType";
+const char* const kTypeNames[CTimeSync::ServiceTypeCount] = {"tcp", "udp", "sntp"};
+// The sockets texts stand bare in the status line.
+constexpr NumberedText kBareError{0, "%s"};
+
+QString localTimeOfDay(std::int64_t utcMs)
+{
+    const auto time = static_cast<std::time_t>(std::floor(utcMs / 1000.0));
+    std::tm local{};
+    localtime_r(&time, &local);
+    char buffer[64];
+    const std::size_t length = std::strftime(buffer, sizeof buffer, "%X", &local);
+    return QString::fromLocal8Bit(buffer, static_cast<qsizetype>(length));
+}
+} // namespace
+
+const ServiceSession::TabData CTimeSync::kData{
+    .tabIndex = TabCatalog::TimeSync,
+    .port = 37,
+    .settingsSection = kSection,
+    .defaultHost = kDefaultServers[0],
+    .historyFile = "timesync.dat",
+    // No results pane to describe the tab in: its widget shows the description.
+    .description = {0, ""},
+    .commandToolTip = TimeSyncTexts::kQueryToolTip,
+    .commandLabel = TimeSyncTexts::kQueryLabel,
+    .commandButtonId = kQueryId,
+    .helpLinkId = kHelpLinkId,
+    .endMarker = "",
+    .missingEntry = TimeSyncTexts::kHostMissing,
+    .hostControlId = kHostId,
+    .statusControlId = kStatusId,
+    .connecting = TimeSyncTexts::kContacting,
+    // No "Receiving data...": the reply is read in one step.
+    .receiving = {0, nullptr},
+    .lookupError = kBareError,
+    .headerWhenConnected = false,
+    .beepWhenBusy = false,
+    .socketError = kBareError,
+    .bindError = kBareError,
+    .connectError = kBareError,
+    .receiveError = kBareError,
+    .addressZero = TimeSyncTexts::kAddressZero,
+    .statusHoldsResult = true,
+    .oneDatagramReply = true,
+};
+
+CTimeSync::CTimeSync(AppContext& app, QObject* parent)
+    : ServiceSession(app, kData, parent), clock_{&SystemClock::nowUtcMs, &SystemClock::setUtcMs}
+{
+    connect(&clockTimer_, &PageTimers::timeout, this, [this](int id) {
+        if (id == kClockTimerId)
+            showMachineTime();
+    });
+}
+
+void CTimeSync::onCreate()
+{
+    ServiceSession::onCreate();
+    if (hostHistory().entries().isEmpty()) {
+        // Newest first: the first server ends at the top.
+        recordEntry(QString::fromLatin1(kDefaultServers[1]));
+        recordEntry(QString::fromLatin1(kDefaultServers[0]));
+    }
+    setServiceType(app().settings().readInt(SettingsCatalog::setting(kSection, kServiceTypeKey)));
+    setClock_ = false;
+    setSntpInfo(QString());
+}
+
+void CTimeSync::setServiceType(int type)
+{
+    if (type < 0 || type >= ServiceTypeCount)
+        return;
+    serviceType_ = type;
+    emit serviceTypeChanged(type);
+}
+
+void CTimeSync::runQuery(bool setClock)
+{
+    if (isBusy()) {
+        // Marks the running query; Query Time leaves it as it was.
+        setClock_ = setClock_ || setClock;
+        onCommand();
+        return;
+    }
+    setClock_ = setClock;
+    onCommand();
+    // A refused entry started nothing, and the flag must not wait for the next query.
+    if (!isBusy())
+        setClock_ = false;
+}
+
+void CTimeSync::onActivate()
+{
+    ServiceSession::onActivate();
+    if (app().sheet) {
+        // Nothing to print, save, find or copy; AutoPaste still fills the host.
+        app().sheet->setResultsButtonsEnabled(false);
+        app().sheet->setButtonEnabled(SheetView::AutoPaste, true);
+    }
+    showMachineTime();
+    clockTimer_.setTimer(kClockTimerId, kClockPeriodMs);
+}
+
+void CTimeSync::onDeactivate()
+{
+    clockTimer_.killTimer(kClockTimerId);
+    machineTime_.clear();
+    if (view())
+        view()->setControlText(kMachineTimeId, machineTime_);
+    writeServiceType();
+}
+
+void CTimeSync::onReset()
+{
+    if (!commandLineTool().isEmpty())
+        ServiceSession::onReset();
+}
+
+void CTimeSync::onSheetCommand(SheetCommand command)
+{
+    // The tab has no results to copy, find, save or print, so only AutoPaste
+    // acts, with the host text and nothing selected, also during a query.
+    if (command != SheetCommand::AutoPaste)
+        return;
+    takeHostEntry();
+    results().autoPaste(hostText());
+}
+
+bool CTimeSync::startCommandLine(const QStringList& arguments, QString* error)
+{
+    QStringList args = arguments;
+    const QString usage = QStringLiteral("usage: lanterna timesync [--type tcp|udp|sntp] [--set-clock] "
+                                         "[--timeout SECONDS] HOST");
+    const qsizetype typeAt = args.indexOf(QStringLiteral("--type"));
+    if (typeAt >= 0) {
+        const QString name = typeAt + 1 < args.size() ? args.at(typeAt + 1) : QString();
+        int type = 0;
+        while (type < ServiceTypeCount && name != QLatin1String(kTypeNames[type]))
+            ++type;
+        if (type == ServiceTypeCount) {
+            *error = QStringLiteral("--type takes tcp, udp or sntp\n") + usage;
+            return false;
+        }
+        setServiceType(type);
+        args.remove(typeAt, 2);
+    }
+    const bool setClock = args.removeAll(QStringLiteral("--set-clock")) > 0;
+    const bool timeoutGiven = args.contains(QStringLiteral("--timeout"));
+    if (!takeTimeoutOption(&args, error))
+        return false;
+    if (!timeoutGiven)
+        setFirstReplyTimeout(kCommandLineTimeoutSeconds * 1000);
+    if (args.size() != 1 || args.first().startsWith(u'-')) {
+        *error = usage;
+        return false;
+    }
+    setHostText(args.first());
+    runQuery(setClock);
+    return true;
+}
+
+bool CTimeSync::checkEntry(QString* targetHost)
+{
+    writeServiceType();
+    return ServiceSession::checkEntry(targetHost);
+}
+
+bool CTimeSync::checkRecordedEntry(QString*)
+{
+    sessionType_ = serviceType_;
+    setServicePort(ports_[sessionType_]);
+    setSntpInfo(QString());
+    return true;
+}
+
+void CTimeSync::onConnectionOpen()
+{
+    // Over TCP the server speaks first; over UDP it answers a datagram.
+    if (sessionType_ == TimeUdp) {
+        sendBytes(QByteArray());
+    } else if (sessionType_ == Sntp) {
+        requestTime_ = TimeProtocol::clockReading(clock_.nowUtcMs());
+        sendBytes(TimeProtocol::sntpRequest());
+    }
+}
+
+void CTimeSync::onReceived(const QByteArray& bytes)
+{
+    const std::int64_t receivedMs = clock_.nowUtcMs();
+    if (sessionType_ == Sntp) {
+        const auto reply = TimeProtocol::parseSntpReply(bytes);
+        if (!reply) {
+            showError(TimeSyncTexts::kCorrupted.toString());
+            onStop();
+            return;
+        }
+        const auto offset =
+            TimeProtocol::sntpOffset(requestTime_, TimeProtocol::clockReading(receivedMs), *reply);
+        setSntpInfo(TimeProtocol::sntpInfoText(*reply));
+        if (reply->leapIndicator == TimeProtocol::kLeapNotSynchronised) {
+            showError(TimeSyncTexts::kNotSynchronised.toString());
+            onStop();
+            return;
+        }
+        showServerTime(offset.timeValue, offset.milliseconds,
+                       TimeProtocol::sntpDeltaText(offset.shownDelta, setClock_), offset.shownDelta);
+        return;
+    }
+    const std::uint32_t timeValue = TimeProtocol::parseTimeValue(bytes).value_or(0);
+    // Against true UTC, not the zone-shifted clock reading, so that two clocks
+    // that agree show no difference outside UTC.
+    const auto span = static_cast<std::int64_t>(TimeProtocol::unixSeconds(timeValue)) -
+                      static_cast<std::int64_t>(std::floor(receivedMs / 1000.0));
+    showServerTime(timeValue, 0, TimeProtocol::spanText(span), static_cast<double>(span));
+}
+
+void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const QString& difference,
+                               double differenceSeconds)
+{
+    if (timeValue == 0) {
+        showError(TimeSyncTexts::kCorrupted.toString());
+        onStop();
+        return;
+    }
+    const std::int32_t seconds = TimeProtocol::unixSeconds(timeValue);
+    bool clockRefused = false;
+    if (setClock_) {
+        if (const int failure = clock_.setUtcMs(static_cast<std::int64_t>(seconds) * 1000 + milliseconds);
+            failure != 0) {
+            clockRefused = true;
+            if (view()) {
+                view()->messageBox(TimeProtocol::clockSetFailure(failure).toString(),
+                                   QString::fromLatin1(TimeSyncTexts::kCaption), PageView::Icon::Stop);
+            }
+        }
+    }
+    const QString status = TimeProtocol::serverClockText(seconds) + difference;
+    if (TimeProtocol::exceedsAnHour(differenceSeconds) && view()) {
+        view()->messageBox(TimeSyncTexts::kOverAnHour.toString(),
+                           QString::fromLatin1(TimeSyncTexts::kCaption), PageView::Icon::Stop);
+    }
+    // The command line prints the results: the outcome goes there as well.
+    results().append(status + QStringLiteral("\r\n"));
+    if (clockRefused)
+        showError(status); // the time stays shown; the command did not do all it was asked
+    else
+        setStatusText(status);
+    setClock_ = false;
+    onStop();
+}
+
+void CTimeSync::setSntpInfo(const QString& text)
+{
+    sntpInfo_ = text;
+    if (view())
+        view()->setControlText(kSntpInfoId, text);
+    if (!text.isEmpty())
+        results().append(text + QStringLiteral("\r\n"));
+}
+
+void CTimeSync::showMachineTime()
+{
+    machineTime_ = localTimeOfDay(clock_.nowUtcMs());
+    if (view())
+        view()->setControlText(kMachineTimeId, machineTime_);
+}
+
+void CTimeSync::writeServiceType()
+{
+    app().settings().writeInt(QString::fromLatin1(kSection), QString::fromLatin1(kServiceTypeKey),
+                              serviceType_);
+}

@@ -1,0 +1,141 @@
+#include "services/TimeProtocol.h"
+
+#include "services/TimeSyncTexts.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+constexpr double kFractionScale = 4294967296.0; // 2^32
+
+std::uint32_t bigEndian32(QByteArrayView bytes, qsizetype at)
+{
+    std::uint32_t value = 0;
+    for (qsizetype i = at; i < at + 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+
+double timestamp(QByteArrayView bytes, qsizetype at)
+{
+    return bigEndian32(bytes, at) + bigEndian32(bytes, at + 4) / kFractionScale;
+}
+} // namespace
+
+std::optional<std::uint32_t> TimeProtocol::parseTimeValue(QByteArrayView reply)
+{
+    if (reply.size() < kTimeValueSize)
+        return std::nullopt;
+    return bigEndian32(reply, 0);
+}
+
+std::int32_t TimeProtocol::unixSeconds(std::uint32_t timeValue)
+{
+    return static_cast<std::int32_t>(timeValue - kEpochDifference);
+}
+
+QByteArray TimeProtocol::sntpRequest()
+{
+    QByteArray request(kSntpPacketSize, '\0');
+    request[0] = 0x0B;
+    return request;
+}
+
+std::optional<TimeProtocol::SntpReply> TimeProtocol::parseSntpReply(QByteArrayView reply)
+{
+    if (reply.size() < kSntpPacketSize)
+        return std::nullopt;
+    SntpReply fields;
+    const auto first = static_cast<unsigned char>(reply[0]);
+    fields.leapIndicator = first >> 6;
+    fields.version = (first >> 3) & 7;
+    fields.stratum = static_cast<signed char>(reply[1]);
+    for (int i = 0; i < 4; ++i)
+        fields.referenceId[i] = reply[12 + i];
+    fields.receiveTime = timestamp(reply, 32);
+    fields.transmitTime = timestamp(reply, 40);
+    return fields;
+}
+
+TimeProtocol::SntpOffset TimeProtocol::sntpOffset(double t1, double t4, const SntpReply& reply)
+{
+    SntpOffset result;
+    result.offset = ((reply.receiveTime - t1) + (reply.transmitTime - t4)) / 2;
+    // std::round takes halves away from zero.
+    result.shownDelta = result.offset - 3600 * std::round(result.offset / 3600);
+    const double corrected = t4 + result.offset;
+    const double whole = std::floor(corrected);
+    result.timeValue = static_cast<std::uint32_t>(static_cast<std::int64_t>(whole));
+    result.milliseconds = static_cast<int>((corrected - whole) * 1000);
+    return result;
+}
+
+double TimeProtocol::clockReading(std::int64_t utcMs)
+{
+    const std::int64_t seconds = utcMs >= 0 ? utcMs / 1000 : (utcMs - 999) / 1000;
+    const auto time = static_cast<std::time_t>(seconds);
+    std::tm fields{};
+    gmtime_r(&time, &fields);
+    fields.tm_isdst = -1;
+    const std::time_t asLocal = std::mktime(&fields);
+    return static_cast<double>(asLocal) + kEpochDifference + (utcMs - seconds * 1000) / 1000.0;
+}
+
+QString TimeProtocol::sntpInfoText(const SntpReply& reply)
+{
+    QString text =
+        QStringLiteral("SNTP Server Info: Stratum=%1,  NTP version=%2").arg(reply.stratum).arg(reply.version);
+    if (reply.stratum == 1) {
+        text += QStringLiteral(",  Ref Clock ID=") + QString::fromLatin1(reply.referenceId, 4) +
+                QStringLiteral(" (see RFC 1769)");
+    }
+    return text;
+}
+
+QString TimeProtocol::serverClockText(std::int32_t unixSeconds)
+{
+    const auto time = static_cast<std::time_t>(unixSeconds);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char buffer[128];
+    const std::size_t length = std::strftime(buffer, sizeof buffer, "Time Server Clock: %c. ", &local);
+    return QString::fromLocal8Bit(buffer, static_cast<qsizetype>(length));
+}
+
+QString TimeProtocol::sntpDeltaText(double shownDelta, bool settingClock)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer,
+                  settingClock ? "Delta: %.6f seconds before correction" : "Delta: %.6f seconds", shownDelta);
+    return QString::fromLatin1(buffer);
+}
+
+QString TimeProtocol::spanText(std::int64_t seconds)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "Delta: %lld days %02d:%02d:%02d",
+                  static_cast<long long>(seconds / 86400), static_cast<int>(seconds / 3600 % 24),
+                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    return QString::fromLatin1(buffer);
+}
+
+bool TimeProtocol::exceedsAnHour(double seconds)
+{
+    return std::abs(std::trunc(seconds / 60)) >= 60;
+}
+
+NumberedText TimeProtocol::clockSetFailure(int error)
+{
+    switch (error) {
+    case EPERM:
+    case EACCES:
+        return TimeSyncTexts::kNoPrivilege;
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return TimeSyncTexts::kSetUnsupported;
+    default:
+        return TimeSyncTexts::kSetFailed;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "services/ServiceTexts.h"
+
+// The texts of the Time Sync tab.
+namespace TimeSyncTexts {
+inline constexpr const char* kCaption = "Time Sync";
+inline constexpr const char* kDescription =
+    "TimeSync will display or correct the difference in time between your computer and a time server.";
+inline constexpr const char* kServerBox = "Reference Timebase Server";
+inline constexpr const char* kHostLabel = "HostName or IP address";
+inline constexpr const char* kProtocolBox = "Protocol";
+inline constexpr const char* kMachineTimeBox = "Machine Time";
+inline constexpr const char* kServiceTypeLabels[3] = {"Time TCP (RFC 868)", "Time UDP (RFC 868)",
+                                                      "SNTP (RFC 1769)"};
+inline constexpr const char* kQueryLabel = "Query Time";
+inline constexpr const char* kSyncLabel = "TimeSync";
+
+inline constexpr NumberedText kServiceTypeToolTips[3] = {
+    {179, "Query time server using TCP protocol."},
+    {180, "Query time server using UDP protocol."},
+    {181, "Query time server using SNTP protocol."},
+};
+inline constexpr NumberedText kQueryToolTip{
+    182, "Get the current time from a time server and display the difference."};
+inline constexpr NumberedText kSyncToolTip{183, "Synchronize your machine's time to the time server's time."};
+
+inline constexpr NumberedText kHostMissing{57461, "Error: No hostname or IP entered."};
+inline constexpr NumberedText kAddressZero{57468, "Invalid IP address returned from name lookup."};
+inline constexpr NumberedText kContacting{57469, "Contacting host..."};
+inline constexpr NumberedText kCorrupted{177, "Time Server data corrupted."};
+inline constexpr NumberedText kNotSynchronised{
+    57527, "SNTP Server is reporting that it is not current synchronized."};
+inline constexpr NumberedText kNoPrivilege{
+    184, "Error: You must have administrator privileges to set system time."};
+inline constexpr NumberedText kSetFailed{185, "Error setting system time."};
+inline constexpr NumberedText kSetUnsupported{186, "Error: Cannot set system time under Win32s."};
+inline constexpr NumberedText kOverAnHour{
+    57470, "The difference between the time server and this computer exceeds 60 minutes."};
+
+} // namespace TimeSyncTexts
