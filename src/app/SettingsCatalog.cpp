@@ -82,6 +82,15 @@ constexpr std::array kSettings{
     number("TraceSetup", "colWidth5", 0, kWidthMaximum, 400),
     text("TraceSetup", "lastQuery"),
 
+    number("ZodUdoreviSetup", "Timeout", 1, 10000, 2000),
+    number("ZodUdoreviSetup", "TTL", 1, 255, 64),
+    number("ZodUdoreviSetup", "Retries", 0, 255, 2),
+    number("ZodUdoreviSetup", "PacketLength", 4, 4000, 16),
+    flag("ZodUdoreviSetup", "DontFragmentPackets", 0),
+    flag("ZodUdoreviSetup", "TranslateIPs", 0),
+    text("ZodUdoreviSetup", "lastQueryStart"),
+    text("ZodUdoreviSetup", "lastQueryEnd"),
+
     text("DaytimeSetup", "lastQuery"),
     text("QuoteSetup", "lastQuery"),
     text("NSLOOKUPSetup", "lastQuery"),

@@ -61,6 +61,8 @@ protected:
     void takeHostEntry();
     // Adds the host text to the history, unless it is empty or already there.
     void recordHostText();
+    // Whether activation copies the AutoPaste host text `text` into the host field.
+    virtual bool takesAutoPaste(const QString&) const { return true; }
 
 private:
     void applyResultsFont();

@@ -5,6 +5,7 @@
 #include "services/CQuote.h"
 #include "ui/icmp/PingTabWidget.h"
 #include "ui/icmp/TraceRouteTabWidget.h"
+#include "ui/icmp/ZodUdoreviTabWidget.h"
 #include "ui/identd/IdentServerWidget.h"
 #include "ui/lookup/NameServerLookupWidget.h"
 #include "ui/services/ServiceTabWidget.h"
@@ -25,6 +26,7 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
     setMaker(TabCatalog::NameServerLookup, NameServerLookupWidget::makeTab);
     setMaker(TabCatalog::Ping, PingTabWidget::makeTab);
     setMaker(TabCatalog::TraceRoute, TraceRouteTabWidget::makeTab);
+    setMaker(TabCatalog::ZodUdorevi, ZodUdoreviTabWidget::makeTab);
     setMaker(TabCatalog::Daytime,
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CDaytime>(app)); });
     setMaker(TabCatalog::IdentServer, IdentServerWidget::makeTab);
