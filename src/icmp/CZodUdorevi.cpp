@@ -39,7 +39,8 @@ CZodUdorevi::CZodUdorevi(AppContext& app, MillisecondClock& clock, QObject* pare
 {
     sendBuffer_.replace(0, qsizetype(sizeof kEchoPayload), QByteArrayView(kEchoPayload, sizeof kEchoPayload));
     setup_ = ZodUdoreviSetup::read(app.settings());
-    translate_ = app.settings().readInt(SettingsCatalog::setting(ZodUdoreviSetup::kSection, "TranslateIPs")) != 0;
+    translate_ =
+        app.settings().readInt(SettingsCatalog::setting(ZodUdoreviSetup::kSection, "TranslateIPs")) != 0;
 
     step_.setSingleShot(true);
     connect(&step_, &QTimer::timeout, this, &CZodUdorevi::onStep);
@@ -138,7 +139,8 @@ void CZodUdorevi::onStart()
         if (HostsFileStore(path).addMarker() != HostsFileStore::WriteOutcome::Written) {
             if (view()) {
                 view()->beep();
-                view()->messageBox(text(HostsFileTexts::kCannotOpenForMarker), caption(), PageView::Icon::Stop);
+                view()->messageBox(text(HostsFileTexts::kCannotOpenForMarker), caption(),
+                                   PageView::Icon::Stop);
             }
             emit commandFinished(false);
             return;
@@ -174,8 +176,8 @@ void CZodUdorevi::onStart()
     }
     app().settings().writeText(kSection, QStringLiteral("lastQueryStart"), hostText());
     app().settings().writeText(kSection, QStringLiteral("lastQueryEnd"), endText_);
-    if (!openEchoPath({QStringLiteral("\r\n"), QStringLiteral("do IP net scan"),
-                       QStringLiteral("sequential IP PING")}))
+    if (!openEchoPath(
+            {QStringLiteral("\r\n"), QStringLiteral("do IP net scan"), QStringLiteral("sequential IP PING")}))
         return;
     current_ = *start;
     last_ = *end;
@@ -201,7 +203,8 @@ bool CZodUdorevi::openEchoPath(const EchoToolWording& wording)
         return true;
     raw_.chooseTtlOption(app().ttlOption, app().socketsData.description);
     if (raw_.setTtl(setup_.ttl) != 0)
-        results().append(text(ZodUdoreviTexts::kTtlError) + ParseSocketsError() + text(ZodUdoreviTexts::kTtlErrorTail));
+        results().append(text(ZodUdoreviTexts::kTtlError) + ParseSocketsError() +
+                         text(ZodUdoreviTexts::kTtlErrorTail));
     if (setup_.dontFragmentPackets && raw_.setDontFragment() != 0 && view())
         view()->messageBox(text(ZodUdoreviTexts::kNoDontFragment), caption(), PageView::Icon::Information);
     return true;
@@ -242,8 +245,8 @@ void CZodUdorevi::attempt()
 
 void CZodUdorevi::attemptRaw()
 {
-    const qint64 sent =
-        raw_.sendEcho(echoIdentifier(), sequence_, setup_.packetLength + 8, std::uint32_t(current_), sendBuffer_);
+    const qint64 sent = raw_.sendEcho(echoIdentifier(), sequence_, setup_.packetLength + 8,
+                                      std::uint32_t(current_), sendBuffer_);
     const bool failed = sent < 0;
     if (failed)
         results().append(text(ZodUdoreviTexts::kSendError).arg(ParseSocketsError()));
@@ -310,7 +313,8 @@ void CZodUdorevi::onEchoFinished(const EchoReply& reply)
     // others), a router's error only when gateways are not ignored. Verify
     // takes nothing but the entry's own address.
     const bool fromPinged = reply.address == pinged;
-    const bool routerCounts = command_ == Command::Scan && !ignoreGateway_ && reply.status != EchoStatus::kSuccess;
+    const bool routerCounts =
+        command_ == Command::Scan && !ignoreGateway_ && reply.status != EchoStatus::kSuccess;
     if (reply.answered && (fromPinged || routerCounts))
         responded(reply.address);
     else
@@ -366,8 +370,8 @@ void CZodUdorevi::writeResponder(Responder responder)
                          QStringLiteral("\r\n"));
     } else {
         if (addToHosts_) {
-            const QString line =
-                HostsFileStore::resultsLine(HostsFileStore(hostsPath()).addEntry(responder.address, *responder.name));
+            const QString line = HostsFileStore::resultsLine(
+                HostsFileStore(hostsPath()).addEntry(responder.address, *responder.name));
             if (!line.isEmpty())
                 results().append(line);
         }
@@ -479,7 +483,8 @@ void CZodUdorevi::endCommand()
         results().append(text(ZodUdoreviTexts::kCountLine).arg(responded_).arg(pinged_));
     if (raw_.isOpen()) {
         if (const int error = raw_.close(); error != 0)
-            results().append(QStringLiteral("\r\n") + socketsErrorText(error) + text(ZodUdoreviTexts::kCloseError));
+            results().append(QStringLiteral("\r\n") + socketsErrorText(error) +
+                             text(ZodUdoreviTexts::kCloseError));
     }
     verifyEntries_.clear();
     command_ = Command::None;

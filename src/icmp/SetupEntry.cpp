@@ -23,9 +23,12 @@ std::variant<int, QString> check(const KnownSetting& setting, bool digitsOnly, c
             value = -1;
     }
     if (!isNumber)
-        return QString::fromLatin1(digitsOnly ? "Please enter a positive integer." : "Please enter an integer.");
+        return QString::fromLatin1(digitsOnly ? "Please enter a positive integer."
+                                              : "Please enter an integer.");
     if (value < setting.minimum || value > setting.maximum)
-        return QStringLiteral("Please enter an integer between %1 and %2.").arg(setting.minimum).arg(setting.maximum);
+        return QStringLiteral("Please enter an integer between %1 and %2.")
+            .arg(setting.minimum)
+            .arg(setting.maximum);
     return int(value);
 }
 

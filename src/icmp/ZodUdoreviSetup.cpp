@@ -14,8 +14,8 @@ const std::array<ZodUdoreviSetup::Field, 4> ZodUdoreviSetup::kNumberFields = {{
 const std::array<const ZodUdoreviSetup::Field*, 4> ZodUdoreviSetup::kCheckOrder = {
     &kNumberFields[1], &kNumberFields[0], &kNumberFields[2], &kNumberFields[3]};
 
-const ZodUdoreviSetup::Flag ZodUdoreviSetup::kDontFragment = {1267, "Don't Fragment Packets", "DontFragmentPackets",
-                                                              &ZodUdoreviSetup::dontFragmentPackets};
+const ZodUdoreviSetup::Flag ZodUdoreviSetup::kDontFragment = {
+    1267, "Don't Fragment Packets", "DontFragmentPackets", &ZodUdoreviSetup::dontFragmentPackets};
 
 const KnownSetting& ZodUdoreviSetup::Field::setting() const
 {

@@ -4,11 +4,10 @@
 namespace ZodUdoreviTexts {
 inline constexpr const char* kCaption = "ZodUdorevi"; // of its message boxes
 inline constexpr const char* kReady = "Ready.";
-inline constexpr const char* kCancelling = "Attempting cancellation...";                    // 13
-inline constexpr const char* kPinging = "Ping %1-> %2";                                     // attempt, address
-inline constexpr const char* kVerifyPinging = "Ping %1-> %2 %3";                            // and the name
-inline constexpr const char* kResolving = "Resolving host name by address.";                // 57443
-inline constexpr const char* kIntroduction =                                                // 57467
+inline constexpr const char* kCancelling = "Attempting cancellation...";     // 13
+inline constexpr const char* kPinging = "Ping %1-> %2";                      // attempt, address
+inline constexpr const char* kResolving = "Resolving host name by address."; // 57443
+inline constexpr const char* kIntroduction =                                 // 57467
     "This function pings every IP address between the limits set above.\r\n"
     "This function will also ping every IP address in the hosts file.";
 
@@ -28,25 +27,15 @@ inline constexpr const char* kShortSend = "\r\nerror: sendto wrote %1 bytes, ret
 inline constexpr const char* kReceiveError = "\r\nrecvfrom error: %1\r\n";
 inline constexpr const char* kCloseError = "\r\nError closing socket.";
 
-inline constexpr const char* kNoHostsFolder = "Error locating hosts file directory/folder."; // 57524
-inline constexpr const char* kCannotOpenHostsForAdd =                                      // 57433
-    "Unable to open hosts file. Uncheck the \"Add responding IPs to hosts file\" button.";
-inline constexpr const char* kHostsOpenError = "\r\nError opening hosts file.";
-inline constexpr const char* kHostsWriteError = "\r\nError writing hosts file.";
-inline constexpr const char* kHostsLocked = "\r\nThe hosts file is locked by another program; %1 was not added.";
-inline constexpr const char* kRefusedName =
-    "\r\nThe name of %1 is no valid host name and was not added to the hosts file.";
-inline constexpr const char* kOk = "\tOK\r\n";
-inline constexpr const char* kNoResponse = "\tNo response\r\n";
-inline constexpr const char* kNothingToSave = "Nothing to save. Command cancelled."; // 158
-
-inline constexpr const char* kStartToolTip = "Start a sequential ping scan for responding systems.";   // 57368
-inline constexpr const char* kStopToolTip = "Cancel current activity.";                                // 57348
-inline constexpr const char* kSetupToolTip = "This function's setup.";                                 // 57355
-inline constexpr const char* kTranslateToolTip = "Translate the responding IP addresses into host names."; // 57374
-inline constexpr const char* kIgnoreToolTip = "Ignore host unreachable ping responses from default gateways."; // 57371
-inline constexpr const char* kAddToolTip = "Add responding systems to hosts file, if present.";       // 57372
-inline constexpr const char* kVerifyToolTip = "Ping each IP address in the hosts file.";              // 57373
+inline constexpr const char* kStartToolTip = "Start a sequential ping scan for responding systems."; // 57368
+inline constexpr const char* kStopToolTip = "Cancel current activity.";                              // 57348
+inline constexpr const char* kSetupToolTip = "This function's setup.";                               // 57355
+inline constexpr const char* kTranslateToolTip =
+    "Translate the responding IP addresses into host names."; // 57374
+inline constexpr const char* kIgnoreToolTip =
+    "Ignore host unreachable ping responses from default gateways.";                            // 57371
+inline constexpr const char* kAddToolTip = "Add responding systems to hosts file, if present."; // 57372
+inline constexpr const char* kVerifyToolTip = "Ping each IP address in the hosts file.";        // 57373
 inline constexpr const char* kHelpToolTip =
     "Click here to go to web help for this tab using your default web browser."; // 57542
 } // namespace ZodUdoreviTexts

@@ -3,8 +3,8 @@
 
 #include "ZodUdoreviPageHarness.h"
 #include "fixtures/NetnsLab.h"
-#include "icmp/ScanClassifier.h"
 #include "icmp/ReceivedDatagram.h"
+#include "icmp/ScanClassifier.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +129,8 @@ TEST(CZodUdoreviTest, SetupChecksTtlTimeoutLengthAndRetriesInThatOrderAndWritesA
     using Refusal = ZodUdoreviSetup::Refusal;
     EXPECT_EQ(std::get<Refusal>(accept()), (Refusal{kTtl, "Please enter a positive integer."}));
     texts[kTtl] = "255";
-    EXPECT_EQ(std::get<Refusal>(accept()), (Refusal{kTimeout, "Please enter an integer between 1 and 10000."}));
+    EXPECT_EQ(std::get<Refusal>(accept()),
+              (Refusal{kTimeout, "Please enter an integer between 1 and 10000."}));
     texts[kTimeout] = "10000";
     EXPECT_EQ(std::get<Refusal>(accept()), (Refusal{kLength, "Please enter an integer."}));
     texts[kLength] = "3";
@@ -147,14 +148,20 @@ TEST(CZodUdoreviTest, SetupChecksTtlTimeoutLengthAndRetriesInThatOrderAndWritesA
     ZodUdoreviSetup values = std::get<ZodUdoreviSetup>(accept());
     values.dontFragmentPackets = true;
     tab.zodView.answerDialog(values);
-    for (const auto& [key, value] : std::map<QString, int>{
-             {"Timeout", 10000}, {"TTL", 255}, {"PacketLength", 4000}, {"Retries", 0}, {"DontFragmentPackets", 1}})
+    for (const auto& [key, value] : std::map<QString, int>{{"Timeout", 10000},
+                                                           {"TTL", 255},
+                                                           {"PacketLength", 4000},
+                                                           {"Retries", 0},
+                                                           {"DontFragmentPackets", 1}})
         EXPECT_EQ(tab.settings.readInt(kSection, key, -1), value) << key.toStdString();
 }
 
 TEST(CZodUdoreviTest, CommandLineUsage)
 {
-    const QStringList wrong[] = {{}, {"10.0.0.1"}, {"10.0.0.1", "10.0.0.2", "10.0.0.3"}, {"--verify", "10.0.0.1"},
+    const QStringList wrong[] = {{},
+                                 {"10.0.0.1"},
+                                 {"10.0.0.1", "10.0.0.2", "10.0.0.3"},
+                                 {"--verify", "10.0.0.1"},
                                  {"--fast", "10.0.0.1", "10.0.0.2"}};
     for (const QStringList& args : wrong) {
         ZodUdoreviPageHarness tab;
@@ -200,17 +207,19 @@ TEST(ScanClassifierTest, OnlyThisAttemptsAnswersAboutTheAddressPingedCount)
         const char* name;
         QByteArray bytes;
         std::uint32_t sender;
-        V ignoring;  // with the Ignore box checked
-        V counting;  // with it clear
+        V ignoring; // with the Ignore box checked
+        V counting; // with it clear
     };
     const Case cases[] = {
         {"our reply", echoReply(kId, kSeq), kPinged, V::Responded, V::Responded},
         {"another pinger's reply from the host", echoReply(0x4321, kSeq), kPinged, V::KeepWaiting,
          V::KeepWaiting},
-        {"a late reply to the last attempt", echoReply(kId, kSeq - 1), kPinged, V::KeepWaiting, V::KeepWaiting},
+        {"a late reply to the last attempt", echoReply(kId, kSeq - 1), kPinged, V::KeepWaiting,
+         V::KeepWaiting},
         {"our identifier and sequence from elsewhere", echoReply(kId, kSeq), kRouter, V::KeepWaiting,
          V::KeepWaiting},
-        {"the router about our request", unreachable(kId, kSeq, kPinged), kRouter, V::Unanswered, V::Responded},
+        {"the router about our request", unreachable(kId, kSeq, kPinged), kRouter, V::Unanswered,
+         V::Responded},
         {"the host itself about our request", unreachable(kId, kSeq, kPinged), kPinged, V::Responded,
          V::Responded},
         {"the router, late, about the last address", unreachable(kId, kSeq - 1, kPinged - 1), kRouter,
@@ -266,9 +275,16 @@ TEST_P(ScanLoopbackTest, ListsEachAddressThatAnswersInOrderWithItsNameWhenAsked)
     };
     const Case cases[] = {
         {"one address", "127.0.0.1", "127.0.0.1", false, {"127.0.0.1"}},
-        {"across an octet", "127.0.0.254", "127.0.1.1", false,
+        {"across an octet",
+         "127.0.0.254",
+         "127.0.1.1",
+         false,
          {"127.0.0.254", "127.0.0.255", "127.0.1.0", "127.0.1.1"}},
-        {"with names, and ? for none", " 127.0.0.1 ", "127.0.0.2", true, {"127.0.0.1\tlocalhost", "127.0.0.2\t?"}},
+        {"with names, and ? for none",
+         " 127.0.0.1 ",
+         "127.0.0.2",
+         true,
+         {"127.0.0.1\tlocalhost", "127.0.0.2\t?"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,7 +390,8 @@ TEST_P(ScanLoopbackTest, AddingRespondersWritesTheMarkerOnceAScanAndNoEntryTwice
     for (int scan = 0; scan < 2; ++scan) {
         SCOPED_TRACE(scan);
         ASSERT_TRUE(tab.run("127.0.0.1", "127.0.0.2"));
-        EXPECT_EQ(tab.results(), scanText("127.0.0.1", "127.0.0.2", {"127.0.0.1\tlocalhost", "127.0.0.2\t?"}, 2));
+        EXPECT_EQ(tab.results(),
+                  scanText("127.0.0.1", "127.0.0.2", {"127.0.0.1\tlocalhost", "127.0.0.2\t?"}, 2));
     }
     const QByteArray marker = "#Lanterna IP entries entered after this point in normal and uppercase.\n";
     // localhost is listed already; 127.0.0.2 has no name to add.
@@ -392,8 +409,8 @@ TEST_P(ScanLoopbackTest, AddingToAHostsFileThatCannotBeOpenedStartsNoScan)
     ASSERT_EQ(tab.view.messageBoxes.size(), 1);
     EXPECT_EQ(tab.view.messageBoxes[0],
               (RecordingView::MessageBox{
-                  "Unable to open hosts file. Uncheck the \"Add responding IPs to hosts file\" button.", "ZodUdorevi",
-                  PageView::Icon::Stop}));
+                  "Unable to open hosts file. Uncheck the \"Add responding IPs to hosts file\" button.",
+                  "ZodUdorevi", PageView::Icon::Stop}));
     EXPECT_TRUE(tab.results().startsWith("This function pings"));
     EXPECT_EQ(hosts.contents(), "<missing>");
 }
@@ -423,8 +440,8 @@ TEST_P(ScanLoopbackTest, VerifyOfASilentOrMissingOrEmptyFile)
         EXPECT_TRUE(tab.statuses().contains("Ping 2-> 127.0.0.1 localhost"));
     }
     const std::pair<QByteArray, const char*> refusals[] = {
-        {"<missing>",
-         "Unable to open hosts file--file not found.\nIf you are using Windows 95, use hosts.sam to create one."},
+        {"<missing>", "Unable to open hosts file--file not found.\nIf you are using Windows 95, use "
+                      "hosts.sam to create one."},
         {"", "Hosts file is 0 bytes long. Nothing to do."},
     };
     for (const auto& [contents, message] : refusals) {

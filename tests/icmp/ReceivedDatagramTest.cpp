@@ -153,9 +153,8 @@ TEST(ReceivedDatagramTest, UnreachableQuotesTheDestinationOfTheRequestInHostByte
     EXPECT_EQ(datagram.quoted->sequence, 0x0042);
 
     // A quote without its IP header names no destination; an echo reply quotes nothing.
-    const ReceivedDatagram bare =
-        ReceivedDatagram::parse(ipHeader(5, 64) + icmpMessage(3, 1, 0, 0, 0) + icmpMessage(8, 0, kOurs, 1, 0),
-                                kSender);
+    const ReceivedDatagram bare = ReceivedDatagram::parse(
+        ipHeader(5, 64) + icmpMessage(3, 1, 0, 0, 0) + icmpMessage(8, 0, kOurs, 1, 0), kSender);
     ASSERT_TRUE(bare.quoted.has_value());
     EXPECT_FALSE(bare.quoted->destination.has_value());
     EXPECT_FALSE(ReceivedDatagram::parse(ipHeader(5, 64) + icmpMessage(0, 0, kOurs, 1, 28), kSender).quoted);

@@ -32,15 +32,17 @@ TEST(ScanCommandLine, AddsRespondersToTheNamedHostsFileVerifiesItAndLeavesTheSys
     qputenv("LANTERNA_HOSTS_FILE", hostsPath.toLocal8Bit());
     const QByteArray systemBefore = contentsOf("/etc/hosts");
 
-    const ProgramRun scan = runLanterna({"scan", "--add-to-hosts", "127.0.0.1", "127.0.0.2"}, home.path(), true);
+    const ProgramRun scan =
+        runLanterna({"scan", "--add-to-hosts", "127.0.0.1", "127.0.0.2"}, home.path(), true);
     const ProgramRun verify =
         runLanterna({"--set", "ZodUdoreviSetup/Timeout=200", "scan", "--verify"}, home.path(), true);
     const ProgramRun usage = runLanterna({"scan", "127.0.0.1"}, home.path());
     qputenv("LANTERNA_HOSTS_FILE", savedVariable);
 
     EXPECT_EQ(scan.status, 0) << scan.err.toStdString();
-    EXPECT_EQ(scan.out, "[ZodUdorevi Ping Scan of 127.0.0.1 -> 127.0.0.2]\n\n127.0.0.1\tlocalhost\n127.0.0.2\t?\n"
-                        "\n2 IP addresses responded from a total of 2 IP addresses pinged.\n");
+    EXPECT_EQ(scan.out,
+              "[ZodUdorevi Ping Scan of 127.0.0.1 -> 127.0.0.2]\n\n127.0.0.1\tlocalhost\n127.0.0.2\t?\n"
+              "\n2 IP addresses responded from a total of 2 IP addresses pinged.\n");
     // The file's last line gets its line end before anything is added.
     EXPECT_EQ(contentsOf(hostsPath),
               "127.0.0.3 three\n#Lanterna IP entries entered after this point in normal and uppercase.\n"

@@ -116,8 +116,7 @@ TEST_P(ZodUdoreviLabTest, AnotherPingerBesideTheScanListsNoSilentAddress)
     ASSERT_EQ(other.open(), 0);
     std::uint16_t sequence = 0;
     QTimer pinger;
-    QObject::connect(&pinger, &QTimer::timeout,
-                     [&] { other.sendEcho(0x7777, ++sequence, 56, 0x0AC80202); });
+    QObject::connect(&pinger, &QTimer::timeout, [&] { other.sendEcho(0x7777, ++sequence, 56, 0x0AC80202); });
     pinger.start(5);
     create();
     ASSERT_TRUE(tab.run("10.200.2.3", "10.200.2.3"));

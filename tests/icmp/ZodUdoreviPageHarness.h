@@ -1,12 +1,12 @@
 #pragma once
 
 #include "IcmpTestSupport.h"
+#include "PingPageHarness.h" // its RecordingSheet, shared by the ICMP tests
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"
 #include "fixtures/EventLoopWait.h"
 #include "fixtures/LoopbackResolver.h"
 #include "fixtures/RecordingResultsPaneView.h"
-#include "PingPageHarness.h" // its RecordingSheet, shared by the ICMP tests
 #include "fixtures/RecordingView.h"
 #include "icmp/CZodUdorevi.h"
 #include "icmp/ZodUdoreviPageView.h"

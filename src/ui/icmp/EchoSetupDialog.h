@@ -62,9 +62,11 @@ public:
     {
         Setup entered = values_;
         entered.*Setup::kDontFragment.value = dontFragment_->isChecked();
-        const auto checked = Setup::accept(entered, [this](int controlId) { return numberField(controlId)->text(); });
+        const auto checked =
+            Setup::accept(entered, [this](int controlId) { return numberField(controlId)->text(); });
         if (const auto* refusal = std::get_if<typename Setup::Refusal>(&checked)) {
-            auto* box = new QMessageBox(QMessageBox::Warning, caption_, refusal->message, QMessageBox::Ok, this);
+            auto* box =
+                new QMessageBox(QMessageBox::Warning, caption_, refusal->message, QMessageBox::Ok, this);
             box->setAttribute(Qt::WA_DeleteOnClose);
             QLineEdit* wrong = numberField(refusal->controlId);
             connect(box, &QMessageBox::finished, wrong, [wrong] {
@@ -79,7 +81,10 @@ public:
     }
 
 private:
-    static QString translated(const char* text) { return QCoreApplication::translate("EchoSetupDialog", text); }
+    static QString translated(const char* text)
+    {
+        return QCoreApplication::translate("EchoSetupDialog", text);
+    }
 
     Setup values_;
     QString caption_;

@@ -38,19 +38,20 @@ ZodUdoreviTabWidget::ZodUdoreviTabWidget(CZodUdorevi& page, QWidget* parent) : P
     end_ = new HostComboBox(this);
     registerControl(CZodUdorevi::kStartId, start_);
     registerControl(CZodUdorevi::kEndId, end_);
-    QPushButton* startButton = button(CZodUdorevi::kStartButtonId, tr("Start"), ZodUdoreviTexts::kStartToolTip);
+    QPushButton* startButton =
+        button(CZodUdorevi::kStartButtonId, tr("Start"), ZodUdoreviTexts::kStartToolTip);
     startButton->setDefault(true);
     QPushButton* stop = button(CZodUdorevi::kStopId, tr("Stop"), ZodUdoreviTexts::kStopToolTip);
     QPushButton* setup = button(CZodUdorevi::kSetupId, tr("Setup..."), ZodUdoreviTexts::kSetupToolTip);
     QPushButton* verify =
         button(CZodUdorevi::kVerifyId, tr("Verify hosts file IPs"), ZodUdoreviTexts::kVerifyToolTip);
-    QCheckBox* translate =
-        checkBox(CZodUdorevi::kTranslateId, tr("Translate IPs to Host Names"), ZodUdoreviTexts::kTranslateToolTip);
-    QCheckBox* ignore = checkBox(CZodUdorevi::kIgnoreGatewayId,
-                                 tr("Ignore gateway/router responses (host/net unreachable)"),
-                                 ZodUdoreviTexts::kIgnoreToolTip);
-    QCheckBox* add =
-        checkBox(CZodUdorevi::kAddToHostsId, tr("Add responding IPs to hosts file"), ZodUdoreviTexts::kAddToolTip);
+    QCheckBox* translate = checkBox(CZodUdorevi::kTranslateId, tr("Translate IPs to Host Names"),
+                                    ZodUdoreviTexts::kTranslateToolTip);
+    QCheckBox* ignore =
+        checkBox(CZodUdorevi::kIgnoreGatewayId, tr("Ignore gateway/router responses (host/net unreachable)"),
+                 ZodUdoreviTexts::kIgnoreToolTip);
+    QCheckBox* add = checkBox(CZodUdorevi::kAddToHostsId, tr("Add responding IPs to hosts file"),
+                              ZodUdoreviTexts::kAddToolTip);
 
     auto* activity = new ActivityIndicator(this);
     activity->setRunning(false);
