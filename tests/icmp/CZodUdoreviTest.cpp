@@ -455,6 +455,21 @@ TEST_P(ScanLoopbackTest, VerifyOfASilentOrMissingOrEmptyFile)
     }
 }
 
+TEST_P(ScanLoopbackTest, StopDuringAVerifyEndsItWithoutAVerdictForTheEntryUnderWay)
+{
+    enter(true);
+    tab.setSetting("Timeout", 5000);
+    ScopedHostsFile hosts("127.0.0.1 localhost\n127.0.0.2 two\n");
+    create();
+    tab.page->onVerify();
+    ASSERT_TRUE(waitUntil([&] { return tab.page->phase() == CZodUdorevi::Phase::Waiting; }));
+    tab.page->onStop();
+    EXPECT_EQ(tab.finished, QList<bool>{true});
+    EXPECT_EQ(tab.results(), "127.0.0.1\tlocalhost");
+    EXPECT_EQ(tab.page->statusText(), "Ready.");
+    EXPECT_FALSE(tab.page->isBusy());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, ScanLoopbackTest,
                          ::testing::Values(Path{"EchoService", 0}, Path{"RawSocket", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
