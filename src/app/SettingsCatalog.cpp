@@ -88,6 +88,10 @@ constexpr std::array kSettings{
     number("ZodUdoreviSetup", "PacketLength", 4, 4000, 16),
     flag("ZodUdoreviSetup", "DontFragmentPackets", 0),
     flag("ZodUdoreviSetup", "TranslateIPs", 0),
+    flag("ZodUdoreviSetup", "ParallelScan", 0),
+    number("ZodUdoreviSetup", "ScanRate", 1, 100000, 1000),
+    // Within the kernel's neighbour table (gc_thresh3 = 1024) for a range on the local link.
+    number("ZodUdoreviSetup", "MaxOutstanding", 1, 30000, 1000),
     text("ZodUdoreviSetup", "lastQueryStart"),
     text("ZodUdoreviSetup", "lastQueryEnd"),
 

@@ -16,6 +16,8 @@
 namespace {
 const QString kSection = QString::fromLatin1(ZodUdoreviSetup::kSection);
 constexpr int kSendBufferSize = 4096;
+// Names looked up at once by a parallel scan.
+constexpr int kMaxParallelNames = 8;
 // 19 characters and a zero byte, at the start of every request's data.
 constexpr char kEchoPayload[] = "Lanterna range scan";
 static_assert(sizeof kEchoPayload == 20);
@@ -49,6 +51,14 @@ CZodUdorevi::CZodUdorevi(AppContext& app, MillisecondClock& clock, QObject* pare
     connect(&raw_, &RawEchoSocket::receiveFailed, this, &CZodUdorevi::onReceiveFailed);
     connect(&raw_, &RawEchoSocket::waitTimedOut, this, [this] { schedule(Next::AfterUnanswered); });
     connect(&service_, &EchoService::finished, this, &CZodUdorevi::onEchoFinished);
+    connect(&parallelScan_, &ParallelScan::addressDone, this, &CZodUdorevi::onParallelAddress);
+    connect(&parallelScan_, &ParallelScan::sendFailed, this, [this](std::uint32_t, int error) {
+        results().append(text(ZodUdoreviTexts::kSendError).arg(socketsErrorText(error)));
+    });
+    connect(&parallelScan_, &ParallelScan::finished, this, [this] {
+        parallelDone_ = true;
+        writeParallel();
+    });
 }
 
 CZodUdorevi::~CZodUdorevi() = default;
@@ -176,6 +186,10 @@ void CZodUdorevi::onStart()
     }
     app().settings().writeText(kSection, QStringLiteral("lastQueryStart"), hostText());
     app().settings().writeText(kSection, QStringLiteral("lastQueryEnd"), endText_);
+    if (app().settings().readInt(SettingsCatalog::setting(ZodUdoreviSetup::kSection, "ParallelScan")) != 0) {
+        startParallel(*start, *end);
+        return;
+    }
     if (!openEchoPath(
             {QStringLiteral("\r\n"), QStringLiteral("do IP net scan"), QStringLiteral("sequential IP PING")}))
         return;
@@ -346,6 +360,20 @@ void CZodUdorevi::responded(std::uint32_t address)
 
 void CZodUdorevi::onNameFinished(std::uint64_t id, int error, const HostEntry& entry)
 {
+    if (parallel_) {
+        for (Pending& pending : pending_) {
+            if (id == 0 || pending.lookupId != id)
+                continue;
+            pending.lookupId = 0;
+            pending.responder.name = error == 0 ? entry.officialName : QString();
+            pending.ready = true;
+            --namesInFlight_;
+            nameParallel();
+            writeParallel();
+            return;
+        }
+        return;
+    }
     if (id == 0 || id != lookupId_)
         return;
     lookupId_ = 0;
@@ -361,6 +389,12 @@ void CZodUdorevi::nameFound(int error, const HostEntry& entry)
 }
 
 void CZodUdorevi::writeResponder(Responder responder)
+{
+    writeLine(std::move(responder));
+    nextTarget();
+}
+
+void CZodUdorevi::writeLine(Responder responder)
 {
     const QString dotted = PingOutcome::dotted(responder.address);
     if (!responder.name) {
@@ -379,7 +413,107 @@ void CZodUdorevi::writeResponder(Responder responder)
     }
     ++responded_;
     responders_.push_back(std::move(responder));
-    nextTarget();
+}
+
+bool CZodUdorevi::startParallel(std::uint32_t start, std::uint32_t end)
+{
+    const SettingsStore& settings = app().settings();
+    const auto setting = [&settings](const char* key) {
+        return settings.readInt(SettingsCatalog::setting(ZodUdoreviSetup::kSection, key));
+    };
+    ParallelScan::Options options;
+    options.timeout = setup_.timeout;
+    options.retries = setup_.retries;
+    options.ttl = setup_.ttl;
+    options.dataLength = setup_.packetLength + 8;
+    options.dontFragment = setup_.dontFragmentPackets;
+    options.ignoreGateway = ignoreGateway_;
+    options.rate = setting("ScanRate");
+    options.maxOutstanding = setting("MaxOutstanding");
+    options.identifier = echoIdentifier();
+    const bool raw =
+        EchoTransportChoice::probe(app().ttlOption).path() == EchoTransportChoice::Path::RawSocket;
+    parallel_ = true;
+    parallelDone_ = false;
+    pending_.clear();
+    namesInFlight_ = 0;
+    phase_ = Phase::Waiting;
+    setStatusText(text(ZodUdoreviTexts::kParallelScanning));
+    const int error =
+        parallelScan_.start(raw ? ParallelScan::Path::RawSocket : ParallelScan::Path::EchoService, start, end,
+                            options, sendBuffer_);
+    if (error != 0) {
+        parallel_ = false;
+        results().setText(EchoTransportChoice(app().ttlOption, false)
+                              .failureText({QStringLiteral("\r\n"), QStringLiteral("do IP net scan"),
+                                            QStringLiteral("sequential IP PING")},
+                                           error));
+        command_ = Command::None;
+        phase_ = Phase::Idle;
+        setBusy(false);
+        emit animationRunning(false);
+        setStatusText(text(ZodUdoreviTexts::kReady));
+        emit commandFinished(false);
+        return false;
+    }
+    return true;
+}
+
+void CZodUdorevi::onParallelAddress(std::uint32_t pinged, std::optional<std::uint32_t> answeredBy)
+{
+    if (!answeredBy)
+        return;
+    pending_.push_back({Responder{pinged, *answeredBy, std::nullopt}, 0, !translate_});
+    nameParallel();
+    writeParallel();
+}
+
+void CZodUdorevi::nameParallel()
+{
+    for (Pending& entry : pending_) {
+        if (namesInFlight_ >= kMaxParallelNames)
+            return;
+        if (entry.ready || entry.lookupId != 0)
+            continue;
+        entry.lookupId = lookup_.lookupByAddress(entry.responder.address);
+        if (entry.lookupId == 0) {
+            entry.responder.name = QString();
+            entry.ready = true;
+        } else {
+            ++namesInFlight_;
+        }
+    }
+}
+
+void CZodUdorevi::writeParallel()
+{
+    while (!pending_.empty() && pending_.front().ready) {
+        writeLine(pending_.front().responder);
+        pending_.pop_front();
+    }
+    if (!parallelDone_ || !pending_.empty())
+        return;
+    parallel_ = false;
+    pinged_ = parallelScan_.pingedCount();
+    if (!ignoreGateway_)
+        results().append(text(ZodUdoreviTexts::kGatewayNote));
+    endCommand();
+}
+
+void CZodUdorevi::stopParallel()
+{
+    parallelScan_.stop();
+    for (Pending& entry : pending_) {
+        if (entry.lookupId != 0)
+            lookup_.cancel(entry.lookupId);
+        if (!entry.ready) {
+            entry.responder.name = QString();
+            entry.ready = true;
+        }
+    }
+    namesInFlight_ = 0;
+    parallelDone_ = true;
+    writeParallel();
 }
 
 void CZodUdorevi::afterUnanswered()
@@ -500,6 +634,13 @@ void CZodUdorevi::onStop()
     setStatusText(text(ZodUdoreviTexts::kCancelling));
     setBusy(false);
     emit animationRunning(false);
+    if (parallel_) {
+        stopParallel();
+        setStatusText(text(ZodUdoreviTexts::kReady));
+        if (view())
+            view()->setFocus(kStartId);
+        return;
+    }
     if (lookupId_ != 0) {
         lookup_.cancel(lookupId_);
         lookupId_ = 0;

@@ -7,6 +7,7 @@
 #include "icmp/EchoService.h"
 #include "icmp/HostsFile.h"
 #include "icmp/MillisecondClock.h"
+#include "icmp/ParallelScan.h"
 #include "icmp/RawEchoSocket.h"
 #include "icmp/ZodUdoreviSetup.h"
 #include "support/HostLookup.h"
@@ -14,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -131,6 +133,12 @@ private:
     void onNameFinished(std::uint64_t id, int error, const HostEntry& entry);
     void nameFound(int error, const HostEntry& entry);
     void writeResponder(Responder responder);
+    void writeLine(Responder responder);
+    bool startParallel(std::uint32_t start, std::uint32_t end);
+    void onParallelAddress(std::uint32_t pinged, std::optional<std::uint32_t> answeredBy);
+    void nameParallel();
+    void writeParallel();
+    void stopParallel();
     void verifyEntry();
     void endCommand();
 
@@ -162,6 +170,16 @@ private:
     std::vector<Responder> responders_;
     std::optional<Responder> naming_;
     std::uint64_t lookupId_ = 0;
+    // The parallel scan's answers in address order, each waiting for its name.
+    struct Pending {
+        Responder responder;
+        std::uint64_t lookupId = 0;
+        bool ready = false;
+    };
+    bool parallel_ = false;
+    bool parallelDone_ = false;
+    std::deque<Pending> pending_;
+    int namesInFlight_ = 0;
     std::vector<HostsFile::VerifyEntry> verifyEntries_;
     std::size_t verifyIndex_ = 0;
 
@@ -169,4 +187,5 @@ private:
     QTimer step_;
     RawEchoSocket raw_;
     EchoService service_;
+    ParallelScan parallelScan_;
 };

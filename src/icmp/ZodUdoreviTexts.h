@@ -17,6 +17,12 @@ inline constexpr const char* kNotNumeric = "Both start and end IPs must be numer
 inline constexpr const char* kCountLine =
     "\r\n%1 IP addresses responded from a total of %2 IP addresses pinged.\r\n";
 inline constexpr const char* kUnknownName = "?";
+inline constexpr const char* kParallelScanning = "Scanning in parallel...";
+// Routers send few unreachable messages (a burst of 6, then about 1 a second),
+// so with the Ignore box clear a parallel scan sees only some of them.
+inline constexpr const char* kGatewayNote =
+    "\r\nNote: routers rate-limit their unreachable messages, so a parallel scan lists only a few "
+    "gateway answers.";
 
 inline constexpr const char* kTtlError = "\r\nsetsockopt error setting TTL:\r\n";
 inline constexpr const char* kTtlErrorTail = "\r\nThe following data may not be valid.\r\n";
