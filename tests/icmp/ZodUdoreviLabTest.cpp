@@ -19,6 +19,7 @@ namespace {
 struct Path {
     const char* name;
     int ttlOption; // 0 takes the echo service, which the client admits; 1 the raw socket
+    bool parallel; // the parallel scan, which must give the same lines
 };
 
 void PrintTo(const Path& path, std::ostream* os)
@@ -51,10 +52,14 @@ protected:
         if (!lab.unavailableReason().isEmpty())
             GTEST_SKIP() << lab.unavailableReason().toStdString();
         ASSERT_TRUE(lab.buildError().isEmpty()) << lab.buildError().toStdString();
+        // A neighbour the router failed to find in an earlier test would be
+        // reported unreachable at once rather than after its lookup.
+        ASSERT_TRUE(lab->exec("router", {"ip", "neigh", "flush", "all"})) << lab->error().toStdString();
         inside = lab->enter("client");
         ASSERT_TRUE(inside->ok());
         tab.setSetting("Retries", 0);
         tab.setSetting("Timeout", 400);
+        tab.setSetting("ParallelScan", GetParam().parallel ? 1 : 0);
     }
     void create() { tab.create(GetParam().ttlOption); }
 
@@ -92,8 +97,15 @@ TEST_P(ZodUdoreviLabTest, TheIgnoreBoxDecidesWhetherTheRoutersUnreachableCounts)
         tab.page->onIgnoreGatewayToggled(c.ignore);
         const qsizetype attemptsBefore = tab.statuses().filter("Ping ").size();
         ASSERT_TRUE(tab.run("10.200.8.1", "10.200.8.2"));
-        EXPECT_EQ(tab.results(), scanText("10.200.8.1", "10.200.8.2", c.lines, 2));
-        EXPECT_EQ(tab.statuses().filter("Ping ").size() - attemptsBefore, 2 * c.attemptsEach);
+        const QString note = !c.ignore && GetParam().parallel
+                                 ? "\r\nNote: routers rate-limit their unreachable messages, so a parallel "
+                                   "scan lists only a few gateway answers."
+                                 : "";
+        QString expected = scanText("10.200.8.1", "10.200.8.2", c.lines, 2);
+        expected.insert(expected.lastIndexOf("\r\n2 IP addresses"), note);
+        EXPECT_EQ(tab.results(), expected);
+        if (!GetParam().parallel)
+            EXPECT_EQ(tab.statuses().filter("Ping ").size() - attemptsBefore, 2 * c.attemptsEach);
     }
 }
 
@@ -105,7 +117,12 @@ TEST_P(ZodUdoreviLabTest, LateUnreachablesAboutEarlierAddressesCountForNoOther)
     create();
     tab.page->onIgnoreGatewayToggled(false);
     ASSERT_TRUE(tab.run("10.200.2.4", "10.200.2.12", 30000));
-    EXPECT_EQ(tab.results(), scanText("10.200.2.4", "10.200.2.12", liveHosts(10, 12), 9));
+    QString expected = scanText("10.200.2.4", "10.200.2.12", liveHosts(10, 12), 9);
+    if (GetParam().parallel)
+        expected.insert(expected.lastIndexOf("\r\n3 IP addresses"),
+                        "\r\nNote: routers rate-limit their unreachable messages, so a parallel scan lists "
+                        "only a few gateway answers.");
+    EXPECT_EQ(tab.results(), expected);
 }
 
 TEST_P(ZodUdoreviLabTest, AnotherPingerBesideTheScanListsNoSilentAddress)
@@ -125,7 +142,9 @@ TEST_P(ZodUdoreviLabTest, AnotherPingerBesideTheScanListsNoSilentAddress)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, ZodUdoreviLabTest,
-                         ::testing::Values(Path{"EchoService", 0}, Path{"RawSocket", 1}),
+                         ::testing::Values(Path{"EchoService", 0, false}, Path{"RawSocket", 1, false},
+                                           Path{"ParallelEchoService", 0, true},
+                                           Path{"ParallelRawSocket", 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
