@@ -455,6 +455,79 @@ TEST_P(ScanLoopbackTest, VerifyOfASilentOrMissingOrEmptyFile)
     }
 }
 
+TEST_P(ScanLoopbackTest, TheParallelScanListsTheSameLinesInAddressOrder)
+{
+    enter(false);
+    tab.setSetting("ParallelScan", 1);
+    // Few requests in flight at a time, so that answers come back while
+    // later addresses wait their turn.
+    tab.setSetting("MaxOutstanding", 3);
+    struct Case {
+        const char* start;
+        const char* end;
+        bool translate;
+        QStringList lines;
+    };
+    QStringList octet;
+    for (int host = 250; host <= 255; ++host)
+        octet << QString("127.0.0.%1").arg(host);
+    octet << "127.0.1.0"
+          << "127.0.1.1";
+    const Case cases[] = {
+        {"127.0.0.250", "127.0.1.1", false, octet},
+        {"127.0.0.1", "127.0.0.3", true, {"127.0.0.1\tlocalhost", "127.0.0.2\t?", "127.0.0.3\t?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        tab.setSetting("TranslateIPs", c.translate ? 1 : 0);
+        create();
+        ASSERT_TRUE(tab.run(c.start, c.end));
+        EXPECT_EQ(tab.results(), scanText(c.start, c.end, c.lines, int(c.lines.size())));
+        EXPECT_EQ(tab.page->statusText(), "Ready.");
+    }
+}
+
+TEST_P(ScanLoopbackTest, AParallelScanOfASilentRangeTakesAboutTheAttemptsOfOneAddress)
+{
+    enter(true);
+    tab.setSetting("ParallelScan", 1);
+    tab.setSetting("Timeout", 300);
+    tab.setSetting("Retries", 2);
+    create();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(tab.run("127.0.0.1", "127.0.1.0"));
+    // 256 addresses, 3 x 300 ms each, 1000 requests a second: about 1.2 s
+    // rather than the sequential scan's 230 s.
+    EXPECT_LT(elapsed.elapsed(), 3000);
+    EXPECT_GE(elapsed.elapsed(), 900);
+    EXPECT_EQ(tab.results(), scanText("127.0.0.1", "127.0.1.0", {}, 256));
+}
+
+TEST_P(ScanLoopbackTest, StopEndsAParallelScanAtOnceWithEveryAnswerSoFar)
+{
+    enter(false);
+    tab.setSetting("ParallelScan", 1);
+    tab.setSetting("ScanRate", 100);
+    create();
+    tab.start("127.0.0.1", "127.0.3.255");
+    ASSERT_TRUE(waitUntil([&] { return tab.results().count("\r\n") >= 5; }));
+    tab.page->onStop();
+    EXPECT_EQ(tab.finished, QList<bool>{true});
+    const QStringList lines = tab.results().split("\r\n");
+    ASSERT_GE(lines.size(), 6);
+    // Header, blank line, the answers in order, the count line.
+    const qsizetype answers = lines.size() - 5;
+    for (qsizetype i = 0; i < answers; ++i)
+        EXPECT_EQ(lines[2 + i], QString("127.0.0.%1").arg(i + 1));
+    const int pinged = int(tab.page->pingedCount());
+    EXPECT_GE(pinged, answers);
+    EXPECT_LT(pinged, 1024);
+    EXPECT_TRUE(tab.results().endsWith(countLine(int(answers), pinged))) << tab.results().toStdString();
+    QTest::qWait(100);
+    EXPECT_EQ(tab.finished.size(), 1);
+}
+
 TEST_P(ScanLoopbackTest, StopDuringAVerifyEndsItWithoutAVerdictForTheEntryUnderWay)
 {
     enter(true);
