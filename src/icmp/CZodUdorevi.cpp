@@ -186,7 +186,7 @@ void CZodUdorevi::onStart()
     }
     app().settings().writeText(kSection, QStringLiteral("lastQueryStart"), hostText());
     app().settings().writeText(kSection, QStringLiteral("lastQueryEnd"), endText_);
-    if (app().settings().readInt(SettingsCatalog::setting(ZodUdoreviSetup::kSection, "ParallelScan")) != 0) {
+    if (setup_.parallelScan) {
         startParallel(*start, *end);
         return;
     }

@@ -21,6 +21,8 @@ const std::array<const TraceSetup::Field*, 6> TraceSetup::kCheckOrder = {
 const TraceSetup::Flag TraceSetup::kDontFragment = {1267, "Don't Fragment Packets", "DontFragmentPackets",
                                                     &TraceSetup::dontFragmentPackets};
 
+const std::array<const TraceSetup::Flag*, 1> TraceSetup::kFlags = {&kDontFragment};
+
 const KnownSetting& TraceSetup::Field::setting() const
 {
     return SettingsCatalog::setting(kSection, key);

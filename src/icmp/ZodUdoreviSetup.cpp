@@ -17,6 +17,11 @@ const std::array<const ZodUdoreviSetup::Field*, 4> ZodUdoreviSetup::kCheckOrder 
 const ZodUdoreviSetup::Flag ZodUdoreviSetup::kDontFragment = {
     1267, "Don't Fragment Packets", "DontFragmentPackets", &ZodUdoreviSetup::dontFragmentPackets};
 
+const ZodUdoreviSetup::Flag ZodUdoreviSetup::kParallelScan = {1300, "Parallel scan (many requests at once)",
+                                                              "ParallelScan", &ZodUdoreviSetup::parallelScan};
+
+const std::array<const ZodUdoreviSetup::Flag*, 2> ZodUdoreviSetup::kFlags = {&kDontFragment, &kParallelScan};
+
 const KnownSetting& ZodUdoreviSetup::Field::setting() const
 {
     return SettingsCatalog::setting(kSection, key);
@@ -27,7 +32,8 @@ ZodUdoreviSetup ZodUdoreviSetup::read(const SettingsStore& settings)
     ZodUdoreviSetup setup;
     for (const Field& field : kNumberFields)
         setup.*field.value = settings.readInt(field.setting());
-    setup.*kDontFragment.value = settings.readInt(SettingsCatalog::setting(kSection, kDontFragment.key)) != 0;
+    for (const Flag* flag : kFlags)
+        setup.*flag->value = settings.readInt(SettingsCatalog::setting(kSection, flag->key)) != 0;
     return setup;
 }
 
@@ -36,7 +42,8 @@ void ZodUdoreviSetup::write(SettingsStore& settings) const
     const QString section = QString::fromLatin1(kSection);
     for (const Field& field : kNumberFields)
         settings.writeInt(section, QString::fromLatin1(field.key), this->*field.value);
-    settings.writeInt(section, QString::fromLatin1(kDontFragment.key), this->*kDontFragment.value ? 1 : 0);
+    for (const Flag* flag : kFlags)
+        settings.writeInt(section, QString::fromLatin1(flag->key), this->*flag->value ? 1 : 0);
 }
 
 std::variant<ZodUdoreviSetup, ZodUdoreviSetup::Refusal>

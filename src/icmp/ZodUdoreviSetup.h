@@ -19,6 +19,8 @@ struct ZodUdoreviSetup {
     int retries = 2;
     int packetLength = 16;
     bool dontFragmentPackets = false;
+    // Many requests in flight at once rather than one address after another.
+    bool parallelScan = false;
 
     // One number of the dialog; its range is the setting's.
     struct Field {
@@ -41,10 +43,13 @@ struct ZodUdoreviSetup {
         bool ZodUdoreviSetup::*value;
     };
     static const Flag kDontFragment;
+    static const Flag kParallelScan;
+    // The dialog's check boxes.
+    static const std::array<const Flag*, 2> kFlags;
 
     // Values outside their range read as the nearest bound.
     static ZodUdoreviSetup read(const SettingsStore& settings);
-    // Writes all five values.
+    // Writes all six values.
     void write(SettingsStore& settings) const;
 
     // What OK refuses: the field that gets the focus back and the message.

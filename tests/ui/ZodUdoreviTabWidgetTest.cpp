@@ -90,9 +90,11 @@ TEST_F(ZodUdoreviTabWidgetTest, SetupRefusesInTheCheckOrderThenStoresTheEntries)
     dialog->numberField(kLengthId)->setText("4000");
     dialog->numberField(kRetriesId)->setText("255");
     dialog->dontFragmentBox()->setChecked(true);
+    dialog->flagBox(ZodUdoreviSetup::kParallelScan.controlId)->setChecked(true);
     ok();
     ASSERT_TRUE(waitUntil([&] { return dialog.isNull(); }, 2000));
-    EXPECT_EQ(page->setup(), (ZodUdoreviSetup{1, 1, 255, 4000, true}));
+    EXPECT_EQ(page->setup(), (ZodUdoreviSetup{1, 1, 255, 4000, true, true}));
+    EXPECT_EQ(store->readInt("ZodUdoreviSetup", "ParallelScan", -1), 1);
     EXPECT_EQ(store->readInt("ZodUdoreviSetup", "Retries", -1), 255);
     EXPECT_EQ(store->readInt("ZodUdoreviSetup", "DontFragmentPackets", -1), 1);
 }

@@ -12,9 +12,10 @@
 #include <variant>
 
 // The setup dialog of an ICMP tab over its settings model `Setup` (TraceSetup,
-// ZodUdoreviSetup): a field per number of Setup::kNumberFields and the Don't
-// Fragment box. OK refuses an entry with the message Setup::accept() gives,
-// puts the focus back on that field and keeps the dialog open. Shown with
+// ZodUdoreviSetup): a field per number of Setup::kNumberFields and a check box
+// per flag of Setup::kFlags. OK refuses an entry with the message
+// Setup::accept() gives, puts the focus back on that field and keeps the
+// dialog open. Shown with
 // open(), never with a nested event loop. It has no signals or slots of its
 // own, so it can be a template; each tab names its own with Q_OBJECT.
 template <class Setup> class EchoSetupDialog : public QDialog {
@@ -31,10 +32,13 @@ public:
             numbers_[i]->setObjectName(QString::number(field.controlId));
             form->addRow(translated(field.label), numbers_[i]);
         }
-        dontFragment_ = new QCheckBox(translated(Setup::kDontFragment.label), this);
-        dontFragment_->setObjectName(QString::number(Setup::kDontFragment.controlId));
-        dontFragment_->setChecked(values.*Setup::kDontFragment.value);
-        form->addRow(dontFragment_);
+        for (std::size_t i = 0; i < flags_.size(); ++i) {
+            const auto& flag = *Setup::kFlags[i];
+            flags_[i] = new QCheckBox(translated(flag.label), this);
+            flags_[i]->setObjectName(QString::number(flag.controlId));
+            flags_[i]->setChecked(values.*flag.value);
+            form->addRow(flags_[i]);
+        }
 
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::accepted, this, &EchoSetupDialog::accept);
@@ -56,12 +60,22 @@ public:
         }
         return nullptr;
     }
-    QCheckBox* dontFragmentBox() const { return dontFragment_; }
+    // The check box of control `controlId`, or null.
+    QCheckBox* flagBox(int controlId) const
+    {
+        for (std::size_t i = 0; i < flags_.size(); ++i) {
+            if (Setup::kFlags[i]->controlId == controlId)
+                return flags_[i];
+        }
+        return nullptr;
+    }
+    QCheckBox* dontFragmentBox() const { return flagBox(Setup::kDontFragment.controlId); }
 
     void accept() override
     {
         Setup entered = values_;
-        entered.*Setup::kDontFragment.value = dontFragment_->isChecked();
+        for (std::size_t i = 0; i < flags_.size(); ++i)
+            entered.*Setup::kFlags[i]->value = flags_[i]->isChecked();
         const auto checked =
             Setup::accept(entered, [this](int controlId) { return numberField(controlId)->text(); });
         if (const auto* refusal = std::get_if<typename Setup::Refusal>(&checked)) {
@@ -89,5 +103,5 @@ private:
     Setup values_;
     QString caption_;
     std::array<QLineEdit*, Setup::kNumberFields.size()> numbers_{};
-    QCheckBox* dontFragment_;
+    std::array<QCheckBox*, Setup::kFlags.size()> flags_{};
 };
