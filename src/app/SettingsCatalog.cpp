@@ -90,8 +90,9 @@ constexpr std::array kSettings{
     flag("ZodUdoreviSetup", "TranslateIPs", 0),
     flag("ZodUdoreviSetup", "ParallelScan", 0),
     number("ZodUdoreviSetup", "ScanRate", 1, 100000, 1000),
-    // Within the kernel's neighbour table (gc_thresh3 = 1024) for a range on the local link.
-    number("ZodUdoreviSetup", "MaxOutstanding", 1, 30000, 1000),
+    // Enough for a routed /20 in about 12 s; a range on the local link keeps to
+    // ParallelScan::kMaxOnLinkOutstanding.
+    number("ZodUdoreviSetup", "MaxOutstanding", 1, 30000, 4096),
     text("ZodUdoreviSetup", "lastQueryStart"),
     text("ZodUdoreviSetup", "lastQueryEnd"),
 

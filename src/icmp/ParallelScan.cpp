@@ -5,6 +5,8 @@
 #include "icmp/ScanClassifier.h"
 #include "support/SocketsError.h"
 
+#include <QFile>
+#include <QList>
 #include <QSocketNotifier>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -32,6 +34,32 @@ bool setIntOption(int fd, int level, int name, int value)
 
 } // namespace
 
+bool ParallelScan::isOnLink(QByteArrayView procNetRoute, std::uint32_t address)
+{
+    // Columns: interface, destination, gateway, flags, ..., mask (the 8th), in
+    // hexadecimal of the address in network byte order read as a little-endian number.
+    const std::uint32_t wire = htonl(address);
+    int bestPrefix = -1;
+    bool bestOnLink = false;
+    for (const QByteArray& line : procNetRoute.toByteArray().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 8)
+            continue;
+        bool ok[3] = {};
+        const std::uint32_t destination = fields[1].toUInt(&ok[0], 16);
+        const std::uint32_t gateway = fields[2].toUInt(&ok[1], 16);
+        const std::uint32_t mask = fields[7].toUInt(&ok[2], 16);
+        if (!ok[0] || !ok[1] || !ok[2] || (wire & mask) != destination)
+            continue;
+        const int prefix = __builtin_popcount(mask);
+        if (prefix > bestPrefix) {
+            bestPrefix = prefix;
+            bestOnLink = gateway == 0;
+        }
+    }
+    return bestOnLink;
+}
+
 ParallelScan::ParallelScan(QObject* parent) : QObject(parent)
 {
     sendTimer_.setTimerType(Qt::PreciseTimer);
@@ -54,6 +82,12 @@ int ParallelScan::start(Path path, std::uint32_t first, std::uint32_t last, cons
     options_ = options;
     options_.rate = std::max(options_.rate, 1);
     options_.maxOutstanding = std::clamp(options_.maxOutstanding, 1, 30000);
+    QFile routes(QStringLiteral("/proc/thread-self/net/route"));
+    if (routes.open(QIODevice::ReadOnly)) {
+        const QByteArray table = routes.readAll();
+        if (isOnLink(table, first) || isOnLink(table, last))
+            options_.maxOutstanding = std::min(options_.maxOutstanding, kMaxOnLinkOutstanding);
+    }
     payload_ = payload;
     if (const int error = openSocket(options_); error != 0)
         return error;
@@ -145,15 +179,19 @@ void ParallelScan::pump()
     tokens_ = std::min(tokens_ + double(now - lastRefill_) * options_.rate / 1000.0,
                        std::max(1.0, options_.rate / 100.0));
     lastRefill_ = now;
-    while (tokens_ >= 1 && isRunning() && int(inFlight_.size()) < options_.maxOutstanding) {
+    // The rate paces new addresses; a retry goes out as soon as a request
+    // slot is free, so that the scan takes about (Retries + 1) x Timeout + N / rate.
+    while (isRunning() && int(inFlight_.size()) < options_.maxOutstanding) {
         std::uint32_t address = 0;
-        if (!retries_.empty()) {
+        const bool retry = !retries_.empty();
+        if (retry) {
             address = retries_.front();
             retries_.pop_front();
-        } else if (next_ <= last_) {
+        } else if (next_ <= last_ && tokens_ >= 1) {
             address = std::uint32_t(next_++);
             window_[address];
             ++pinged_;
+            tokens_ -= 1;
         } else {
             break;
         }
@@ -162,7 +200,6 @@ void ParallelScan::pump()
             retries_.push_front(address);
             break;
         }
-        tokens_ -= 1;
     }
     if (isRunning() && retries_.empty() && next_ > last_)
         sendTimer_.stop();

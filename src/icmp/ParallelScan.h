@@ -38,10 +38,22 @@ public:
         std::uint16_t identifier = 0; // of the raw path's requests
     };
 
+    // Requests in flight at most to a range on the local link: each holds an
+    // entry of the kernel's neighbour table until it is answered or given up,
+    // and the table holds 1024 by default (gc_thresh3).
+    static constexpr int kMaxOnLinkOutstanding = 1000;
+
+    // True when the routing table `procNetRoute` (the text of /proc/net/route,
+    // read from the calling thread's network namespace)
+    // reaches `address` (host byte order) without a gateway.
+    static bool isOnLink(QByteArrayView procNetRoute, std::uint32_t address);
+
     explicit ParallelScan(QObject* parent = nullptr);
     ~ParallelScan() override;
 
-    // Starts a scan of first..last with the request data from `payload`.
+    // Starts a scan of first..last with the request data from `payload`. A
+    // range whose first or last address is on the local link keeps to
+    // kMaxOnLinkOutstanding.
     // Returns 0 or the sockets error of the socket that could not be opened.
     int start(Path path, std::uint32_t first, std::uint32_t last, const Options& options,
               const QByteArray& payload);

@@ -3,6 +3,7 @@
 
 #include "ZodUdoreviPageHarness.h"
 #include "fixtures/NetnsLab.h"
+#include "icmp/ParallelScan.h"
 #include "icmp/ReceivedDatagram.h"
 #include "icmp/ScanClassifier.h"
 
@@ -548,3 +549,24 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, ScanLoopbackTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+TEST(ParallelScanTest, ARangeIsOnTheLinkWhenItsLongestMatchingRouteHasNoGateway)
+{
+    // Default via 192.168.2.1 on eth0, 192.168.2.0/24 on the link, 10.9.0.0/16
+    // via 192.168.2.7, and 10.9.4.0/24 on a link of its own.
+    const QByteArray table =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+        "eth0\t00000000\t0102A8C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
+        "eth0\t0002A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
+        "eth0\t0000090A\t0702A8C0\t0003\t0\t0\t0\t0000FFFF\t0\t0\t0\n"
+        "eth1\t0004090A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
+    const std::pair<std::uint32_t, bool> cases[] = {
+        {0xC0A80205, true},  // 192.168.2.5
+        {0x08080808, false}, // by the default route
+        {0x0A090101, false}, // 10.9.1.1, via the gateway
+        {0x0A090401, true},  // 10.9.4.1, the longer on-link route wins
+    };
+    for (const auto& [address, onLink] : cases)
+        EXPECT_EQ(ParallelScan::isOnLink(table, address), onLink) << std::hex << address;
+    EXPECT_FALSE(ParallelScan::isOnLink("", 0xC0A80205));
+}
