@@ -218,8 +218,19 @@ bool ParallelScan::sendOne(std::uint32_t address)
     sockaddr_in remote{};
     remote.sin_family = AF_INET;
     remote.sin_addr.s_addr = htonl(address);
-    const ssize_t sent = ::sendto(fd_, message.constData(), size_t(message.size()), 0,
-                                  reinterpret_cast<sockaddr*>(&remote), sizeof remote);
+    const auto send = [&] {
+        return ::sendto(fd_, message.constData(), size_t(message.size()), 0,
+                        reinterpret_cast<sockaddr*>(&remote), sizeof remote);
+    };
+    ssize_t sent = send();
+    // An error message that came in since the queue was last read fails this
+    // send once with its error: read it, and send again.
+    if (sent < 0 && path_ == Path::EchoService && errno != EAGAIN && errno != ENOBUFS) {
+        readErrorQueue();
+        if (!isRunning())
+            return true;
+        sent = send();
+    }
     if (sent < 0 && (errno == EAGAIN || errno == ENOBUFS))
         return false;
     ++window_[address].attempts;
