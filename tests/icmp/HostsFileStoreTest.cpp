@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +69,38 @@ TEST_F(HostsFileStoreTest, AMissingFileIsNeverCreated)
     EXPECT_EQ(store.addEntry(address(10, 0, 0, 5), "host5"), Outcome::CouldNotOpen);
     EXPECT_EQ(store.read().outcome, HostsFileStore::ReadResult::Outcome::CouldNotOpen);
     EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// What `run` returns when a process of user `uid` calls it, or -1.
+template <typename Run>
+int asUser(uid_t uid, Run run)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::setgroups(0, nullptr) == 0 && ::setresgid(uid, uid, uid) == 0 && ::setresuid(uid, uid, uid) == 0
+                    ? run()
+                    : 255);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(HostsFileStoreTest, ANormalUserMayVerifyButNotAdd)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a part of the test as another user";
+    const QByteArray contents = "127.0.0.1 localhost\n";
+    ASSERT_TRUE(writeAll(path, contents));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    constexpr uid_t kNobody = 65534;
+
+    EXPECT_EQ(asUser(kNobody, [&] { return int(store.addMarker()); }), int(Outcome::CouldNotOpen));
+    EXPECT_EQ(asUser(kNobody, [&] { return int(store.addEntry(address(10, 0, 0, 5), "host5")); }),
+              int(Outcome::CouldNotOpen));
+    EXPECT_EQ(asUser(kNobody, [&] { return store.read().contents == contents ? 0 : 1; }), 0);
+    EXPECT_EQ(readAll(path), contents);
 }
 
 TEST_F(HostsFileStoreTest, AFileLockedByAnotherWriterIsNotWaitedForNorWritten)
