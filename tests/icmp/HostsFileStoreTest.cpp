@@ -72,12 +72,12 @@ TEST_F(HostsFileStoreTest, AMissingFileIsNeverCreated)
 }
 
 // What `run` returns when a process of user `uid` calls it, or -1.
-template <typename Run>
-int asUser(uid_t uid, Run run)
+template <typename Run> int asUser(uid_t uid, Run run)
 {
     const pid_t child = ::fork();
     if (child == 0)
-        ::_exit(::setgroups(0, nullptr) == 0 && ::setresgid(uid, uid, uid) == 0 && ::setresuid(uid, uid, uid) == 0
+        ::_exit(::setgroups(0, nullptr) == 0 && ::setresgid(uid, uid, uid) == 0 &&
+                        ::setresuid(uid, uid, uid) == 0
                     ? run()
                     : 255);
     int status = 0;
@@ -148,7 +148,8 @@ TEST_F(HostsFileStoreTest, ANameThatIsNotAHostNameIsRefused)
     ASSERT_TRUE(writeAll(path, contents));
     const Outcome outcome = store.addEntry(address(10, 0, 0, 5), "evil\n10.6.6.6 bank.example");
     EXPECT_EQ(outcome, Outcome::NameRefused);
-    EXPECT_EQ(HostsFileStore::resultsLine(outcome), "\r\nName not added to hosts file: not a valid host name.");
+    EXPECT_EQ(HostsFileStore::resultsLine(outcome),
+              "\r\nName not added to hosts file: not a valid host name.");
     EXPECT_EQ(store.addEntry(address(10, 0, 0, 5), QString(256, u'n')), Outcome::NameRefused);
     EXPECT_EQ(readAll(path), contents);
 }

@@ -30,10 +30,15 @@ TEST(HostsFileTest, TakesLinesApart)
         {"tabs, aliases and CR LF", "  10.0.0.1\tfoo  bar \r\n", {{"10.0.0.1", {"foo", "bar"}}}},
         {"comment glued to a name", "10.0.0.1 foo#bar\n", {{"10.0.0.1", {"foo"}}}},
         {"comment and blank lines have no tokens", "# hosts\n\n   \n", {{}, {}, {}}},
-        {"last line without a line end", "10.0.0.1 a\n10.0.0.2 last", {{"10.0.0.1", {"a"}}, {"10.0.0.2", {"last"}}}},
+        {"last line without a line end",
+         "10.0.0.1 a\n10.0.0.2 last",
+         {{"10.0.0.1", {"a"}}, {"10.0.0.2", {"last"}}}},
         {"a CR ends the text", "10.0.0.3 a\rjunk b\n", {{"10.0.0.3", {"a"}}}},
-        {"reading stops at a zero byte", QByteArray("10.0.0.4 a\n\0 10.0.0.5 b\n", 24), {{"10.0.0.4", {"a"}}}},
-        {"an over-long line goes on as the next line", longLine,
+        {"reading stops at a zero byte",
+         QByteArray("10.0.0.4 a\n\0 10.0.0.5 b\n", 24),
+         {{"10.0.0.4", {"a"}}}},
+        {"an over-long line goes on as the next line",
+         longLine,
          {{QByteArray(511, 'x'), {}}, {"10.0.0.6", {"rest"}}}},
         {"address only", "10.0.0.7\n", {{"10.0.0.7", {}}}},
         {"empty file", "", {}},
@@ -126,7 +131,8 @@ TEST(HostsFileTest, WrittenLinesEndInLineFeedsAndStartOnALineOfTheirOwn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.hostName ? HostsFile::entryBytes(c.contents, address(10, 0, 0, 5), QString::fromLatin1(c.hostName))
+        EXPECT_EQ(c.hostName ? HostsFile::entryBytes(c.contents, address(10, 0, 0, 5),
+                                                     QString::fromLatin1(c.hostName))
                              : HostsFile::markerBytes(c.contents),
                   c.bytes);
     }
