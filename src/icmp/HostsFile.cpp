@@ -67,7 +67,8 @@ std::vector<HostsFile::Line> HostsFile::parseLines(QByteArrayView contents)
         std::vector<QByteArray> words = tokens(text);
         if (!words.empty()) {
             line.address = words.front();
-            line.names.assign(std::make_move_iterator(words.begin() + 1), std::make_move_iterator(words.end()));
+            line.names.assign(std::make_move_iterator(words.begin() + 1),
+                              std::make_move_iterator(words.end()));
         }
         lines.push_back(std::move(line));
     }
@@ -88,7 +89,8 @@ bool HostsFile::holds(QByteArrayView contents, std::uint32_t address, const QStr
 bool HostsFile::isValidHostName(const QString& name)
 {
     return !name.isEmpty() && name.size() <= kMaxNameLength &&
-           std::all_of(name.begin(), name.end(), [](QChar c) { return c > u' ' && c < u'\x7f' && c != u'#'; });
+           std::all_of(name.begin(), name.end(),
+                       [](QChar c) { return c > u' ' && c < u'\x7f' && c != u'#'; });
 }
 
 QByteArray HostsFile::markerBytes(QByteArrayView contents)
@@ -98,7 +100,8 @@ QByteArray HostsFile::markerBytes(QByteArrayView contents)
 
 QByteArray HostsFile::entryBytes(QByteArrayView contents, std::uint32_t address, const QString& name)
 {
-    const QByteArray entry = PingOutcome::dotted(address).toLatin1() + HostsFileTexts::kEntrySeparator + name.toLatin1();
+    const QByteArray entry =
+        PingOutcome::dotted(address).toLatin1() + HostsFileTexts::kEntrySeparator + name.toLatin1();
     const QByteArray capitals = entry.toUpper();
     QByteArray bytes = lineEndFirst(contents) + entry + '\n';
     if (capitals != entry)

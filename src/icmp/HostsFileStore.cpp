@@ -44,13 +44,15 @@ HostsFileStore::WriteOutcome appendLocked(const QString& path,
 {
     using Outcome = HostsFileStore::WriteOutcome;
     // No O_CREAT: a missing hosts file is a fault to report, not one to make.
-    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY)};
+    const Descriptor file{
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY)};
     if (file.fd < 0)
         return Outcome::CouldNotOpen;
     const FileLock lock(file.fd);
     struct stat status {};
     QByteArray contents;
-    if (!lock.locked() || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || !readAllOf(file.fd, contents))
+    if (!lock.locked() || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !readAllOf(file.fd, contents))
         return Outcome::CouldNotOpen;
 
     const QByteArray bytes = bytesFor(contents);
@@ -95,7 +97,8 @@ HostsFileStore::WriteOutcome HostsFileStore::addEntry(std::uint32_t address, con
     if (!HostsFile::isValidHostName(name))
         return WriteOutcome::NameRefused;
     return appendLocked(path_, [&](QByteArrayView contents) {
-        return HostsFile::holds(contents, address, name) ? QByteArray() : HostsFile::entryBytes(contents, address, name);
+        return HostsFile::holds(contents, address, name) ? QByteArray()
+                                                         : HostsFile::entryBytes(contents, address, name);
     });
 }
 
