@@ -20,8 +20,14 @@ export LANTERNA_BUILD_DIR=$build
 "$root/scripts/deps.sh" test
 LANTERNA_TESTS=ON "$root/scripts/build.sh"
 
+# Whatever a test or a command-line run adds to the hosts file goes to a
+# temporary one, never to /etc/hosts.
+hosts_file=$(mktemp -t lanterna-hosts.XXXXXX)
+trap 'rm -f "$hosts_file"' EXIT
+export LANTERNA_HOSTS_FILE=$hosts_file
+
 if [[ $(id -u) -eq 0 ]]; then unshare_args=(-n); else unshare_args=(-r -n); fi
-exec unshare "${unshare_args[@]}" -- bash -c '
+unshare "${unshare_args[@]}" -- bash -c '
   set -euo pipefail
   ip link set lo up
   cd "$1"

@@ -87,6 +87,20 @@ constexpr std::array kSettings{
     number("TraceSetup", "colWidth5", 0, kWidthMaximum, 400),
     text("TraceSetup", "lastQuery"),
 
+    number("ZodUdoreviSetup", "Timeout", 1, 10000, 2000),
+    number("ZodUdoreviSetup", "TTL", 1, 255, 64),
+    number("ZodUdoreviSetup", "Retries", 0, 255, 2),
+    number("ZodUdoreviSetup", "PacketLength", 4, 4000, 16),
+    flag("ZodUdoreviSetup", "DontFragmentPackets", 0),
+    flag("ZodUdoreviSetup", "TranslateIPs", 0),
+    flag("ZodUdoreviSetup", "ParallelScan", 0),
+    number("ZodUdoreviSetup", "ScanRate", 1, 100000, 1000),
+    // Enough for a routed /20 in about 12 s; a range on the local link keeps to
+    // ParallelScan::kMaxOnLinkOutstanding.
+    number("ZodUdoreviSetup", "MaxOutstanding", 1, 30000, 4096),
+    text("ZodUdoreviSetup", "lastQueryStart"),
+    text("ZodUdoreviSetup", "lastQueryEnd"),
+
     text("DaytimeSetup", "lastQuery"),
     text("QuoteSetup", "lastQuery"),
     choice("TimeSync", "TimeServiceType", 2, 0),

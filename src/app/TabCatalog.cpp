@@ -10,7 +10,7 @@ constexpr std::array<TabInfo, TabCatalog::Count> kTabs{{
     {"Trace Route", "CTraceRoute", 110, "traceroute", "traceroute"},
     {"Whois", "CWhois", 112, "whois", "whois"},
     {"What's New at CorvaneSW", "CGetURL", 114, "geturl", "geturl"},
-    {"ZodUdorevi", "CZodUdorevi", 124, "zodudorevi", ""},
+    {"ZodUdorevi", "CZodUdorevi", 124, "zodudorevi", "scan"},
     {"Daytime", "CDaytime", 119, "daytime", "daytime"},
     {"Quote", "CQuote", 120, "quote", "quote"},
     {"Character Generator", "CChargen", 135, "chargen", "chargen"},

@@ -47,7 +47,7 @@ void ToolPage::onCreate()
 void ToolPage::onActivate()
 {
     applyResultsFont();
-    if (hasHostField() && !app().autoPasteHost.isEmpty())
+    if (hasHostField() && !app().autoPasteHost.isEmpty() && takesAutoPaste(app().autoPasteHost))
         setHostText(app().autoPasteHost);
     if (app().sheet) {
         app().sheet->setResultsButtonsEnabled(true);

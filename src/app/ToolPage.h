@@ -66,6 +66,8 @@ protected:
     void recordHostText() { recordEntry(hostText_); }
     // Adds `text` to the host history in the same way.
     void recordEntry(const QString& text);
+    // Whether activation copies the AutoPaste host text `text` into the host field.
+    virtual bool takesAutoPaste(const QString&) const { return true; }
 
 private:
     void applyResultsFont();

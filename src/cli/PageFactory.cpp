@@ -7,6 +7,7 @@
 #include "app/TabCatalog.h"
 #include "icmp/CPing.h"
 #include "icmp/CTraceRoute.h"
+#include "icmp/CZodUdorevi.h"
 #include "identd/CServers.h"
 #include "lookup/CGetHostName.h"
 #include "services/CChargen.h"
@@ -33,6 +34,8 @@ std::unique_ptr<PageBase> PageFactory::create(AppContext& app, int tabIndex)
         return std::make_unique<CPing>(app);
     case TabCatalog::TraceRoute:
         return std::make_unique<CTraceRoute>(app);
+    case TabCatalog::ZodUdorevi:
+        return std::make_unique<CZodUdorevi>(app);
     case TabCatalog::Daytime:
         return std::make_unique<CDaytime>(app);
     case TabCatalog::Quote:

@@ -1,11 +1,13 @@
 #include "icmp/ReceivedDatagram.h"
 
+#include <QtEndian>
 #include <cstring>
 
 namespace {
 
 constexpr int kIcmpHeaderLength = 8;
 constexpr int kTypeEchoReply = 0;
+constexpr int kDestinationOffset = 16; // of the IPv4 header
 
 // Length of the IPv4 header at the start of `bytes`, or 0 when they start with
 // the ICMP message itself. Any version-4 header counts, options and all (5 to
@@ -58,9 +60,13 @@ ReceivedDatagram ReceivedDatagram::parse(QByteArrayView bytes, std::uint32_t sen
     if (quotesRequest(datagram.type)) {
         const QByteArrayView inner = bytes.sliced(h + kIcmpHeaderLength);
         const int innerHeader = ipHeaderLength(inner);
-        if (inner.size() >= innerHeader + kIcmpHeaderLength)
-            datagram.quoted = QuotedEcho{readAt<std::uint16_t>(inner, innerHeader + 4),
-                                         readAt<std::uint16_t>(inner, innerHeader + 6)};
+        if (inner.size() >= innerHeader + kIcmpHeaderLength) {
+            QuotedEcho quoted{readAt<std::uint16_t>(inner, innerHeader + 4),
+                              readAt<std::uint16_t>(inner, innerHeader + 6), std::nullopt};
+            if (innerHeader > 0)
+                quoted.destination = qFromBigEndian(readAt<std::uint32_t>(inner, kDestinationOffset));
+            datagram.quoted = quoted;
+        }
     }
     return datagram;
 }

@@ -25,10 +25,12 @@ struct ReceivedDatagram {
     };
 
     // Identifier and sequence of the request quoted by an error message
-    // (for example time exceeded), when the datagram holds that much.
+    // (for example time exceeded), when the datagram holds that much, and the
+    // destination from the quoted IP header, when the quote has one.
     struct QuotedEcho {
         std::uint16_t identifier = 0;
         std::uint16_t sequence = 0;
+        std::optional<std::uint32_t> destination; // IPv4, host byte order
     };
 
     int size = 0;         // S, bytes received

@@ -2,6 +2,7 @@
 
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
+#include "icmp/SetupEntry.h"
 
 const std::array<TraceSetup::Field, 6> TraceSetup::kNumberFields = {{
     {1139, "Time Between Packets (ms)", "Frequency", &TraceSetup::frequency, true},
@@ -19,6 +20,8 @@ const std::array<const TraceSetup::Field*, 6> TraceSetup::kCheckOrder = {
 
 const TraceSetup::Flag TraceSetup::kDontFragment = {1267, "Don't Fragment Packets", "DontFragmentPackets",
                                                     &TraceSetup::dontFragmentPackets};
+
+const std::array<const TraceSetup::Flag*, 1> TraceSetup::kFlags = {&kDontFragment};
 
 const KnownSetting& TraceSetup::Field::setting() const
 {
@@ -44,31 +47,7 @@ void TraceSetup::write(SettingsStore& settings) const
 
 std::variant<int, QString> TraceSetup::check(const Field& field, const QString& text)
 {
-    const QString entry = text.trimmed();
-    bool isNumber = !entry.isEmpty();
-    if (field.digitsOnly) {
-        for (const QChar c : entry)
-            isNumber = isNumber && c >= u'0' && c <= u'9';
-    }
-    qlonglong value = 0;
-    if (isNumber) {
-        bool ok = false;
-        value = entry.toLongLong(&ok);
-        // Digits beyond a 64-bit number are still a number, just out of range.
-        if (!ok && !field.digitsOnly)
-            isNumber = false;
-        else if (!ok)
-            value = -1;
-    }
-    if (!isNumber)
-        return QString::fromLatin1(field.digitsOnly ? "Please enter a positive integer."
-                                                    : "Please enter an integer.");
-    const KnownSetting& setting = field.setting();
-    if (value < setting.minimum || value > setting.maximum)
-        return QStringLiteral("Please enter an integer between %1 and %2.")
-            .arg(setting.minimum)
-            .arg(setting.maximum);
-    return int(value);
+    return SetupEntry::check(field.setting(), field.digitsOnly, text);
 }
 
 std::variant<TraceSetup, TraceSetup::Refusal>

@@ -48,6 +48,8 @@ struct TraceSetup {
         bool TraceSetup::*value;
     };
     static const Flag kDontFragment;
+    // The dialog's check boxes.
+    static const std::array<const Flag*, 1> kFlags;
 
     // Values outside their range read as the nearest bound: a stored
     // "StartingHop=0" must not make a wrong loss.

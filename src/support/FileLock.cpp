@@ -25,8 +25,25 @@ FileLock::FileLock(const QString& lockFilePath)
     fd_ = fd;
 }
 
+FileLock::FileLock(int openFileDescriptor) : ownsFd_(false)
+{
+    int rc;
+    do
+        rc = ::flock(openFileDescriptor, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        errorText_ = QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    fd_ = openFileDescriptor;
+}
+
 FileLock::~FileLock()
 {
-    if (fd_ >= 0)
+    if (fd_ < 0)
+        return;
+    if (ownsFd_)
         ::close(fd_);
+    else
+        ::flock(fd_, LOCK_UN);
 }

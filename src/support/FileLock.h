@@ -10,6 +10,12 @@
 class FileLock {
 public:
     explicit FileLock(const QString& lockFilePath);
+    // Locks a file that the caller holds open, the file itself rather than a
+    // lock file beside it, for files where no file may be added (the hosts
+    // file in /etc). It does not wait: a file another holder has locked is
+    // reported at once, so that the caller, on the event loop, never blocks.
+    // The descriptor stays the caller's; the lock ends with this object.
+    explicit FileLock(int openFileDescriptor);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -23,5 +29,6 @@ public:
 
 private:
     int fd_ = -1;
+    bool ownsFd_ = true;
     QString errorText_;
 };

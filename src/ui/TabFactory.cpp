@@ -12,6 +12,7 @@
 #include "ui/info/AboutTabWidget.h"
 #include "ui/info/HelpTabWidget.h"
 #include "ui/icmp/TraceRouteTabWidget.h"
+#include "ui/icmp/ZodUdoreviTabWidget.h"
 #include "ui/identd/IdentServerWidget.h"
 #include "ui/lookup/NameServerLookupWidget.h"
 #include "ui/services/ChargenTabWidget.h"
@@ -45,6 +46,7 @@ TabFactory::TabFactory(AppContext& app) : app_(app)
     setMaker(TabCatalog::Ping, PingTabWidget::makeTab);
     setMaker(TabCatalog::TraceRoute, TraceRouteTabWidget::makeTab);
     setMaker(TabCatalog::Whois, WhoisTabWidget::makeTab);
+    setMaker(TabCatalog::ZodUdorevi, ZodUdoreviTabWidget::makeTab);
     setMaker(TabCatalog::Daytime,
              [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CDaytime>(app)); });
     setMaker(TabCatalog::IdentServer, IdentServerWidget::makeTab);

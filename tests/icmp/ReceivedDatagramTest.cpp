@@ -128,7 +128,8 @@ TEST(ReceivedDatagramTest, QuotedRequestIsFoundBehindOptionsInBothHeaders)
     const std::pair<int, int> cases[] = {{5, 7}, {6, 15}, {15, 6}, {15, 15}};
     for (const auto& [outerWords, innerWords] : cases) {
         SCOPED_TRACE(testing::Message() << outerWords << " outer, " << innerWords << " inner words");
-        const QByteArray quotedRequest = ipHeader(innerWords, 1) + icmpMessage(8, 0, kOurs, 0x0104, 0);
+        QByteArray quotedRequest = ipHeader(innerWords, 1) + icmpMessage(8, 0, kOurs, 0x0104, 0);
+        quotedRequest.replace(16, 4, QByteArray("\x0a\xc8\x02\x07", 4));
         const ReceivedDatagram datagram = ReceivedDatagram::parse(
             ipHeader(outerWords, 63) + icmpMessage(11, 0, 0, 0, 0) + quotedRequest, kSender);
         EXPECT_EQ(datagram.headerLength, outerWords * 4);
@@ -136,7 +137,27 @@ TEST(ReceivedDatagramTest, QuotedRequestIsFoundBehindOptionsInBothHeaders)
         ASSERT_TRUE(datagram.quoted.has_value());
         EXPECT_EQ(datagram.quoted->identifier, kOurs);
         EXPECT_EQ(datagram.quoted->sequence, 0x0104);
+        EXPECT_EQ(datagram.quoted->destination, 0x0AC80207u);
     }
+}
+
+TEST(ReceivedDatagramTest, UnreachableQuotesTheDestinationOfTheRequestInHostByteOrder)
+{
+    QByteArray quotedRequest = ipHeader(5, 1) + icmpMessage(8, 0, kOurs, 0x0042, 8);
+    quotedRequest.replace(16, 4, QByteArray("\xc0\xa8\x01\xfe", 4));
+    const QByteArray unreachable = ipHeader(5, 64) + icmpMessage(3, 1, 0, 0, 0) + quotedRequest;
+
+    const ReceivedDatagram datagram = ReceivedDatagram::parse(unreachable, kSender);
+    ASSERT_TRUE(datagram.quoted.has_value());
+    EXPECT_EQ(datagram.quoted->destination, 0xC0A801FEu);
+    EXPECT_EQ(datagram.quoted->sequence, 0x0042);
+
+    // A quote without its IP header names no destination; an echo reply quotes nothing.
+    const ReceivedDatagram bare = ReceivedDatagram::parse(
+        ipHeader(5, 64) + icmpMessage(3, 1, 0, 0, 0) + icmpMessage(8, 0, kOurs, 1, 0), kSender);
+    ASSERT_TRUE(bare.quoted.has_value());
+    EXPECT_FALSE(bare.quoted->destination.has_value());
+    EXPECT_FALSE(ReceivedDatagram::parse(ipHeader(5, 64) + icmpMessage(0, 0, kOurs, 1, 28), kSender).quoted);
 }
 
 TEST(IcmpTypeNamesTest, NamesTypesAndMarksTheRestOutOfRange)

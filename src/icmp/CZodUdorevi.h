@@ -1,0 +1,191 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/HostHistory.h"
+#include "app/ToolPage.h"
+#include "icmp/EchoIdentifierPool.h"
+#include "icmp/EchoService.h"
+#include "icmp/HostsFile.h"
+#include "icmp/MillisecondClock.h"
+#include "icmp/ParallelScan.h"
+#include "icmp/RawEchoSocket.h"
+#include "icmp/ZodUdoreviSetup.h"
+#include "support/HostLookup.h"
+
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+class ZodUdoreviPageView;
+struct EchoToolWording;
+struct EchoReply;
+
+// The ZodUdorevi tab: pings every address from a start address to an end
+// address, one after the other, on the echo service or on a raw ICMP socket,
+// and lists those that answer, with their names when asked; it can add them
+// to the hosts file. Verify pings every address the hosts file lists. Each
+// attempt is send, wait, decide: a phase left by a socket report, a time-out,
+// a name's lookup or Stop, never a loop that waits.
+class CZodUdorevi : public ToolPage {
+    Q_OBJECT
+public:
+    static constexpr int kStatusId = 1004;
+    static constexpr int kStopId = 1020;
+    static constexpr int kSetupId = 1021;
+    static constexpr int kAnimationId = 1050;
+    static constexpr int kStartButtonId = 1083;
+    static constexpr int kResultsId = 1085;
+    static constexpr int kTranslateId = 1086;
+    static constexpr int kIgnoreGatewayId = 1129;
+    static constexpr int kAddToHostsId = 1130;
+    static constexpr int kVerifyId = 1131;
+    static constexpr int kStartId = 1155;
+    static constexpr int kEndId = 1156;
+    static constexpr int kHelpLinkId = 1287;
+
+    enum class Command { None, Scan, Verify };
+    enum class Phase {
+        Idle,
+        Waiting, // an attempt is out
+        Pacing,  // the next step waits its turn on the event loop
+        Naming,  // the reverse lookup of an address that answered
+    };
+
+    // One address that answered a scan: the address that answered (a router's,
+    // for an unreachable message counted as the answer) and its name when one
+    // was asked for ("" when none was found).
+    struct Responder {
+        std::uint32_t pinged = 0;
+        std::uint32_t address = 0;
+        std::optional<QString> name;
+    };
+
+    explicit CZodUdorevi(AppContext& app, MillisecondClock& clock = MillisecondClock::program(),
+                         QObject* parent = nullptr);
+    ~CZodUdorevi() override;
+
+    void attachZodView(ZodUdoreviPageView* view) { zodView_ = view; }
+
+    const ZodUdoreviSetup& setup() const { return setup_; }
+    const QString& statusText() const { return statusText_; }
+    const QString& endText() const { return endText_; }
+    const HostHistory& endHistory() const { return endHistory_; }
+    Command command() const { return command_; }
+    Phase phase() const { return phase_; }
+    bool translatesNames() const { return translate_; }
+    bool ignoresGateways() const { return ignoreGateway_; }
+    bool addsToHosts() const { return addToHosts_; }
+    std::uint16_t echoIdentifier() const { return identifier_.value(); }
+    // The last scan's answers, in the order they came.
+    const std::vector<Responder>& responders() const { return responders_; }
+    qint64 pingedCount() const { return pinged_; }
+    qint64 respondedCount() const { return responded_; }
+
+    // The tab's controls.
+    void onStart();
+    void onStop();
+    void onSetup();
+    void onVerify();
+    void onTranslateToggled(bool checked);
+    void onIgnoreGatewayToggled(bool checked);
+    void onAddToHostsToggled(bool checked);
+
+    void onCreate() override;
+    void onActivate() override;
+    void onDefaultAction() override { onStart(); }
+    void onReset() override;
+    // Arguments: [--verify] [--add-to-hosts] [--no-ignore-gateway] START END,
+    // the addresses left out with --verify.
+    bool startCommandLine(const QStringList& args, QString* error) override;
+
+signals:
+    // The activity animation runs exactly while a scan or a verify is active.
+    void animationRunning(bool running);
+    void endHistoryChanged(const QStringList& entries);
+
+protected:
+    bool takesAutoPaste(const QString& text) const override;
+
+private:
+    enum class Next { AfterUnanswered, NextTarget };
+
+    void takeEntries();
+    void setEndText(const QString& text);
+    void setStatusText(const QString& text);
+    void setChecked(int controlId, bool checked);
+    bool openEchoPath(const EchoToolWording& wording);
+    QString hostsPath() const;
+
+    void pingAddress();
+    void attempt();
+    void attemptRaw();
+    void schedule(Next next);
+    void onStep();
+    void onDatagram(const ReceivedDatagram& datagram, const ReceiveTime& received);
+    void onReceiveFailed(int error);
+    void onEchoFinished(const EchoReply& reply);
+    void responded(std::uint32_t address);
+    void afterUnanswered();
+    void nextTarget();
+    void onNameFinished(std::uint64_t id, int error, const HostEntry& entry);
+    void nameFound(int error, const HostEntry& entry);
+    void writeResponder(Responder responder);
+    void writeLine(Responder responder);
+    bool startParallel(std::uint32_t start, std::uint32_t end);
+    void onParallelAddress(std::uint32_t pinged, std::optional<std::uint32_t> answeredBy);
+    void nameParallel();
+    void writeParallel();
+    void stopParallel();
+    void verifyEntry();
+    void endCommand();
+
+    MillisecondClock& clock_;
+    ZodUdoreviPageView* zodView_ = nullptr;
+    ZodUdoreviSetup setup_;
+    bool translate_ = false;
+    bool ignoreGateway_ = true;
+    bool addToHosts_ = false;
+    QString endText_;
+    QString statusText_;
+    HostHistory endHistory_;
+    EchoIdentifierPool::Lease identifier_;
+    // The echo payload text at the start, then zeros.
+    QByteArray sendBuffer_;
+
+    Command command_ = Command::None;
+    Phase phase_ = Phase::Idle;
+    Next next_ = Next::NextTarget;
+    bool onRawPath_ = false;
+    // The range as 64-bit numbers, so that an end at 255.255.255.255 ends.
+    std::uint64_t current_ = 0;
+    std::uint64_t last_ = 0;
+    int attempt_ = 0;
+    std::uint16_t sequence_ = 0;
+    QDeadlineTimer deadline_;
+    qint64 pinged_ = 0;
+    qint64 responded_ = 0;
+    std::vector<Responder> responders_;
+    std::optional<Responder> naming_;
+    std::uint64_t lookupId_ = 0;
+    // The parallel scan's answers in address order, each waiting for its name.
+    struct Pending {
+        Responder responder;
+        std::uint64_t lookupId = 0;
+        bool ready = false;
+    };
+    bool parallel_ = false;
+    bool parallelDone_ = false;
+    std::deque<Pending> pending_;
+    int namesInFlight_ = 0;
+    std::vector<HostsFile::VerifyEntry> verifyEntries_;
+    std::size_t verifyIndex_ = 0;
+
+    HostLookup lookup_{app().resolver};
+    QTimer step_;
+    RawEchoSocket raw_;
+    EchoService service_;
+    ParallelScan parallelScan_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+struct ReceivedDatagram;
+
+// Where a datagram from the raw ICMP socket stands for the attempt of a range
+// scan that pinged `pinged` with `identifier` and `sequence`. A raw socket
+// sees every ICMP message that reaches the host, so another pinger's replies
+// and a router's late errors about an earlier attempt must not count: an echo
+// reply counts only with this attempt's identifier and sequence and from the
+// address pinged, an error message only when the request it quotes is this
+// attempt's and was sent to the address pinged.
+namespace ScanClassifier {
+
+enum class Verdict {
+    Responded,   // the pinged host answered, or a router answered for it
+    Unanswered,  // a router's error about this attempt that the tab ignores
+    KeepWaiting, // not about this attempt
+};
+
+// `ignoreGateway`: an error from another host than `pinged` leaves the
+// attempt unanswered rather than counting as the answer.
+Verdict classify(const ReceivedDatagram& datagram, std::uint16_t identifier, std::uint16_t sequence,
+                 std::uint32_t pinged, bool ignoreGateway);
+
+} // namespace ScanClassifier
