@@ -6,6 +6,7 @@
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"
 #include "fixtures/EventLoopWait.h"
+#include "fixtures/NetnsLab.h"
 #include "icmp/CTraceRoute.h"
 #include "ui/ResultsPaneWidget.h"
 #include "ui/icmp/CTraceSetupDialog.h"
@@ -272,8 +273,14 @@ TEST_F(TraceRouteTabWidgetTest, ViewButtonsSwapTheViewsAndStoreTheChoice)
 
 TEST_F(TraceRouteTabWidgetTest, TraceToThisHostFillsBothViews)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "the raw ICMP socket needs root";
+    if (const QString reason = NetnsLab::unavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    // A namespace of its own: on the raw path another test's loopback echoes
+    // would end this trace's hop as not our packet.
+    NetnsLab lab;
+    ASSERT_TRUE(lab.add("solo")) << lab.error().toStdString();
+    const auto inside = lab.enter("solo");
+    ASSERT_TRUE(inside->ok());
     app->ttlOption = 1; // the raw-socket path
     store->writeInt("TraceSetup", "ResolveIPtoName", 0);
     makeTab();
