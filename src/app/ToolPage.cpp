@@ -115,3 +115,13 @@ void ToolPage::applyResultsFont()
     const FontDescription font = FontDescription::readOrRepair(app().settings());
     results_.view()->setPaneFont(hasRichTextPane() ? font.toRichTextFont() : font.toQFont());
 }
+
+void ToolPage::showStatusLine(int controlId, const QString& text)
+{
+    const bool changed = text != statusText_;
+    statusText_ = text;
+    if (view())
+        view()->setControlText(controlId, text);
+    if (changed)
+        emit statusTextChanged(text);
+}

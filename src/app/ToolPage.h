@@ -29,6 +29,8 @@ public:
     bool hasHostField() const { return hostControlId_ != 0; }
 
     const QString& hostText() const { return hostText_; }
+    // The text of the tab's status line.
+    const QString& statusText() const { return statusText_; }
     // Sets the field and shows it in the host control.
     void setHostText(const QString& text);
 
@@ -52,6 +54,9 @@ signals:
     void hostHistoryChanged(const QStringList& entries);
 
 protected:
+    // Shows `text` in the status line, control `controlId`, and tells the front
+    // ends when it changed.
+    void showStatusLine(int controlId, const QString& text);
     // True for a tab whose results pane is rich text: it takes the character
     // format derived from the results font rather than the font itself.
     virtual bool hasRichTextPane() const { return false; }
@@ -76,5 +81,6 @@ private:
     HostHistory hostHistory_;
     ResultsPane results_;
     QString hostText_;
+    QString statusText_;
     bool busy_ = false;
 };

@@ -428,16 +428,6 @@ bool CPing::startCommandLine(const QStringList& args, QString* error)
     return true;
 }
 
-void CPing::setStatusText(const QString& newText)
-{
-    const bool changed = newText != statusText_;
-    statusText_ = newText;
-    if (view())
-        view()->setControlText(kStatusId, newText);
-    if (changed)
-        emit statusTextChanged(newText);
-}
-
 void CPing::setSummaryText(const QString& newText)
 {
     summaryText_ = newText;

@@ -60,7 +60,6 @@ public:
     const PingSetup& setup() const { return setup_; }
     const PingStatistics& statistics() const { return statistics_; }
     const QString& summaryText() const { return summaryText_; }
-    const QString& statusText() const { return statusText_; }
     Phase phase() const { return phase_; }
     bool resolvesNames() const { return resolveNames_; }
     bool autoPingChecked() const { return autoPing_; }
@@ -113,7 +112,7 @@ private:
     void endRounds();
     void finish();
 
-    void setStatusText(const QString& text);
+    void setStatusText(const QString& text) { showStatusLine(kStatusId, text); }
     void setSummaryText(const QString& text);
     void appendToBoth(const QString& text);
     void showError(const QString& text);
@@ -137,7 +136,6 @@ private:
     int rowIndex_ = 0;   // the row of the request under way
     PingStatistics statistics_;
     QString summaryText_;
-    QString statusText_;
 
     ResultTable table_;
     AutoPingLog autoPingLog_;

@@ -563,16 +563,6 @@ bool CTraceRoute::startCommandLine(const QStringList& args, QString* error)
     return true;
 }
 
-void CTraceRoute::setStatusText(const QString& newText)
-{
-    const bool changed = newText != statusText_;
-    statusText_ = newText;
-    if (view())
-        view()->setControlText(kStatusId, newText);
-    if (changed)
-        emit statusTextChanged(newText);
-}
-
 void CTraceRoute::setSummaryText(const QString& newText)
 {
     summaryText_ = newText;

@@ -68,7 +68,6 @@ public:
 
     const TraceSetup& setup() const { return setup_; }
     const QString& summaryText() const { return summaryText_; }
-    const QString& statusText() const { return statusText_; }
     Phase phase() const { return phase_; }
     bool resolvesNames() const { return resolveNames_; }
     ViewType viewType() const { return viewType_; }
@@ -126,7 +125,7 @@ private:
     void writeStatistics();
     void writeHints();
 
-    void setStatusText(const QString& text);
+    void setStatusText(const QString& text) { showStatusLine(kStatusId, text); }
     void setSummaryText(const QString& text);
     void appendToBoth(const QString& text);
     void showError(const QString& text);
@@ -156,7 +155,6 @@ private:
     PingStatistics statistics_;
     std::vector<TraceHop> hops_;
     QString summaryText_;
-    QString statusText_;
 
     ResultTable table_;
     DestinationLookup destinationLookup_{app().resolver};

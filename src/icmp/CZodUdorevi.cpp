@@ -105,16 +105,6 @@ void CZodUdorevi::setEndText(const QString& newText)
         view()->setControlText(kEndId, endText_);
 }
 
-void CZodUdorevi::setStatusText(const QString& newText)
-{
-    const bool changed = newText != statusText_;
-    statusText_ = newText;
-    if (view())
-        view()->setControlText(kStatusId, newText);
-    if (changed)
-        emit statusTextChanged(newText);
-}
-
 void CZodUdorevi::setChecked(int controlId, bool checked)
 {
     if (zodView_)

@@ -70,7 +70,6 @@ public:
     void attachZodView(ZodUdoreviPageView* view) { zodView_ = view; }
 
     const ZodUdoreviSetup& setup() const { return setup_; }
-    const QString& statusText() const { return statusText_; }
     const QString& endText() const { return endText_; }
     const HostHistory& endHistory() const { return endHistory_; }
     Command command() const { return command_; }
@@ -114,7 +113,7 @@ private:
 
     void takeEntries();
     void setEndText(const QString& text);
-    void setStatusText(const QString& text);
+    void setStatusText(const QString& text) { showStatusLine(kStatusId, text); }
     void setChecked(int controlId, bool checked);
     bool openEchoPath(const EchoToolWording& wording);
     QString hostsPath() const;
@@ -149,7 +148,6 @@ private:
     bool ignoreGateway_ = true;
     bool addToHosts_ = false;
     QString endText_;
-    QString statusText_;
     HostHistory endHistory_;
     EchoIdentifierPool::Lease identifier_;
     // The echo payload text at the start, then zeros.

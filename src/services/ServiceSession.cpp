@@ -522,16 +522,6 @@ QString ServiceSession::convertReceived(const QByteArray& bytes)
     return QString::fromUtf8(text);
 }
 
-void ServiceSession::setStatusText(const QString& text)
-{
-    const bool changed = text != statusText_;
-    statusText_ = text;
-    if (view())
-        view()->setControlText(data_.statusControlId, text);
-    if (changed)
-        emit statusTextChanged(text);
-}
-
 QString ServiceSession::withTargetHost(const NumberedText& text) const
 {
     return text.toString().replace(QLatin1String("%s"), targetHost_);
@@ -583,7 +573,7 @@ void ServiceSession::showReady()
                                          ServiceTexts::kWaitingForReply, data_.receiving};
         const bool showingProgress =
             std::any_of(std::begin(progress), std::end(progress), [this](const NumberedText& p) {
-                return p.text && statusText_ == QLatin1String(p.text);
+                return p.text && statusText() == QLatin1String(p.text);
             });
         if (!showingProgress)
             return;

@@ -102,7 +102,6 @@ public:
 
     const TabData& tabData() const { return data_; }
     State state() const { return state_; }
-    const QString& statusText() const { return statusText_; }
 
     // The tab's command button.
     void onCommand();
@@ -204,7 +203,7 @@ protected:
     // What the text decoder still holds when the reply has ended.
     QString finishReceivedText();
     void setStatusText(const NumberedText& text) { setStatusText(text.toString()); }
-    void setStatusText(const QString& text);
+    void setStatusText(const QString& text) { showStatusLine(data_.statusControlId, text); }
     // `text` with the host to connect to for its "%s".
     QString withTargetHost(const NumberedText& text) const;
 
@@ -248,7 +247,6 @@ private:
     qint64 shownBytes_ = 0;    // of this reply, in the results
     qint64 notShownBytes_ = 0; // of this reply, read past the bound
     State state_ = State::Idle;
-    QString statusText_;
     bool errorShown_ = false;
     std::uint64_t serial_ = 0;   // counts commands, so a stale self-posted step is dropped
     std::uint64_t lookupId_ = 0; // 0: no lookup pending

@@ -133,12 +133,3 @@ void CDatabaseTest::finishRun()
     emit commandFinished(true);
 }
 
-void CDatabaseTest::setStatusText(const QString& text)
-{
-    const bool changed = text != statusText_;
-    statusText_ = text;
-    if (view())
-        view()->setControlText(kStatusId, text);
-    if (changed)
-        emit statusTextChanged(text);
-}

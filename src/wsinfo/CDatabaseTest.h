@@ -70,7 +70,6 @@ public:
     void analyze();
     // Stop: the run ends; its lines so far stay.
     void stop();
-    const QString& statusText() const { return statusText_; }
     // The output of the choice's last run; empty before the first.
     const QString& resultOf(Choice choice) const { return outputs_[choice].text; }
 
@@ -98,11 +97,10 @@ private:
     void output(const QString& text);
     void onSlice(const QList<DatabaseScan::Entry>& entries, int sliceFirst, int sliceLast);
     void finishRun();
-    void setStatusText(const QString& text);
+    void setStatusText(const QString& text) { showStatusLine(kStatusId, text); }
 
     DatabaseScan scan_;
     Choice choice_ = Services;
     Choice runChoice_ = Services; // the choice of the run that goes on
     std::array<Output, 2> outputs_;
-    QString statusText_;
 };
