@@ -31,7 +31,7 @@ QList<ResultTable::Column> pingColumns()
 } // namespace
 
 CPing::CPing(AppContext& app, MillisecondClock& clock, QObject* parent)
-    : ToolPage(app, TabCatalog::Ping, kHostId, QStringLiteral("ping.dat"), parent), clock_(clock),
+    : EchoToolPage(app, TabCatalog::Ping, kHostId, QStringLiteral("ping.dat"), parent), clock_(clock),
       identifierLease_(EchoIdentifierPool::lease(EchoIdentifierPool::of(app))),
       echoIdentifier_(identifierLease_.value()), table_(pingColumns()),
       autoPingLog_(app.dataFilePath(QString::fromLatin1(AutoPingLog::kFileName))), raw_(clock),
@@ -161,8 +161,8 @@ void CPing::startRawSocket()
     writeHeader();
     raw_.chooseTtlOption(app().ttlOption, app().socketsData.description);
     if (raw_.setTtl(setup_.ttl) != 0) {
-        setSummaryText(summaryText_ + ParseSocketsError() + text(PingTexts::kTtlWarning));
-        results().setText(summaryText_);
+        setSummaryText(summaryText() + ParseSocketsError() + text(PingTexts::kTtlWarning));
+        results().setText(summaryText());
     }
     if (setup_.dontFragmentPackets && raw_.setDontFragment() != 0 && view())
         view()->messageBox(text(PingTexts::kNoDontFragment), caption(), PageView::Icon::Information);
@@ -281,7 +281,7 @@ void CPing::record(const PingOutcome& outcome)
 {
     results().append(outcome.line);
     if (outcome.alsoToSummary)
-        setSummaryText(summaryText_ + outcome.line);
+        setSummaryText(summaryText() + outcome.line);
     if (!outcome.row.isEmpty())
         table_.insertRow(rowIndex_, outcome.row);
     if (outcome.received)
@@ -310,7 +310,7 @@ void CPing::finish()
     setBusy(false);
     phase_ = Phase::Idle;
     results().append(text(PingTexts::kStatisticsFor).arg(hostText()));
-    setSummaryText(summaryText_ + text(PingTexts::kSummaryStatisticsFor).arg(hostText()));
+    setSummaryText(summaryText() + text(PingTexts::kSummaryStatisticsFor).arg(hostText()));
     const QString lossLine = statistics_.lossLine();
     appendToBoth(lossLine);
     if (!lossLine.isEmpty() && autoPing_ &&
@@ -426,27 +426,6 @@ bool CPing::startCommandLine(const QStringList& args, QString* error)
         setHostText(args.first());
     onPing();
     return true;
-}
-
-void CPing::setSummaryText(const QString& newText)
-{
-    summaryText_ = newText;
-    if (view())
-        view()->setControlText(kSummaryId, summaryText_);
-}
-
-void CPing::appendToBoth(const QString& line)
-{
-    if (line.isEmpty())
-        return;
-    results().append(line);
-    setSummaryText(summaryText_ + line);
-}
-
-void CPing::showError(const QString& errorText)
-{
-    setSummaryText(errorText);
-    results().setText(errorText);
 }
 
 void CPing::returnToIdle(bool ok)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppContext.h"
-#include "app/ToolPage.h"
+#include "icmp/EchoToolPage.h"
 #include "icmp/AutoPingLog.h"
 #include "icmp/DestinationLookup.h"
 #include "icmp/EchoIdentifierPool.h"
@@ -24,17 +24,15 @@ struct PingOutcome;
 // With AutoPing checked a timer starts a whole set at a fixed interval and the
 // end of each set logs losses to "autoping.log". Every wait is a state left by
 // a socket report, a timer or Stop.
-class CPing : public ToolPage {
+class CPing : public EchoToolPage {
     Q_OBJECT
 public:
     static constexpr int kHostId = 1000;
     static constexpr int kResultsId = 1001;
-    static constexpr int kStatusId = 1004;
     static constexpr int kStopId = 1020;
     static constexpr int kSetupId = 1021;
     static constexpr int kPingId = 1024;
     static constexpr int kAnimationId = 1050;
-    static constexpr int kSummaryId = 1175;
     static constexpr int kResolveId = 1206;
     static constexpr int kAutoPingId = 1209;
     static constexpr int kListViewId = 1272;
@@ -59,7 +57,6 @@ public:
 
     const PingSetup& setup() const { return setup_; }
     const PingStatistics& statistics() const { return statistics_; }
-    const QString& summaryText() const { return summaryText_; }
     Phase phase() const { return phase_; }
     bool resolvesNames() const { return resolveNames_; }
     bool autoPingChecked() const { return autoPing_; }
@@ -112,10 +109,6 @@ private:
     void endRounds();
     void finish();
 
-    void setStatusText(const QString& text) { showStatusLine(kStatusId, text); }
-    void setSummaryText(const QString& text);
-    void appendToBoth(const QString& text);
-    void showError(const QString& text);
     void returnToIdle(bool ok);
     void showButtons();
     void showView();
@@ -135,7 +128,6 @@ private:
     int roundTimer_ = 0; // the running command's pacing timer
     int rowIndex_ = 0;   // the row of the request under way
     PingStatistics statistics_;
-    QString summaryText_;
 
     ResultTable table_;
     AutoPingLog autoPingLog_;

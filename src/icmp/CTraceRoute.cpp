@@ -31,7 +31,7 @@ QList<ResultTable::Column> traceColumns()
 } // namespace
 
 CTraceRoute::CTraceRoute(AppContext& app, MillisecondClock& clock, QObject* parent)
-    : ToolPage(app, TabCatalog::TraceRoute, kHostId, QStringLiteral("trace.dat"), parent), clock_(clock),
+    : EchoToolPage(app, TabCatalog::TraceRoute, kHostId, QStringLiteral("trace.dat"), parent), clock_(clock),
       identifier_(EchoIdentifierPool::lease(EchoIdentifierPool::of(app))), table_(traceColumns()),
       raw_(clock), service_(clock)
 {
@@ -433,7 +433,7 @@ void CTraceRoute::endTrace()
         if (const int error = raw_.close(stopped_); error != 0) {
             const QString errorText = socketsErrorText(error);
             results().append(QStringLiteral("\r\n") + errorText + text(TraceTexts::kCloseError));
-            setSummaryText(summaryText_ + errorText + text(TraceTexts::kCloseError));
+            setSummaryText(summaryText() + errorText + text(TraceTexts::kCloseError));
         }
     }
     emit commandFinished(true);
@@ -442,7 +442,7 @@ void CTraceRoute::endTrace()
 void CTraceRoute::writeStatistics()
 {
     results().append(text(TraceTexts::kStatisticsFor).arg(hostText()));
-    setSummaryText(summaryText_ + text(TraceTexts::kSummaryStatisticsFor).arg(hostText()));
+    setSummaryText(summaryText() + text(TraceTexts::kSummaryStatisticsFor).arg(hostText()));
     if (hopCounter_ != 0) {
         statistics_.sent = std::uint32_t(hopCounter_ - setup_.startingHop + 1);
         appendToBoth(statistics_.lossLine(PingStatistics::Rule::Trace));
@@ -561,27 +561,6 @@ bool CTraceRoute::startCommandLine(const QStringList& args, QString* error)
         setHostText(args.first());
     onTrace();
     return true;
-}
-
-void CTraceRoute::setSummaryText(const QString& newText)
-{
-    summaryText_ = newText;
-    if (view())
-        view()->setControlText(kSummaryId, summaryText_);
-}
-
-void CTraceRoute::appendToBoth(const QString& line)
-{
-    if (line.isEmpty())
-        return;
-    results().append(line);
-    setSummaryText(summaryText_ + line);
-}
-
-void CTraceRoute::showError(const QString& errorText)
-{
-    setSummaryText(errorText);
-    results().setText(errorText);
 }
 
 void CTraceRoute::returnToIdle(bool ok)

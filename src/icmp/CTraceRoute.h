@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppContext.h"
-#include "app/ToolPage.h"
+#include "icmp/EchoToolPage.h"
 #include "icmp/DestinationLookup.h"
 #include "icmp/EchoIdentifierPool.h"
 #include "icmp/EchoService.h"
@@ -28,17 +28,15 @@ struct EchoReply;
 // times. Statistics end the trace. Every wait (the hop timer, a probe's
 // time-out, the pause between attempts, a hop's reverse lookup) is a phase
 // left by a socket report, a timer, a lookup's answer or Stop.
-class CTraceRoute : public ToolPage {
+class CTraceRoute : public EchoToolPage {
     Q_OBJECT
 public:
     static constexpr int kHostId = 1000;
     static constexpr int kResultsId = 1001;
-    static constexpr int kStatusId = 1004;
     static constexpr int kStopId = 1020;
     static constexpr int kSetupId = 1021;
     static constexpr int kTraceId = 1029;
     static constexpr int kAnimationId = 1050;
-    static constexpr int kSummaryId = 1175;
     static constexpr int kResolveId = 1206;
     static constexpr int kListViewId = 1272;
     static constexpr int kClassicViewId = 1273;
@@ -67,7 +65,6 @@ public:
     const ResultTable& table() const { return table_; }
 
     const TraceSetup& setup() const { return setup_; }
-    const QString& summaryText() const { return summaryText_; }
     Phase phase() const { return phase_; }
     bool resolvesNames() const { return resolveNames_; }
     ViewType viewType() const { return viewType_; }
@@ -125,10 +122,6 @@ private:
     void writeStatistics();
     void writeHints();
 
-    void setStatusText(const QString& text) { showStatusLine(kStatusId, text); }
-    void setSummaryText(const QString& text);
-    void appendToBoth(const QString& text);
-    void showError(const QString& text);
     void returnToIdle(bool ok);
     void showButtons();
     void showView();
@@ -154,7 +147,6 @@ private:
     std::optional<TraceHop> naming_; // the answer whose name is being looked up
     PingStatistics statistics_;
     std::vector<TraceHop> hops_;
-    QString summaryText_;
 
     ResultTable table_;
     DestinationLookup destinationLookup_{app().resolver};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/ToolPage.h"
+
+// What the Ping and Trace Route tabs share around their echo exchanges: the
+// status line and the summary pane that the list view shows under its rows,
+// which gets every line the results get.
+class EchoToolPage : public ToolPage {
+    Q_OBJECT
+public:
+    static constexpr int kStatusId = 1004;
+    static constexpr int kSummaryId = 1175;
+
+    using ToolPage::ToolPage;
+
+    const QString& summaryText() const { return summaryText_; }
+
+protected:
+    void setStatusText(const QString& text) { showStatusLine(kStatusId, text); }
+    void setSummaryText(const QString& text);
+    // Adds `line` to the results and to the summary pane.
+    void appendToBoth(const QString& line);
+    // Shows `errorText` alone in both.
+    void showError(const QString& errorText);
+
+private:
+    QString summaryText_;
+};
