@@ -31,6 +31,7 @@ const ServiceSession::TabData CGetURL::kData{
     .lookupStartError = GetUrlTexts::kLookupStartError,
     .sendError = GetUrlTexts::kSendError,
     .headerWhenConnected = false,
+    .receiveBufferSize = 256 * 1024,
 };
 
 CGetURL::CGetURL(AppContext& app, QObject* parent) : ServiceSession(app, kData, parent)
