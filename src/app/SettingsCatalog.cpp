@@ -132,6 +132,7 @@ constexpr std::array kSettings{
     number("GetURLSetup", "ProxyPort", 0, 65535, 80),
     text("GetURLSetup", "WhatsNewURL"),
     text("GetURLSetup", "FAQURL"),
+    flag("GetURLSetup", "FollowRedirects", 0),
 
     flag("ServersSetup", "EnableIdent", 1),
     text("ServersSetup", "IDENTUserName"),

@@ -31,6 +31,7 @@ const ServiceSession::TabData CGetURL::kData{
     .lookupStartError = GetUrlTexts::kLookupStartError,
     .sendError = GetUrlTexts::kSendError,
     .headerWhenConnected = false,
+    .receiveBufferSize = 256 * 1024,
 };
 
 CGetURL::CGetURL(AppContext& app, QObject* parent) : ServiceSession(app, kData, parent)
@@ -55,6 +56,7 @@ void CGetURL::onCreate()
     proxyHost_ = app().settings().readText(section, QString::fromLatin1(kProxyHostKey), QString());
     proxyPort_ =
         static_cast<quint16>(app().settings().readInt(SettingsCatalog::setting(kSection, kProxyPortKey)));
+    followRedirects_ = app().settings().readInt(SettingsCatalog::setting(kSection, kFollowRedirectsKey)) != 0;
     newsUrl_ = readUrlSetting(kNewsUrlKey, kDefaultNewsUrl);
     faqUrl_ = readUrlSetting(kFaqUrlKey, kDefaultFaqUrl);
     setHostText(newsUrl_);
@@ -157,6 +159,13 @@ void CGetURL::applySetup(int accessType, const QString& proxyHost, quint16 proxy
     app().settings().writeInt(section, QString::fromLatin1(kAccessTypeKey), accessType_);
 }
 
+void CGetURL::setFollowRedirects(bool follow)
+{
+    followRedirects_ = follow;
+    app().settings().writeInt(QString::fromLatin1(kSection), QString::fromLatin1(kFollowRedirectsKey),
+                              follow ? 1 : 0);
+}
+
 void CGetURL::setShowHeaders(bool show)
 {
     showHeaders_ = show;
@@ -178,24 +187,61 @@ bool CGetURL::checkEntry(QString* targetHost)
     firstActivation_ = false;
     fullText_.clear();
     plainText_.clear();
-    target_ = GetUrlRequest::parse(hostText());
+    redirectHeaders_.clear();
+    fetched_.clear();
+    viaProxy_ = accessType_ == 1;
+    if (!takeTarget(hostText()))
+        return false;
+    *targetHost = routeHost_;
+    byteCount_ = 0;
+    return true;
+}
+
+bool CGetURL::takeTarget(const QString& url)
+{
+    target_ = GetUrlRequest::parse(url);
     if (!target_.refusal.isEmpty()) {
         refuse(target_.refusal);
         return false;
     }
-    viaProxy_ = accessType_ == 1;
     const GetUrlRequest::Route route =
         GetUrlRequest::route(target_, viaProxy_ ? std::optional(proxyHost_) : std::nullopt, proxyPort_);
     if (!route.refusal.isEmpty()) {
         refuse(QStringLiteral("Proxy: ") + route.refusal);
         return false;
     }
+    fetched_ << GetUrlRequest::normalized(url);
     setServicePort(route.port);
-    *targetHost = route.host;
+    routeHost_ = route.host;
     raw_.clear();
-    byteCount_ = 0;
     capped_ = false;
     return true;
+}
+
+void CGetURL::onServerClosed()
+{
+    if (followRedirects_ && !capped_)
+        followRedirect();
+}
+
+void CGetURL::followRedirect()
+{
+    const PageFormatter::Split split = PageFormatter::splitHeader(raw_);
+    const QByteArray header = raw_.left(split.headerEnd);
+    const QString next = GetUrlRequest::redirectTarget(fetched_.last(), header);
+    if (next.isEmpty())
+        return;
+    // The reply is shown as it is when the chain goes no further: the user
+    // sees where it pointed.
+    if (fetched_.contains(next))
+        return refuse(QString::fromLatin1(GetUrlTexts::kRedirectLoop).arg(next));
+    if (fetched_.size() > kMaxRedirects)
+        return refuse(QString::fromLatin1(GetUrlTexts::kTooManyRedirects).arg(kMaxRedirects));
+    const QString headerText = PageFormatter::cleanText(QString::fromLatin1(raw_.left(split.bodyStart)));
+    if (!takeTarget(next))
+        return;
+    redirectHeaders_ += headerText;
+    connectAgain(routeHost_, servicePort());
 }
 
 QByteArray CGetURL::buildRequest()
@@ -319,7 +365,7 @@ void CGetURL::formatReply()
     } else if (!raw_.isEmpty()) {
         setStatusText(GetUrlTexts::kFormatting);
         PageFormatter::Page page = PageFormatter::format(raw_);
-        fullText_ = std::move(page.fullText);
+        fullText_ = redirectHeaders_ + page.fullText;
         plainText_ = std::move(page.plainText);
         results().setText(showHeaders_ ? fullText_ : plainText_);
     }

@@ -20,6 +20,9 @@ public:
     static constexpr const char* kProxyPortKey = "ProxyPort";
     static constexpr const char* kNewsUrlKey = "WhatsNewURL";
     static constexpr const char* kFaqUrlKey = "FAQURL";
+    static constexpr const char* kFollowRedirectsKey = "FollowRedirects";
+    // Redirects followed for one command at most.
+    static constexpr int kMaxRedirects = 5;
     // The maker's site does not exist; these stand under a reserved domain.
     static constexpr const char* kDefaultNewsUrl = "http://www.example.com/lanterna/whatsnew.html";
     static constexpr const char* kDefaultFaqUrl = "http://www.example.com/lanterna/faq.html";
@@ -41,6 +44,7 @@ public:
     int accessType() const { return accessType_; }
     const QString& proxyHost() const { return proxyHost_; }
     quint16 proxyPort() const { return proxyPort_; }
+    bool followRedirects() const { return followRedirects_; }
     qint64 byteCount() const { return byteCount_; }
     const QString& fullText() const { return fullText_; }
     const QString& plainText() const { return plainText_; }
@@ -65,6 +69,8 @@ public:
     static QString checkSetup(int accessType, const QString& proxyHost, const QString& proxyPort);
     // The dialog's OK, with its checked values.
     void applySetup(int accessType, const QString& proxyHost, quint16 proxyPort);
+    // The dialog's redirect check box, stored at once.
+    void setFollowRedirects(bool follow);
 
 protected:
     bool checkEntry(QString* targetHost) override;
@@ -72,7 +78,7 @@ protected:
     void onReceived(const QByteArray& bytes) override;
     // The byte count stays in the status line while a chunk is read.
     QString receivingStatus() const override { return bytesReadText(); }
-    void onServerClosed() override {}
+    void onServerClosed() override;
     void onSessionEnded() override;
 
 private:
@@ -87,6 +93,11 @@ private:
     void endSoon();
     void startTls();
     void onTunnelReply(const QByteArray& bytes);
+    // Once a reply has come whole: asks for the page it redirects to, when
+    // redirects are followed and the chain is neither too long nor a loop.
+    void followRedirect();
+    // Takes `url` as the page to fetch next; false (with the refusal shown) when it cannot be.
+    bool takeTarget(const QString& url);
 
     GetUrlPageView* getUrlView_ = nullptr;
     bool showHeaders_ = false;
@@ -97,7 +108,13 @@ private:
     QString newsUrl_;
     QString faqUrl_;
     GetUrlRequest::Target target_;
+    QString routeHost_; // where the connection for target_ goes: its host or the proxy
     bool viaProxy_ = false;
+    bool followRedirects_ = false;
+    // The pages asked for by this command, normalized, the first one first.
+    QStringList fetched_;
+    // The header blocks of the redirects followed, as the full text shows them.
+    QString redirectHeaders_;
     // What the bytes on the connection are: the reply itself, the proxy's
     // answer to CONNECT, or TLS records.
     enum class Link { Plain, Tunnel, Tls };

@@ -139,3 +139,27 @@ QByteArray GetUrlRequest::build(const Target& target, bool viaProxy)
     return "GET " + requestTarget + " HTTP/1.0\r\n" + "User-Agent: Lanterna-32Bit\r\n" + "Host: " + host +
            "\r\n" + "Accept: " + kAccept + "\r\n" + "\r\n";
 }
+
+QString GetUrlRequest::normalized(const QString& url)
+{
+    return QUrl(url).adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
+}
+
+QString GetUrlRequest::redirectTarget(const QString& fromUrl, const QByteArray& header)
+{
+    const QList<QByteArray> lines = header.split('\n');
+    const QList<QByteArray> status = lines.value(0).simplified().split(' ');
+    static const QList<QByteArray> kRedirects{"301", "302", "303", "307", "308"};
+    if (status.size() < 2 || !status.at(0).startsWith("HTTP/") || !kRedirects.contains(status.at(1)))
+        return {};
+    for (const QByteArray& line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0 || line.left(colon).trimmed().compare("Location", Qt::CaseInsensitive) != 0)
+            continue;
+        const QString location = QString::fromUtf8(line.mid(colon + 1).trimmed());
+        if (location.isEmpty())
+            return {};
+        return normalized(QUrl(fromUrl).resolved(QUrl(location)).toString(QUrl::FullyEncoded));
+    }
+    return {};
+}

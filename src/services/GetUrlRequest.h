@@ -41,6 +41,14 @@ public:
     // Asks a proxy for a tunnel to the target's host and port (for https).
     static QByteArray connectRequest(const Target& target);
 
+    // Where a reply sends the client on: the Location of a 301, 302, 303, 307
+    // or 308 reply, resolved against `fromUrl` and without a fragment; empty
+    // for any other reply. `header` is the reply's header block.
+    static QString redirectTarget(const QString& fromUrl, const QByteArray& header);
+    // A URL in the form redirect targets are given in, so that two spellings
+    // of one page compare equal.
+    static QString normalized(const QString& url);
+
     // "host" or "host:port" split; a port that is empty gives `defaultPort`.
     // Refused texts name what is wrong.
     static Route splitHostPort(const QString& text, quint16 defaultPort);

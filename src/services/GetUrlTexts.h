@@ -34,5 +34,8 @@ inline constexpr const char* kProxyHostLabel = "Proxy &Server:";
 inline constexpr const char* kProxyHostExample = "Example:  proxy.example.net";
 inline constexpr const char* kProxyPortLabel = "Proxy Port:";
 inline constexpr const char* kProxyPortExample = "Example:  8888";
+inline constexpr const char* kFollowRedirectsLabel = "Follow redirects";
+inline constexpr const char* kRedirectLoop = "The redirect to %1 leads back to a page already fetched; it is shown as it came.";
+inline constexpr const char* kTooManyRedirects = "More than %1 redirects; the last one is shown as it came.";
 inline constexpr const char* kPortRange = "Please enter an integer between %1 and %2.";
 } // namespace GetUrlTexts

@@ -354,7 +354,7 @@ void ServiceSession::readChunk()
     socket_.asyncSelect(0);
     if (const QString status = receivingStatus(); !status.isEmpty())
         setStatusText(status);
-    QByteArray buffer(kReceiveBufferSize, '\0');
+    QByteArray buffer(data_.receiveBufferSize, '\0');
     const qint64 received = socket_.recv(buffer.data(), buffer.size());
     if (received > 0) {
         buffer.truncate(received);
@@ -389,7 +389,7 @@ void ServiceSession::closePath()
 {
     timers_.killTimer(kReceiveTimerId);
     QByteArray rest;
-    if (CloseTCP(socket_, rest, kReceiveBufferSize) > 0)
+    if (CloseTCP(socket_, rest, data_.receiveBufferSize) > 0)
         onReceived(rest);
     appendNotShownLine();
     connectingAgain_ = false;

@@ -25,6 +25,7 @@ public:
     static constexpr int kStopControlId = 1020;
     static constexpr int kAnimationControlId = 1050;
     static constexpr int kResultsControlId = 1001;
+    static constexpr int kReceiveBufferSize = 4096;
 
     struct TabData {
         int tabIndex;                // caption, help page and command-line tool
@@ -85,10 +86,13 @@ public:
         // datagram ends the session as a server's close does over TCP, and a
         // refused one (nothing listens there) with its error.
         bool oneDatagramReply = false;
+        // The most one read takes. A tab that shows each chunk as it comes
+        // keeps the small default; one that collects a large reply and shows
+        // it at the end reads far more per event, which is what bounds its speed.
+        int receiveBufferSize = kReceiveBufferSize;
     };
 
     enum class State { Idle, Resolving, Connecting, Sending, Waiting, Receiving };
-    static constexpr int kReceiveBufferSize = 4096;
     static constexpr int kReceiveTimerId = 1;
     static constexpr int kReceiveTimeoutMs = 60000;
     // The results keep this many bytes of a reply; the rest of an endless reply

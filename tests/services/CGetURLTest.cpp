@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,67 @@ TEST_F(CGetURLTest, ARedirectNamesTheHostThatWasAskedFor)
     EXPECT_TRUE(
         h.page->resultsText().contains(QString("Location: http://127.0.0.1:%1/new/\r\n").arg(lab.webPort())))
         << h.page->resultsText().toStdString();
+}
+
+TEST_F(CGetURLTest, FollowsRedirectsWhenAskedUpToFiveAndStopsLoops)
+{
+    lab.addPage("/new/index.html", "<p>the new page</p>");
+    const QString chain = "/chain/a";
+    QStringList chainRequests;
+    for (QString path = chain; chainRequests.size() < 6; path += "x")
+        chainRequests << path;
+    struct Case {
+        const char* url;
+        bool follow;
+        QStringList requested;
+        QString message;
+        const char* lastStatus; // the status line of the reply shown
+    } const cases[] = {
+        {"/old", false, {"/old"}, "", "HTTP/1.1 301"},
+        // A relative Location, then an absolute one.
+        {"/hop", true, {"/hop", "/old", "/new/"}, "", "HTTP/1.1 200"},
+        {"/loop", true, {"/loop"}, "leads back to a page already fetched", "HTTP/1.1 307"},
+        {"/chain/a", true, chainRequests, "More than 5 redirects", "HTTP/1.1 308"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        ServicePageHarness<CGetURL> page;
+        page.page->setFollowRedirects(c.follow);
+        const qsizetype before = lab.requests().size();
+        ASSERT_TRUE(page.run(lab.url(c.url), 10000));
+        QStringList requested;
+        for (const QString& line : lab.requests().mid(before))
+            requested << line.section(' ', 1, 1);
+        EXPECT_EQ(requested, c.requested);
+        QStringList boxes;
+        for (const auto& box : page.view.messageBoxes)
+            boxes << box.text;
+        EXPECT_TRUE(boxes.join("|").contains(c.message)) << boxes.join("|").toStdString();
+        EXPECT_EQ(boxes.isEmpty(), c.message.isEmpty());
+        EXPECT_EQ(page.statuses().last(), "Ready.");
+
+        // The full text holds every reply's header block in the order they
+        // came, then the last reply whole.
+        const QString full = page.page->fullText();
+        EXPECT_EQ(full.count(QRegularExpression("^HTTP/1\\.1 ", QRegularExpression::MultilineOption)),
+                  c.requested.size());
+        const qsizetype last = full.lastIndexOf("HTTP/1.1 ");
+        EXPECT_TRUE(full.mid(last).startsWith(c.lastStatus)) << full.toStdString();
+        if (QString(c.url) == "/hop") {
+            EXPECT_EQ(page.page->plainText(), "  the new page  ");
+            EXPECT_LT(full.indexOf("HTTP/1.1 302"), full.indexOf("HTTP/1.1 301"));
+            EXPECT_TRUE(full.contains("Location: old\r\n"));
+        }
+    }
+}
+
+TEST_F(CGetURLTest, TheRedirectChoiceIsKeptInTheSettings)
+{
+    EXPECT_FALSE(h.page->followRedirects());
+    h.page->setFollowRedirects(true);
+    CGetURL again(h.app);
+    again.onCreate();
+    EXPECT_TRUE(again.followRedirects());
 }
 
 TEST_F(CGetURLTest, StopDuringASlowBodyShowsWhatCame)

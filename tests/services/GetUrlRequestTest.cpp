@@ -119,3 +119,33 @@ TEST(GetUrlRequestTest, AsksAProxyForATunnelToTheHostAndPort)
     EXPECT_EQ(GetUrlRequest::connectRequest(GetUrlRequest::parse("https://a.test/x")),
               "CONNECT a.test:443 HTTP/1.0\r\nHost: a.test:443\r\nUser-Agent: Lanterna-32Bit\r\n\r\n");
 }
+
+TEST(GetUrlRequestTest, FindsWhereARedirectPoints)
+{
+    const QString from = "http://a.test:8080/dir/page.html?q=1#top";
+    struct Case {
+        QByteArray header;
+        QString target;
+    } const cases[] = {
+        {"HTTP/1.1 301 Moved Permanently\r\nLocation: http://b.test/x\r\n\r\n", "http://b.test/x"},
+        {"HTTP/1.0 302 Found\r\nlocation:  other.html \r\n\r\n", "http://a.test:8080/dir/other.html"},
+        {"HTTP/1.1 303 See Other\nLocation: /root?a=b\n\n", "http://a.test:8080/root?a=b"},
+        {"HTTP/1.1 307 Temporary Redirect\r\nLocation: ../up#frag\r\n\r\n", "http://a.test:8080/up"},
+        {"HTTP/1.1 308 Permanent Redirect\r\nLocation: //c.test/p q\r\n\r\n", "http://c.test/p%20q"},
+        {"HTTP/1.1 308 Permanent Redirect\r\nLocation: https://d.test/\r\n\r\n", "https://d.test/"},
+        // Not redirects, or redirects that point nowhere.
+        {"HTTP/1.1 200 OK\r\nLocation: /elsewhere\r\n\r\n", ""},
+        {"HTTP/1.1 304 Not Modified\r\nLocation: /elsewhere\r\n\r\n", ""},
+        {"HTTP/1.1 300 Multiple Choices\r\nLocation: /elsewhere\r\n\r\n", ""},
+        {"HTTP/1.1 301 Moved Permanently\r\n\r\n", ""},
+        {"HTTP/1.1 301 Moved Permanently\r\nLocation:\r\n\r\n", ""},
+        {"HTTP/1.1 3010 Odd\r\nLocation: /x\r\n\r\n", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header.toStdString());
+        EXPECT_EQ(GetUrlRequest::redirectTarget(from, c.header), c.target);
+    }
+    // A page named two ways is one page to the loop check.
+    EXPECT_EQ(GetUrlRequest::normalized("http://a.test/x/../y#f"), GetUrlRequest::normalized("http://a.test/y"));
+}

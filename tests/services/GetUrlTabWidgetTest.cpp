@@ -68,8 +68,10 @@ TEST_F(GetUrlTabWidgetTest, TheSetupDialogKeepsAWrongPortAndStoresWhatItTakes)
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->proxyButton()->isChecked());
     EXPECT_EQ(dialog->proxyPortEntry()->text(), "80");
+    EXPECT_FALSE(dialog->followRedirectsBox()->isChecked());
 
     dialog->proxyButton()->setChecked(true);
+    dialog->followRedirectsBox()->setChecked(true);
     dialog->proxyHostEntry()->setText("proxy.test");
     dialog->proxyPortEntry()->setText("70000");
     dialog->accept();
@@ -78,6 +80,7 @@ TEST_F(GetUrlTabWidgetTest, TheSetupDialogKeepsAWrongPortAndStoresWhatItTakes)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Please enter an integer between 0 and 65535.");
     box->close();
+    EXPECT_FALSE(page->followRedirects());
 
     dialog->proxyPortEntry()->setText("8888");
     dialog->accept();
@@ -86,4 +89,5 @@ TEST_F(GetUrlTabWidgetTest, TheSetupDialogKeepsAWrongPortAndStoresWhatItTakes)
     EXPECT_EQ(settings.readText("GetURLSetup", "ProxyHost", ""), "proxy.test");
     EXPECT_EQ(settings.readInt("GetURLSetup", "ProxyPort", 0), 8888);
     EXPECT_EQ(settings.readInt("GetURLSetup", "AccessType", 0), 1);
+    EXPECT_EQ(settings.readInt("GetURLSetup", "FollowRedirects", 0), 1);
 }

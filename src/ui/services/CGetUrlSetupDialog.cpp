@@ -3,6 +3,7 @@
 #include "services/CGetURL.h"
 #include "services/GetUrlTexts.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -37,6 +38,10 @@ CGetUrlSetupDialog::CGetUrlSetupDialog(CGetURL& page, QWidget* parent) : QDialog
     form->addRow(tr(GetUrlTexts::kProxyPortLabel), proxyPort_);
     form->addRow(QString(), new QLabel(tr(GetUrlTexts::kProxyPortExample), this));
 
+    followRedirects_ = new QCheckBox(tr(GetUrlTexts::kFollowRedirectsLabel), this);
+    followRedirects_->setObjectName(QString::number(kFollowRedirectsId));
+    followRedirects_->setChecked(page.followRedirects());
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CGetUrlSetupDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CGetUrlSetupDialog::reject);
@@ -44,6 +49,7 @@ CGetUrlSetupDialog::CGetUrlSetupDialog(CGetURL& page, QWidget* parent) : QDialog
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(form);
+    layout->addWidget(followRedirects_);
     layout->addWidget(buttons);
 }
 
@@ -54,6 +60,7 @@ void CGetUrlSetupDialog::accept()
     if (refusal.isEmpty()) {
         page_.applySetup(accessType, proxyHost_->text(),
                          static_cast<quint16>(proxyPort_->text().trimmed().toUInt()));
+        page_.setFollowRedirects(followRedirects_->isChecked());
         QDialog::accept();
         return;
     }
