@@ -417,15 +417,7 @@ void CPing::onReset()
 
 bool CPing::startCommandLine(const QStringList& args, QString* error)
 {
-    if (args.size() > 1) {
-        if (error)
-            *error = QStringLiteral("usage: lanterna ping [HOST]");
-        return false;
-    }
-    if (!args.isEmpty())
-        setHostText(args.first());
-    onPing();
-    return true;
+    return startWithOptionalHost(args, error, "ping", [this] { onPing(); });
 }
 
 void CPing::returnToIdle(bool ok)

@@ -552,15 +552,7 @@ void CTraceRoute::onReset()
 
 bool CTraceRoute::startCommandLine(const QStringList& args, QString* error)
 {
-    if (args.size() > 1) {
-        if (error)
-            *error = QStringLiteral("usage: lanterna traceroute [HOST]");
-        return false;
-    }
-    if (!args.isEmpty())
-        setHostText(args.first());
-    onTrace();
-    return true;
+    return startWithOptionalHost(args, error, "traceroute", [this] { onTrace(); });
 }
 
 void CTraceRoute::returnToIdle(bool ok)

@@ -22,3 +22,17 @@ void EchoToolPage::showError(const QString& errorText)
     setSummaryText(errorText);
     results().setText(errorText);
 }
+
+bool EchoToolPage::startWithOptionalHost(const QStringList& args, QString* error, const char* tool,
+                                         const std::function<void()>& command)
+{
+    if (args.size() > 1) {
+        if (error)
+            *error = QStringLiteral("usage: lanterna %1 [HOST]").arg(QLatin1String(tool));
+        return false;
+    }
+    if (!args.isEmpty())
+        setHostText(args.first());
+    command();
+    return true;
+}

@@ -2,6 +2,8 @@
 
 #include "app/ToolPage.h"
 
+#include <functional>
+
 // What the Ping and Trace Route tabs share around their echo exchanges: the
 // status line and the summary pane that the list view shows under its rows,
 // which gets every line the results get.
@@ -22,6 +24,10 @@ protected:
     void appendToBoth(const QString& line);
     // Shows `errorText` alone in both.
     void showError(const QString& errorText);
+    // The command line's "lanterna TOOL [HOST]": takes the host, when given,
+    // and runs `command`; more arguments are a usage error.
+    bool startWithOptionalHost(const QStringList& args, QString* error, const char* tool,
+                               const std::function<void()>& command);
 
 private:
     QString summaryText_;
