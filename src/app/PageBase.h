@@ -2,6 +2,9 @@
 
 #include "app/TabCatalog.h"
 
+#include "app/ResultSink.h"
+
+#include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 
@@ -68,6 +71,18 @@ public:
     virtual bool piecesAreWholeLines() const { return false; }
     // The text the command line prints when the command has ended.
     virtual QString resultsText() const { return {}; }
+    // Also gives the command's results as records to `sink` (null: none); the
+    // sink must outlive the page's use of it.
+    void attachResultSink(ResultSink* sink) { resultSink_ = sink; }
+    // What the command has done so far (counts, round-trip figures...), for
+    // the summary that ends the machine-readable output; also after a Stop.
+    virtual QJsonObject resultSummary() const { return {}; }
+    // Gives one result to the attached sink, if any.
+    void reportResult(const QString& type, const QJsonObject& fields) const
+    {
+        if (resultSink_)
+            resultSink_->addResult(type, fields);
+    }
 
     // Ends that the results do not tell of: the window just shows the idle page,
     // a front end without one has to say why nothing more came.
@@ -91,4 +106,5 @@ private:
     int tabIndex_;
     PageView* view_ = nullptr;
     QString commandLineTool_;
+    ResultSink* resultSink_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "app/TabCatalog.h"
 #include "cli/ConsoleResultsView.h"
 #include "cli/ConsoleView.h"
+#include "cli/JsonLinesWriter.h"
 #include "cli/PageFactory.h"
 #include "cli/StopSignals.h"
 #include "cli/VisibleControls.h"
@@ -90,6 +91,14 @@ QString CommandLine::usage()
                "                                     lists a zone by transfer\n"
                "\n"
                "--set overrides a setting for this run only; it is not written.\n"
+               "--json, among any tool's arguments, prints JSON Lines instead of the results\n"
+               "text: one object per result as it comes, then one \"summary\" object. Every\n"
+               "object has \"tool\", \"type\" and \"time\" (UTC, ISO 8601); durations carry\n"
+               "their unit in the key (\"rtt_us\", \"rtt_ms\"), addresses are strings, errors\n"
+               "and status codes come as \"error_code\"/\"error_text\" and\n"
+               "\"status_code\"/\"status_text\". The summary adds \"results\", \"exit\"\n"
+               "(completed, error or stopped), \"exit_status\" and \"exit_text\". The README\n"
+               "lists each tool's types and keys.\n"
                "Results go to standard output line by line as they come, with LF line ends and\n"
                "control characters shown as ^X (or M-^X); status texts go to standard error.\n"
                "SIGINT or SIGTERM stops the command and prints what came.\n"
@@ -149,16 +158,24 @@ int CommandLine::run(LanternaApp& app, const QStringList& argv,
         err_ << "lanterna: unknown tool \"" << args.first() << "\"\n\n" << usage();
         return UsageError;
     }
-    return runTool(app, tabIndex, args.first(), args.mid(1));
+    QStringList toolArgs = args.mid(1);
+    const bool json = toolArgs.removeAll(QStringLiteral("--json")) > 0;
+    return runTool(app, tabIndex, args.first(), toolArgs, json);
 }
 
-int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, const QStringList& toolArgs)
+int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, const QStringList& toolArgs,
+                         bool json)
 {
     ConsoleView view(err_);
     ConsoleResultsView results(out_);
+    JsonLinesWriter records(out_, tool);
+    // With --json the records replace the text on standard output.
+    results.setDiscarding(json);
     std::unique_ptr<PageBase> page = PageFactory::create(app.context(), tabIndex);
     page->attachView(&view);
     page->attachResultsView(&results);
+    if (json)
+        page->attachResultSink(&records);
     page->setCommandLineTool(tool);
     const QString socketsFailure = app.startSockets(view);
     if (!socketsFailure.isEmpty())
@@ -168,13 +185,15 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
     QString usageError;
     int status = Success;
     bool endedQuietly = false;
+    QString endText;
     int stopSignal = 0;
     QObject::connect(page.get(), &PageBase::statusTextChanged, page.get(),
                      [this](const QString& text) { writeStatus(err_, text); });
     QObject::connect(page.get(), &PageBase::commandEndedQuietly, page.get(),
-                     [this, &endedQuietly](PageBase::QuietEnd why) {
+                     [this, &endedQuietly, &endText](PageBase::QuietEnd why) {
                          endedQuietly = true;
-                         writeStatus(err_, QStringLiteral("lanterna: ") + quietEndText(why));
+                         endText = quietEndText(why);
+                         writeStatus(err_, QStringLiteral("lanterna: ") + endText);
                      });
     QObject::connect(page.get(), &PageBase::commandFinished, page.get(), [&](bool ok) {
         status = ok && !endedQuietly ? Success : EndedWithError;
@@ -203,9 +222,15 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
     results.finish();
     page->onReset();
     if (stopSignal != 0) {
-        writeStatus(err_, QStringLiteral("lanterna: stopped by SIG") +
-                              QString::fromLatin1(sigabbrev_np(stopSignal)));
-        return StoppedBySignal + stopSignal;
+        status = StoppedBySignal + stopSignal;
+        endText = QStringLiteral("stopped by SIG") + QString::fromLatin1(sigabbrev_np(stopSignal));
+        writeStatus(err_, QStringLiteral("lanterna: ") + endText);
+    }
+    if (json) {
+        const auto exit = stopSignal != 0       ? JsonLinesWriter::Exit::Stopped
+                          : status == Success ? JsonLinesWriter::Exit::Completed
+                                              : JsonLinesWriter::Exit::Error;
+        records.writeSummary(page->resultSummary(), exit, status, endText);
     }
     return status;
 }

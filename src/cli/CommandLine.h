@@ -33,7 +33,7 @@ private:
     // Applies "--set" options and strips them; false on a malformed one, an unknown
     // setting or a value its reader would not take.
     bool takeOverrides(LanternaApp& app, QStringList& args);
-    int runTool(LanternaApp& app, int tabIndex, const QString& tool, const QStringList& toolArgs);
+    int runTool(LanternaApp& app, int tabIndex, const QString& tool, const QStringList& toolArgs, bool json);
 
     QTextStream& out_;
     QTextStream& err_;

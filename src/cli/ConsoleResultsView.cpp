@@ -46,7 +46,7 @@ void ConsoleResultsView::endLine()
 
 void ConsoleResultsView::write(const QString& text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || discarding_)
         return;
     written_ += text;
     QString shown = text;

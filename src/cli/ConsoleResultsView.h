@@ -22,6 +22,8 @@ public:
     // break that begins the next piece is then dropped, so that a reader taking
     // lines gets each one when it comes rather than with the next.
     void setPiecesAreWholeLines(bool wholeLines) { wholeLines_ = wholeLines; }
+    // Writes nothing at all (the machine-readable output takes standard output).
+    void setDiscarding(bool discarding) { discarding_ = discarding; }
     // The command has ended: writes what is held back and ends the last line.
     void finish();
 
@@ -47,6 +49,7 @@ private:
 
     QTextStream& out_;
     bool streaming_ = false;
+    bool discarding_ = false;
     bool wholeLines_ = false;
     bool lineEndedEarly_ = false; // a line break written that the text has not given yet
     QString held_;    // shown in the pane, not written yet
