@@ -1,4 +1,5 @@
 // The command-line front end, run as the real program.
+#include "fixtures/JsonLines.h"
 #include "fixtures/ProgramRunner.h"
 
 #include <QFile>
@@ -83,4 +84,24 @@ TEST(CommandLine, SetOverridesHoldFromStartUp)
         EXPECT_EQ(QFile::exists(home.path() + "/data/Lanterna/daytime.dat"), c.historyWritten)
             << c.args.join(' ').toStdString();
     }
+}
+
+// --json takes standard output whole: a usage error prints nothing there, and
+// a run that ends quietly still ends with its summary, saying why.
+TEST(CommandLine, JsonOutputIsObjectsOnlyAndEndsWithTheSummary)
+{
+    QTemporaryDir home;
+    const ProgramRun usage = runLanterna({"ping", "--json", "a", "b"}, home.path());
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.out, "");
+
+    const ProgramRun quiet = runLanterna({"daytime", "--json", "0.0.0.0"}, home.path());
+    EXPECT_EQ(quiet.status, 1) << quiet.err.toStdString();
+    const std::vector<QJsonObject> objects = parseJsonLines(quiet.out);
+    ASSERT_EQ(objects.size(), 1u) << quiet.out.toStdString();
+    EXPECT_EQ(objects[0].value("type"), "summary");
+    EXPECT_EQ(objects[0].value("tool"), "daytime");
+    EXPECT_EQ(objects[0].value("exit"), "error");
+    EXPECT_EQ(objects[0].value("exit_status"), 1);
+    EXPECT_EQ(objects[0].value("exit_text"), "the host's address is 0.0.0.0, so there is nothing to reach");
 }
