@@ -9,7 +9,6 @@
 #include "services/TimeSyncTexts.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -268,7 +267,7 @@ void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const 
     record.insert(QStringLiteral("address"), ResultFields::ipv4(remoteAddress()));
     record.insert(QStringLiteral("port"), connectPort());
     record.insert(QStringLiteral("server_time"),
-                  QDateTime::fromMSecsSinceEpoch(serverUtcMs, QTimeZone::utc()).toString(Qt::ISODateWithMs));
+                  QDateTime::fromMSecsSinceEpoch(serverUtcMs).toUTC().toString(Qt::ISODateWithMs));
     record.insert(QStringLiteral("time_value"), static_cast<qint64>(timeValue));
     // The difference as the status line shows it, to the microsecond.
     ResultFields::addDuration(record, QStringLiteral("offset"), std::llround(differenceSeconds * 1e6));
