@@ -13,7 +13,7 @@ HttpReplyHead HttpReplyHead::parse(QByteArrayView header)
     const QByteArray afterVersion = statusLine.mid(statusLine.indexOf(' ') + 1).trimmed();
     const qsizetype codeEnd = afterVersion.indexOf(' ');
     bool ok = false;
-    const int code = afterVersion.left(codeEnd).toInt(&ok);
+    const int code = (codeEnd < 0 ? afterVersion : afterVersion.left(codeEnd)).toInt(&ok);
     if (ok)
         head.statusCode = code;
     head.statusText = codeEnd < 0 ? QString() : QString::fromUtf8(afterVersion.mid(codeEnd + 1).trimmed());
