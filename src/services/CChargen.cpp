@@ -110,9 +110,10 @@ void CChargen::onTimer(int id)
 
 QJsonObject CChargen::rateFields() const
 {
-    return {{QStringLiteral("bytes"), static_cast<qint64>(byteCount_)},
-            {QStringLiteral("seconds"), static_cast<qint64>(tickCount_)},
-            {QStringLiteral("bytes_per_second"), static_cast<qint64>(tickCount_ ? byteCount_ / tickCount_ : 0)}};
+    return {
+        {QStringLiteral("bytes"), static_cast<qint64>(byteCount_)},
+        {QStringLiteral("seconds"), static_cast<qint64>(tickCount_)},
+        {QStringLiteral("bytes_per_second"), static_cast<qint64>(tickCount_ ? byteCount_ / tickCount_ : 0)}};
 }
 
 QJsonObject CChargen::resultSummary() const

@@ -221,7 +221,8 @@ void CTimeSync::onReceived(const QByteArray& bytes)
             return;
         }
         // What the SNTP line shows.
-        QJsonObject sntp{{QStringLiteral("stratum"), reply->stratum}, {QStringLiteral("version"), reply->version}};
+        QJsonObject sntp{{QStringLiteral("stratum"), reply->stratum},
+                         {QStringLiteral("version"), reply->version}};
         if (reply->stratum == 1)
             sntp.insert(QStringLiteral("reference_id"), QString::fromLatin1(reply->referenceId, 4));
         showServerTime(offset.timeValue, offset.milliseconds,

@@ -18,7 +18,10 @@ TEST(HttpReplyHeadTest, ReadsTheStatusAndEveryFieldInOrder)
          "OK",
          {{"Server", "nginx"}, {"Content-Length", "5"}}},
         // LF line ends, a reason of several words, blanks around values.
-        {"HTTP/1.0 301 Moved Permanently\nLocation:   /new/  \n", 301, "Moved Permanently", {{"Location", "/new/"}}},
+        {"HTTP/1.0 301 Moved Permanently\nLocation:   /new/  \n",
+         301,
+         "Moved Permanently",
+         {{"Location", "/new/"}}},
         // A field given twice stays twice; a folded line continues its field.
         {"HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\nX-Long: one\r\n  two\r\n",
          200,
@@ -26,7 +29,10 @@ TEST(HttpReplyHeadTest, ReadsTheStatusAndEveryFieldInOrder)
          {{"Set-Cookie", "a=1"}, {"Set-Cookie", "b=2"}, {"X-Long", "one two"}}},
         {"HTTP/1.1 204\r\nDate: x\r\n", 204, "", {{"Date", "x"}}},
         // Values are UTF-8, as servers write them; a line without a name is passed over.
-        {"HTTP/1.1 200 OK\r\nX-Name: caf\xc3\xa9\r\n: nameless\r\ngarbage\r\n", 200, "OK", {{"X-Name", "caf\u00e9"}}},
+        {"HTTP/1.1 200 OK\r\nX-Name: caf\xc3\xa9\r\n: nameless\r\ngarbage\r\n",
+         200,
+         "OK",
+         {{"X-Name", "caf\u00e9"}}},
         // Not an HTTP status line: no status and no fields.
         {"<html>\r\nServer: no\r\n", 0, "", {}},
         {"HTTP/1.1 abc Odd\r\nA: b\r\n", 0, "Odd", {{"A", "b"}}},

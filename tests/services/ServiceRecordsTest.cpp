@@ -94,7 +94,8 @@ TEST(ServiceRecords, DaytimeAndQuoteChunksAreTheReplyAsShown)
     QString error;
     ASSERT_TRUE(daytimeServer.start({"daytime-stream"}, &error)) << error.toStdString();
     const quint16 quotePort = unusedLoopbackPort();
-    ASSERT_TRUE(quoteServer.startPrograms({{"qotd", "127.0.0.1", quotePort, "/bin/cat", file.fileName()}}, &error))
+    ASSERT_TRUE(
+        quoteServer.startPrograms({{"qotd", "127.0.0.1", quotePort, "/bin/cat", file.fileName()}}, &error))
         << error.toStdString();
 
     RecordedPage<CDaytime> daytime;
@@ -102,14 +103,16 @@ TEST(ServiceRecords, DaytimeAndQuoteChunksAreTheReplyAsShown)
     ASSERT_TRUE(daytime.run("127.0.0.1"));
     // xinetd writes "18 DEC 2026 13:56:43 UTC" and CR LF, shown as it came.
     const QString shown = daytime.page->results().text();
-    const qint64 daytimeBytes = shown.size() - QString("[127.0.0.1]\r\n\r\n\r\n[End of daytime message]").size();
+    const qint64 daytimeBytes =
+        shown.size() - QString("[127.0.0.1]\r\n\r\n\r\n[End of daytime message]").size();
     expectChunksAreTheReply(daytime, "[127.0.0.1]\r\n\r\n", "\r\n[End of daytime message]",
                             daytimeServer.port("daytime-stream"), daytimeBytes);
 
     RecordedPage<CQuote> quoteTab;
     quoteTab.page->setServicePort(quotePort);
     ASSERT_TRUE(quoteTab.run("127.0.0.1"));
-    expectChunksAreTheReply(quoteTab, "[127.0.0.1]\r\n\r\n", "\r\n[End of quote message]", quotePort, quote.size());
+    expectChunksAreTheReply(quoteTab, "[127.0.0.1]\r\n\r\n", "\r\n[End of quote message]", quotePort,
+                            quote.size());
     EXPECT_EQ(joinedText(quoteTab.of("chunk")), "Quote of the day.\r\nA second line.\r\n");
 }
 
@@ -152,8 +155,8 @@ TEST(ServiceRecords, WhoisServersComeBeforeTheirAnswers)
                                                                  "Registrar WHOIS Server: 127.0.0.163\r\n")},
                                &error, 43, 0x7F0000A2))
         << error.toStdString();
-    ASSERT_TRUE(reseller.start({Server::readLine(), Server::send("Reseller record\nof example.test\n")}, &error,
-                               43, 0x7F0000A3))
+    ASSERT_TRUE(reseller.start({Server::readLine(), Server::send("Reseller record\nof example.test\n")},
+                               &error, 43, 0x7F0000A3))
         << error.toStdString();
     XinetdServer xinetd;
     if (!xinetd.startPrograms({{"whois", "127.0.0.161", 43, gwhois, "-C " + config.path()}}, &error))
@@ -257,7 +260,7 @@ TEST(ServiceRecords, EachEchoNamesTheBytesItEchoesAndItsRoundTrip)
         tab.page->onConnect();
         ASSERT_TRUE(waitUntil([&] { return tab.page->statusText() == "Connected to host."; }));
         // Typed a piece at a time, each piece sent as it comes.
-        for (const QString& input : {"h", "hi", "hi there\n", "hi there\nagain\n"}) {
+        for (const QString& input : QStringList{"h", "hi", "hi there\n", "hi there\nagain\n"}) {
             tab.view.texts[CEcho::kInputId] = input;
             tab.page->onInputChanged();
             const QString shown = QString(input).replace("\n", "\r\r\n");
@@ -320,10 +323,12 @@ struct RecordedTimeSync : RecordedPage<CTimeSync> {
         EXPECT_EQ(time.value("protocol").toString(), protocol);
         EXPECT_EQ(time.value("address").toString(), "127.0.0.1");
         EXPECT_EQ(time.value("port").toInt(), port);
-        const QDateTime serverTime = QDateTime::fromString(time.value("server_time").toString(), Qt::ISODateWithMs);
+        const QDateTime serverTime =
+            QDateTime::fromString(time.value("server_time").toString(), Qt::ISODateWithMs);
         EXPECT_TRUE(serverTime.isValid() && time.value("server_time").toString().endsWith('Z'))
             << time.value("server_time").toString().toStdString();
-        EXPECT_EQ(time.value("time_value").toInteger(), serverTime.toSecsSinceEpoch() + TimeProtocol::kEpochDifference);
+        EXPECT_EQ(time.value("time_value").toInteger(),
+                  serverTime.toSecsSinceEpoch() + TimeProtocol::kEpochDifference);
         const QString status = results().text().split("\r\n", Qt::SkipEmptyParts).last();
         EXPECT_TRUE(status.startsWith(TimeProtocol::serverClockText(qint32(serverTime.toSecsSinceEpoch()))))
             << status.toStdString();
@@ -364,7 +369,8 @@ TEST(ServiceRecords, TheTimeRecordIsTheTimeAndDifferenceShown)
             << tab.page->statusText().toStdString();
         EXPECT_NEAR(double(offsetUs), 65e6, 1e6);
         ASSERT_EQ(tab.clockSets.size(), 1);
-        EXPECT_EQ(QDateTime::fromString(time.value("server_time").toString(), Qt::ISODateWithMs).toMSecsSinceEpoch(),
+        EXPECT_EQ(QDateTime::fromString(time.value("server_time").toString(), Qt::ISODateWithMs)
+                      .toMSecsSinceEpoch(),
                   tab.clockSets[0]);
         EXPECT_FALSE(time.value("clock_set").toBool(true));
         // The refusal is the error, with the message box's number and text.
@@ -394,13 +400,15 @@ TEST(ServiceRecords, TheSntpTimeRecordIsTheTimeDifferenceAndServerInfoShown)
     EXPECT_EQ(time.value("offset_us").toInteger(), qRound64(match.captured(1).toDouble() * 1e6));
     EXPECT_NEAR(double(time.value("offset_us").toInteger()), -250000, 100000);
     // The SNTP line's values.
-    EXPECT_EQ(tab.page->sntpInfoText(), QString("SNTP Server Info: Stratum=%1,  NTP version=%2,  Ref Clock ID=%3 (see RFC 1769)")
-                                            .arg(time.value("stratum").toInt())
-                                            .arg(time.value("version").toInt())
-                                            .arg(time.value("reference_id").toString()));
+    EXPECT_EQ(tab.page->sntpInfoText(),
+              QString("SNTP Server Info: Stratum=%1,  NTP version=%2,  Ref Clock ID=%3 (see RFC 1769)")
+                  .arg(time.value("stratum").toInt())
+                  .arg(time.value("version").toInt())
+                  .arg(time.value("reference_id").toString()));
     ASSERT_EQ(tab.clockSets.size(), 1);
-    EXPECT_EQ(QDateTime::fromString(time.value("server_time").toString(), Qt::ISODateWithMs).toMSecsSinceEpoch(),
-              tab.clockSets[0]);
+    EXPECT_EQ(
+        QDateTime::fromString(time.value("server_time").toString(), Qt::ISODateWithMs).toMSecsSinceEpoch(),
+        tab.clockSets[0]);
     EXPECT_TRUE(time.value("clock_set").toBool());
     EXPECT_TRUE(tab.of("error").empty());
 }
@@ -418,7 +426,8 @@ TEST(ServiceRecords, ErrorsShownAreErrorRecordsWithTheirNumbers)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].value("error_code").toInt(), WSAECONNREFUSED);
         EXPECT_EQ(errors[0].value("error_text").toString(), tab.page->results().text());
-        EXPECT_EQ(tab.page->results().text(), "Error connecting to host:\r\n" + socketsErrorText(WSAECONNREFUSED));
+        EXPECT_EQ(tab.page->results().text(),
+                  "Error connecting to host:\r\n" + socketsErrorText(WSAECONNREFUSED));
         EXPECT_EQ(errors[0].value("host").toString(), "127.0.0.1");
         EXPECT_EQ(tab.sink.results.size(), 1u);
     }
@@ -433,7 +442,8 @@ TEST(ServiceRecords, ErrorsShownAreErrorRecordsWithTheirNumbers)
     {
         ScriptedTcpServer corrupted;
         QString error;
-        ASSERT_TRUE(corrupted.start({ScriptedTcpServer::send(QByteArray(4, '\0'))}, &error)) << error.toStdString();
+        ASSERT_TRUE(corrupted.start({ScriptedTcpServer::send(QByteArray(4, '\0'))}, &error))
+            << error.toStdString();
         RecordedTimeSync tab(0);
         tab.page->setProtocolPort(CTimeSync::TimeTcp, corrupted.port());
         ASSERT_TRUE(tab.query(CTimeSync::TimeTcp, false));
