@@ -71,7 +71,7 @@ void CChargen::onReceived(const QByteArray& bytes)
     if (udp_)
         sendBytes(kProvoke);
     if (results().text().size() <= kDisplayLimit)
-        display(convertReceived(bytes));
+        showReceived(convertReceived(bytes));
 }
 
 void CChargen::display(const QString& text)
@@ -98,6 +98,7 @@ void CChargen::onTimer(int id)
         ++tickCount_;
         const QString rate = QString::fromLatin1(kRate).arg(byteCount_ / tickCount_);
         setStatusText(rate);
+        reportResult(QStringLiteral("rate"), rateFields());
         // The command line has no status line of its own to watch, so the
         // rates are lines of its output; the last one is that of the whole run.
         if (commandLineSeconds_ > 0)
@@ -105,6 +106,25 @@ void CChargen::onTimer(int id)
     }
     if (commandLineSeconds_ > 0 && ++secondsRun_ >= commandLineSeconds_)
         onStop();
+}
+
+QJsonObject CChargen::rateFields() const
+{
+    return {
+        {QStringLiteral("bytes"), static_cast<qint64>(byteCount_)},
+        {QStringLiteral("seconds"), static_cast<qint64>(tickCount_)},
+        {QStringLiteral("bytes_per_second"), static_cast<qint64>(tickCount_ ? byteCount_ / tickCount_ : 0)}};
+}
+
+QJsonObject CChargen::resultSummary() const
+{
+    QJsonObject summary = ServiceSession::resultSummary();
+    summary.insert(QStringLiteral("protocol"), udp_ ? QStringLiteral("udp") : QStringLiteral("tcp"));
+    // bytes_received counts what the rate's "bytes" does.
+    const QJsonObject rate = rateFields();
+    for (const char* key : {"seconds", "bytes_per_second"})
+        summary.insert(QLatin1String(key), rate.value(QLatin1String(key)));
+    return summary;
 }
 
 bool CChargen::startCommandLine(const QStringList& arguments, QString* error)

@@ -41,6 +41,8 @@ public:
     // characters and the rate each second, and stops after N seconds (5)
     // with the rate of the whole run as the last line.
     bool startCommandLine(const QStringList& args, QString* error) override;
+    // Adds "protocol" and the rate of the whole run as the rate records give it.
+    QJsonObject resultSummary() const override;
 
 protected:
     bool useDatagram() const override { return udp_; }
@@ -52,6 +54,9 @@ protected:
 private:
     void display(const QString& text);
     void onTimer(int id);
+    // "bytes", "seconds" (the seconds that brought data) and "bytes_per_second",
+    // the figure the rate text shows.
+    QJsonObject rateFields() const;
 
     bool udp_ = false;
     quint64 byteCount_ = 0; // 64 bits: a fast loopback stream passes 4 GB in seconds

@@ -1,6 +1,7 @@
 #include "services/CEcho.h"
 
 #include "app/PageView.h"
+#include "app/ResultFields.h"
 
 // The echo service (RFC 862).
 const ServiceSession::TabData CEcho::kData{
@@ -27,6 +28,7 @@ const ServiceSession::TabData CEcho::kData{
 
 CEcho::CEcho(AppContext& app, QObject* parent) : ServiceSession(app, kData, parent)
 {
+    clock_.start();
 }
 
 void CEcho::onCreate()
@@ -50,6 +52,8 @@ void CEcho::onConnect()
     setInputText(QString());
     sentText_.clear();
     decoder_.resetState();
+    ledger_.clear();
+    sentBytes_ = 0;
     onCommand();
 }
 
@@ -125,7 +129,11 @@ void CEcho::onInputChanged()
     const QByteArray bytes = piece.toUtf8();
     // What the socket cannot take now is kept and sent in order once it can,
     // so nothing typed is lost.
-    if (sendBytes(bytes) && !commandLineText_.isEmpty())
+    if (!sendBytes(bytes))
+        return;
+    ledger_.addSent(bytes, clock_.nsecsElapsed() / 1000);
+    sentBytes_ += bytes.size();
+    if (!commandLineText_.isEmpty())
         echoDue_ += bytes.size();
 }
 
@@ -139,12 +147,29 @@ void CEcho::onReceived(const QByteArray& bytes)
             text += '\r';
         text += byte;
     }
-    results().append(decoder_.decode(text));
+    showReceived(decoder_.decode(text));
     if (commandLineText_.isEmpty())
         return;
     echoDue_ -= bytes.size();
     if (echoDue_ <= 0)
         onStopButton();
+}
+
+void CEcho::reportChunk(QJsonObject fields)
+{
+    const EchoLedger::Echo echo =
+        ledger_.takeEchoed(fields.value(QStringLiteral("bytes")).toInteger(), clock_.nsecsElapsed() / 1000);
+    fields.insert(QStringLiteral("sent"), QString::fromUtf8(echo.sent));
+    if (echo.roundTripUs)
+        ResultFields::addDuration(fields, QStringLiteral("rtt"), *echo.roundTripUs);
+    reportResult(QStringLiteral("echo"), fields);
+}
+
+QJsonObject CEcho::resultSummary() const
+{
+    QJsonObject summary = ServiceSession::resultSummary();
+    summary.insert(QStringLiteral("bytes_sent"), sentBytes_);
+    return summary;
 }
 
 bool CEcho::startCommandLine(const QStringList& arguments, QString* error)

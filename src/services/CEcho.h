@@ -1,7 +1,9 @@
 #pragma once
 
+#include "services/EchoLedger.h"
 #include "services/ServiceSession.h"
 
+#include <QElapsedTimer>
 #include <QStringDecoder>
 
 // The Echo tab: an interactive session with an echo server (RFC 862) over TCP
@@ -42,12 +44,17 @@ public:
     // Arguments: [--udp] [--timeout SECONDS] HOST TEXT. TEXT goes as if typed
     // and followed by Enter; the command ends once all of it has come back.
     bool startCommandLine(const QStringList& args, QString* error) override;
+    // Adds "bytes_sent".
+    QJsonObject resultSummary() const override;
 
 protected:
     bool useDatagram() const override { return udp_; }
     bool checkRecordedEntry(QString* targetHost) override;
     void onConnectionOpen() override;
     void onReceived(const QByteArray& bytes) override;
+    // Each piece that comes back is an "echo" record: the chunk's fields with
+    // "sent", the bytes it echoes, and its round trip "rtt_us"/"rtt_ms".
+    void reportChunk(QJsonObject fields) override;
 
 private:
     void setInputText(const QString& text);
@@ -56,6 +63,9 @@ private:
     QString sentText_;
     bool settingInput_ = false; // the page itself changes the input box
     QStringDecoder decoder_{QStringDecoder::Utf8};
+    EchoLedger ledger_;
+    QElapsedTimer clock_; // times the round trips
+    qint64 sentBytes_ = 0;
     // Command line: the text to send once connected, and how much of its echo is still due.
     QString commandLineText_;
     qint64 echoDue_ = 0;

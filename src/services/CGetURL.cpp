@@ -2,12 +2,16 @@
 
 #include "app/AppContext.h"
 #include "app/PageView.h"
+#include "app/ResultFields.h"
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "services/GetUrlPageView.h"
 #include "services/GetUrlTexts.h"
+#include "services/HttpReplyHead.h"
 #include "services/PageFormatter.h"
 #include "support/FileWriter.h"
+
+#include <QJsonArray>
 
 const ServiceSession::TabData CGetURL::kData{
     .tabIndex = TabCatalog::GetUrl,
@@ -176,6 +180,7 @@ void CGetURL::setShowHeaders(bool show)
 
 void CGetURL::refuse(const QString& text)
 {
+    reportError(0, text);
     if (!view())
         return;
     view()->beep();
@@ -185,6 +190,7 @@ void CGetURL::refuse(const QString& text)
 bool CGetURL::checkEntry(QString* targetHost)
 {
     firstActivation_ = false;
+    bytesWritten_ = 0;
     fullText_.clear();
     plainText_.clear();
     redirectHeaders_.clear();
@@ -238,8 +244,10 @@ void CGetURL::followRedirect()
     if (fetched_.size() > kMaxRedirects)
         return refuse(QString::fromLatin1(GetUrlTexts::kTooManyRedirects).arg(kMaxRedirects));
     const QString headerText = PageFormatter::cleanText(QString::fromLatin1(raw_.left(split.bodyStart)));
+    const QJsonObject response = responseFields(header, next);
     if (!takeTarget(next))
         return;
+    reportResult(QStringLiteral("response"), response);
     redirectHeaders_ += headerText;
     connectAgain(routeHost_, servicePort());
 }
@@ -338,6 +346,7 @@ void CGetURL::collect(const QByteArray& bytes)
     // What came so far is kept and shown; the session ends here rather than
     // let an endless reply take all memory.
     capped_ = true;
+    reportError(GetUrlTexts::kMemoryException.id, GetUrlTexts::kMemoryException.toString());
     if (view())
         view()->messageBox(GetUrlTexts::kMemoryException.toString(),
                            QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
@@ -356,18 +365,62 @@ void CGetURL::onSessionEnded()
 
 void CGetURL::formatReply()
 {
+    if (!raw_.isEmpty())
+        reportResult(QStringLiteral("response"),
+                     responseFields(raw_.left(PageFormatter::splitHeader(raw_).headerEnd), QString()));
     if (!raw_.isEmpty() && !outputFile_.isEmpty()) {
         // Saved as it came, like a download: the text is not shown as well.
-        if (const FileWriter::Result written = FileWriter::replace(outputFile_, PageFormatter::body(raw_));
-            !written && view())
-            view()->messageBox(QStringLiteral("Could not write %1: %2").arg(outputFile_, written.errorText),
-                               QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
+        const QByteArray body = PageFormatter::body(raw_);
+        if (const FileWriter::Result written = FileWriter::replace(outputFile_, body); !written) {
+            const QString text = QStringLiteral("Could not write %1: %2").arg(outputFile_, written.errorText);
+            reportError(written.osError, text);
+            if (view())
+                view()->messageBox(text, QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
+        } else {
+            reportSaved(body.size());
+        }
     } else if (!raw_.isEmpty()) {
         setStatusText(GetUrlTexts::kFormatting);
         PageFormatter::Page page = PageFormatter::format(raw_);
         fullText_ = redirectHeaders_ + page.fullText;
         plainText_ = std::move(page.plainText);
         results().setText(showHeaders_ ? fullText_ : plainText_);
+        reportResult(QStringLiteral("page"), {{QStringLiteral("text"), results().text()}});
     }
     setStatusText(ServiceTexts::kReady);
+}
+
+QJsonObject CGetURL::responseFields(const QByteArray& header, const QString& redirect) const
+{
+    const HttpReplyHead head = HttpReplyHead::parse(header);
+    QJsonObject fields{{QStringLiteral("url"), fetched_.last()}};
+    ResultFields::addStatus(fields, head.statusCode, head.statusText);
+    QJsonArray headers;
+    for (const auto& [name, value] : head.fields)
+        headers.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
+    fields.insert(QStringLiteral("headers"), headers);
+    if (!redirect.isEmpty())
+        fields.insert(QStringLiteral("redirect"), redirect);
+    return fields;
+}
+
+void CGetURL::reportSaved(qint64 bytes)
+{
+    bytesWritten_ = bytes;
+    reportResult(QStringLiteral("file"),
+                 {{QStringLiteral("file"), outputFile_}, {QStringLiteral("bytes_written"), bytes}});
+}
+
+QJsonObject CGetURL::resultSummary() const
+{
+    QJsonObject summary = ServiceSession::resultSummary();
+    // The reply's own bytes, as "bytes read." counts them, whatever TLS added on the wire.
+    summary.insert(QStringLiteral("bytes_received"), byteCount_);
+    summary.insert(QStringLiteral("url"), fetched_.isEmpty() ? QString() : fetched_.last());
+    summary.insert(QStringLiteral("redirects"), std::max<qsizetype>(0, fetched_.size() - 1));
+    if (!outputFile_.isEmpty()) {
+        summary.insert(QStringLiteral("file"), outputFile_);
+        summary.insert(QStringLiteral("bytes_written"), bytesWritten_);
+    }
+    return summary;
 }

@@ -58,6 +58,9 @@ public:
     void onSheetCommand(SheetCommand command) override;
     // Arguments: [--headers] [--timeout SECONDS] [--output FILE] URL.
     bool startCommandLine(const QStringList& args, QString* error) override;
+    // "bytes_received" (the reply's bytes), the last "url" asked for,
+    // "redirects" followed, and with --output the "file" and its "bytes_written".
+    QJsonObject resultSummary() const override;
 
     void onWhatsNew();
     void onFaq();
@@ -98,6 +101,11 @@ private:
     void followRedirect();
     // Takes `url` as the page to fetch next; false (with the refusal shown) when it cannot be.
     bool takeTarget(const QString& url);
+    // The "response" record of the reply to the page asked for last, from its
+    // header block; `redirect` is where it sends the command on, when followed.
+    QJsonObject responseFields(const QByteArray& header, const QString& redirect) const;
+    // The "file" record of a body saved with --output.
+    void reportSaved(qint64 bytes);
 
     GetUrlPageView* getUrlView_ = nullptr;
     bool showHeaders_ = false;
@@ -129,4 +137,5 @@ private:
     QString fullText_;
     QString plainText_;
     QString outputFile_;
+    qint64 bytesWritten_ = 0;
 };

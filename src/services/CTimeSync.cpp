@@ -1,14 +1,17 @@
 #include "services/CTimeSync.h"
 
 #include "app/PageView.h"
+#include "app/ResultFields.h"
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "app/SheetView.h"
 #include "services/SystemClock.h"
 #include "services/TimeSyncTexts.h"
 
+#include <QDateTime>
 #include <cmath>
 #include <ctime>
+#include <optional>
 
 namespace {
 const char* const kSection = "TimeSync";
@@ -205,7 +208,7 @@ void CTimeSync::onReceived(const QByteArray& bytes)
     if (sessionType_ == Sntp) {
         const auto reply = TimeProtocol::parseSntpReply(bytes);
         if (!reply) {
-            showError(TimeSyncTexts::kCorrupted.toString());
+            showError(TimeSyncTexts::kCorrupted);
             onStop();
             return;
         }
@@ -213,12 +216,17 @@ void CTimeSync::onReceived(const QByteArray& bytes)
             TimeProtocol::sntpOffset(requestTime_, TimeProtocol::clockReading(receivedMs), *reply);
         setSntpInfo(TimeProtocol::sntpInfoText(*reply));
         if (reply->leapIndicator == TimeProtocol::kLeapNotSynchronised) {
-            showError(TimeSyncTexts::kNotSynchronised.toString());
+            showError(TimeSyncTexts::kNotSynchronised);
             onStop();
             return;
         }
+        // What the SNTP line shows.
+        QJsonObject sntp{{QStringLiteral("stratum"), reply->stratum},
+                         {QStringLiteral("version"), reply->version}};
+        if (reply->stratum == 1)
+            sntp.insert(QStringLiteral("reference_id"), QString::fromLatin1(reply->referenceId, 4));
         showServerTime(offset.timeValue, offset.milliseconds,
-                       TimeProtocol::sntpDeltaText(offset.shownDelta, setClock_), offset.shownDelta);
+                       TimeProtocol::sntpDeltaText(offset.shownDelta, setClock_), offset.shownDelta, sntp);
         return;
     }
     const std::uint32_t timeValue = TimeProtocol::parseTimeValue(bytes).value_or(0);
@@ -226,26 +234,26 @@ void CTimeSync::onReceived(const QByteArray& bytes)
     // that agree show no difference outside UTC.
     const auto span = static_cast<std::int64_t>(TimeProtocol::unixSeconds(timeValue)) -
                       static_cast<std::int64_t>(std::floor(receivedMs / 1000.0));
-    showServerTime(timeValue, 0, TimeProtocol::spanText(span), static_cast<double>(span));
+    showServerTime(timeValue, 0, TimeProtocol::spanText(span), static_cast<double>(span), {});
 }
 
 void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const QString& difference,
-                               double differenceSeconds)
+                               double differenceSeconds, QJsonObject record)
 {
     if (timeValue == 0) {
-        showError(TimeSyncTexts::kCorrupted.toString());
+        showError(TimeSyncTexts::kCorrupted);
         onStop();
         return;
     }
     const std::int32_t seconds = TimeProtocol::unixSeconds(timeValue);
-    bool clockRefused = false;
+    const std::int64_t serverUtcMs = static_cast<std::int64_t>(seconds) * 1000 + milliseconds;
+    std::optional<NumberedText> clockRefusal;
     if (setClock_) {
-        if (const int failure = clock_.setUtcMs(static_cast<std::int64_t>(seconds) * 1000 + milliseconds);
-            failure != 0) {
-            clockRefused = true;
+        if (const int failure = clock_.setUtcMs(serverUtcMs); failure != 0) {
+            clockRefusal = TimeProtocol::clockSetFailure(failure);
             if (view()) {
-                view()->messageBox(TimeProtocol::clockSetFailure(failure).toString(),
-                                   QString::fromLatin1(TimeSyncTexts::kCaption), PageView::Icon::Stop);
+                view()->messageBox(clockRefusal->toString(), QString::fromLatin1(TimeSyncTexts::kCaption),
+                                   PageView::Icon::Stop);
             }
         }
     }
@@ -256,12 +264,30 @@ void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const 
     }
     // The command line prints the results: the outcome goes there as well.
     results().append(status + QStringLiteral("\r\n"));
-    if (clockRefused)
-        showError(status); // the time stays shown; the command did not do all it was asked
+    record.insert(QStringLiteral("protocol"), QLatin1String(kTypeNames[sessionType_]));
+    record.insert(QStringLiteral("address"), ResultFields::ipv4(remoteAddress()));
+    record.insert(QStringLiteral("port"), connectPort());
+    record.insert(QStringLiteral("server_time"),
+                  QDateTime::fromMSecsSinceEpoch(serverUtcMs).toUTC().toString(Qt::ISODateWithMs));
+    record.insert(QStringLiteral("time_value"), static_cast<qint64>(timeValue));
+    // The difference as the status line shows it, to the microsecond.
+    ResultFields::addDuration(record, QStringLiteral("offset"), std::llround(differenceSeconds * 1e6));
+    record.insert(QStringLiteral("clock_set"), setClock_ && !clockRefusal);
+    reportResult(QStringLiteral("time"), record);
+    // The time stays shown; the command did not do all it was asked.
+    if (clockRefusal)
+        showError(status, clockRefusal->id, clockRefusal->toString());
     else
         setStatusText(status);
     setClock_ = false;
     onStop();
+}
+
+QJsonObject CTimeSync::resultSummary() const
+{
+    QJsonObject summary = ServiceSession::resultSummary();
+    summary.insert(QStringLiteral("protocol"), QLatin1String(kTypeNames[sessionType_]));
+    return summary;
 }
 
 void CTimeSync::setSntpInfo(const QString& text)

@@ -72,6 +72,8 @@ public:
     void onSheetCommand(SheetCommand command) override;
     // Arguments: [--type tcp|udp|sntp] [--set-clock] HOST.
     bool startCommandLine(const QStringList& args, QString* error) override;
+    // Adds "protocol".
+    QJsonObject resultSummary() const override;
 
 signals:
     void serviceTypeChanged(int type);
@@ -88,9 +90,11 @@ protected:
 
 private:
     void runQuery(bool setClock);
-    // The time of the reply has been read; shows it, sets the clock if asked, ends.
+    // The time of the reply has been read; shows it, sets the clock if asked,
+    // reports it as a "time" record (`record` holds the protocol's own
+    // fields) and ends.
     void showServerTime(std::uint32_t timeValue, int milliseconds, const QString& difference,
-                        double differenceSeconds);
+                        double differenceSeconds, QJsonObject record);
     void setSntpInfo(const QString& text);
     void showMachineTime();
     void writeServiceType();

@@ -76,7 +76,7 @@ bool CWhois::checkRecordedEntry(QString* targetHost)
     if (setup_.useProxy)
         serverText_ = setup_.proxyHost;
     if (serverText_.isEmpty()) {
-        rejectEntry(WhoisTexts::kNoServer.toString());
+        rejectEntry(WhoisTexts::kNoServer);
         return false;
     }
     // A server or proxy from the settings would put its control characters on the wire.
@@ -87,6 +87,7 @@ bool CWhois::checkRecordedEntry(QString* targetHost)
         }
     }
     answerStart_ = results().text().size();
+    reportServer(asked_.first());
     *targetHost = serverText_;
     return true;
 }
@@ -148,9 +149,27 @@ void CWhois::followReferral()
     const QString gap = results().text().endsWith(QLatin1String("\r\n")) ? "\r\n" : "\r\n\r\n";
     results().append(gap + WhoisProtocol::header(hostText(), referral->host, proxyShown()));
     answerStart_ = results().text().size();
+    reportServer(*referral);
     requestHost_ = referral->host;
     serverText_ = setup_.useProxy ? setup_.proxyHost : referral->host;
     connectAgain(serverText_, setup_.useProxy ? servicePort() : referral->port);
+}
+
+void CWhois::reportServer(const WhoisReferral& server) const
+{
+    QJsonObject fields{{QStringLiteral("host"), server.host},
+                       {QStringLiteral("port"), server.port},
+                       {QStringLiteral("query"), hostText()}};
+    if (setup_.useProxy)
+        fields.insert(QStringLiteral("proxy"), setup_.proxyHost);
+    reportResult(QStringLiteral("server"), fields);
+}
+
+QJsonObject CWhois::resultSummary() const
+{
+    QJsonObject summary = ServiceSession::resultSummary();
+    summary.insert(QStringLiteral("servers"), asked_.size());
+    return summary;
 }
 
 void CWhois::presentError(const QString& text)

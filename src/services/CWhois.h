@@ -58,6 +58,8 @@ public:
     // query words are joined by blanks; without any the query entry keeps its
     // last query. A question of the server is answered as by Cancel.
     bool startCommandLine(const QStringList& args, QString* error) override;
+    // Adds "servers": how many servers the query was asked of.
+    QJsonObject resultSummary() const override;
 
 protected:
     bool checkEntry(QString* targetHost) override;
@@ -71,6 +73,8 @@ private:
     std::optional<WhoisPageView::Refusal> checkSetup(WhoisSetup& entered);
     void askQuestion();
     void followReferral();
+    // A "server" record: the server about to be asked, before its answer.
+    void reportServer(const WhoisReferral& server) const;
     void showProxyLabel();
     QString proxyShown() const { return setup_.useProxy ? setup_.proxyHost : QString(); }
 

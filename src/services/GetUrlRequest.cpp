@@ -1,7 +1,10 @@
 #include "services/GetUrlRequest.h"
 
+#include "services/HttpReplyHead.h"
+
 #include <QUrl>
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -147,19 +150,12 @@ QString GetUrlRequest::normalized(const QString& url)
 
 QString GetUrlRequest::redirectTarget(const QString& fromUrl, const QByteArray& header)
 {
-    const QList<QByteArray> lines = header.split('\n');
-    const QList<QByteArray> status = lines.value(0).simplified().split(' ');
-    static const QList<QByteArray> kRedirects{"301", "302", "303", "307", "308"};
-    if (status.size() < 2 || !status.at(0).startsWith("HTTP/") || !kRedirects.contains(status.at(1)))
+    const HttpReplyHead head = HttpReplyHead::parse(header);
+    static constexpr int kRedirects[] = {301, 302, 303, 307, 308};
+    if (std::find(std::begin(kRedirects), std::end(kRedirects), head.statusCode) == std::end(kRedirects))
         return {};
-    for (const QByteArray& line : lines) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon < 0 || line.left(colon).trimmed().compare("Location", Qt::CaseInsensitive) != 0)
-            continue;
-        const QString location = QString::fromUtf8(line.mid(colon + 1).trimmed());
-        if (location.isEmpty())
-            return {};
-        return normalized(QUrl(fromUrl).resolved(QUrl(location)).toString(QUrl::FullyEncoded));
-    }
-    return {};
+    const QString location = head.field(u"Location");
+    if (location.isEmpty())
+        return {};
+    return normalized(QUrl(fromUrl).resolved(QUrl(location)).toString(QUrl::FullyEncoded));
 }

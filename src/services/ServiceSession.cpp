@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/PageView.h"
+#include "app/ResultFields.h"
 #include "app/SettingsStore.h"
 #include "support/SocketsError.h"
 #include "support/SupportLibrary.h"
@@ -56,6 +57,9 @@ void ServiceSession::onCommand()
         return;
     }
     errorShown_ = false;
+    targetHost_.clear();
+    receivedBytes_ = 0;
+    receivedChunks_ = 0;
     results().setText(QString());
     setHostText(hostText().trimmed());
     QString targetHost;
@@ -113,7 +117,7 @@ bool ServiceSession::takeEntry()
 bool ServiceSession::checkEntry(QString* targetHost)
 {
     if (hostText().isEmpty()) {
-        rejectEntry(data_.missingEntry.toString());
+        rejectEntry(data_.missingEntry);
         return false;
     }
     *targetHost = hostText();
@@ -125,11 +129,11 @@ bool ServiceSession::checkRecordedEntry(QString*)
     return true;
 }
 
-void ServiceSession::rejectEntry(const QString& message)
+void ServiceSession::rejectEntry(const QString& message, int code)
 {
     if (view())
         view()->beep();
-    showError(message);
+    showError(message, code);
 }
 
 void ServiceSession::startResolving(const QString& targetHost)
@@ -174,7 +178,7 @@ void ServiceSession::onHostResolved(int error, const HostEntry& entry)
         remoteAddress_ = entry.addresses.first();
     if (remoteAddress_ == 0) {
         if (data_.addressZero.text)
-            showError(data_.addressZero.toString());
+            showError(data_.addressZero);
         else
             emit commandEndedQuietly(QuietEnd::NoAddress);
         returnToIdle();
@@ -200,7 +204,7 @@ void ServiceSession::onHostResolved(int error, const HostEntry& entry)
     } else if (connected == WSAEWOULDBLOCK) {
         socket_.asyncSelect(FD_CONNECT);
     } else {
-        showError(ParseSocketsError());
+        showError(ParseSocketsError(), lastSocketsError());
         failConnecting();
     }
 }
@@ -259,7 +263,7 @@ bool ServiceSession::sendBytes(const QByteArray& bytes)
         return false;
     if (datagram_) {
         if (socket_.send(bytes.constData(), bytes.size()) < 0 && lastSocketsError() != WSAEWOULDBLOCK) {
-            showError(ParseSocketsError());
+            showError(ParseSocketsError(), lastSocketsError());
             dropSocket();
             returnToIdle();
             return false;
@@ -359,7 +363,7 @@ void ServiceSession::readChunk()
     if (received > 0) {
         buffer.truncate(received);
         state_ = State::Receiving;
-        onReceived(buffer);
+        receiveChunk(buffer);
         // What the tab did with the chunk may have ended the session.
         if (!connectionOpen())
             return;
@@ -380,7 +384,7 @@ void ServiceSession::readChunk()
             selectEvents();
             return;
         }
-        showError(ParseSocketsError());
+        showError(ParseSocketsError(), lastSocketsError());
     }
     closePath();
 }
@@ -390,7 +394,7 @@ void ServiceSession::closePath()
     timers_.killTimer(kReceiveTimerId);
     QByteArray rest;
     if (CloseTCP(socket_, rest, data_.receiveBufferSize) > 0)
-        onReceived(rest);
+        receiveChunk(rest);
     appendNotShownLine();
     connectingAgain_ = false;
     onServerClosed();
@@ -424,7 +428,7 @@ void ServiceSession::onStop()
     }
     appendNotShownLine();
     if (socket_.isValid() && socket_.close() != 0)
-        showError(ParseSocketsError() + ServiceTexts::kCloseError.toString());
+        showError(ParseSocketsError() + ServiceTexts::kCloseError.toString(), lastSocketsError());
     showReady();
     if (view() && !data_.statusHoldsResult)
         view()->setFocus(hostControlId());
@@ -488,7 +492,40 @@ void ServiceSession::onReceived(const QByteArray& bytes)
         notShownBytes_ += bytes.size() - shown.size();
     }
     if (!text.isEmpty())
+        showReceived(text);
+}
+
+void ServiceSession::receiveChunk(const QByteArray& bytes)
+{
+    receivedBytes_ += bytes.size();
+    ++receivedChunks_;
+    chunkBytes_ = bytes.size();
+    onReceived(bytes);
+    chunkBytes_ = 0;
+}
+
+void ServiceSession::showReceived(const QString& text)
+{
+    if (!text.isEmpty())
         results().append(text);
+    // A second piece shown of the same chunk brings no more bytes.
+    QJsonObject fields{{QStringLiteral("text"), text},
+                       {QStringLiteral("bytes"), std::exchange(chunkBytes_, 0)},
+                       {QStringLiteral("address"), ResultFields::ipv4(remoteAddress_)},
+                       {QStringLiteral("port"), connectPort_}};
+    reportChunk(std::move(fields));
+}
+
+QJsonObject ServiceSession::resultSummary() const
+{
+    return {{QStringLiteral("bytes_received"), receivedBytes_}, {QStringLiteral("chunks"), receivedChunks_}};
+}
+
+void ServiceSession::reportError(int code, const QString& text) const
+{
+    QJsonObject fields{{QStringLiteral("host"), targetHost_.isEmpty() ? hostText() : targetHost_}};
+    ResultFields::addError(fields, code, text);
+    reportResult(QStringLiteral("error"), fields);
 }
 
 void ServiceSession::appendNotShownLine()
@@ -544,12 +581,13 @@ void ServiceSession::setActive(bool active)
     }
 }
 
-void ServiceSession::showError(const QString& text)
+void ServiceSession::showError(const QString& text, int code, const QString& recordText)
 {
     // The error text replaces the reply, and with it what the reply left out.
     notShownBytes_ = 0;
     presentError(text);
     errorShown_ = true;
+    reportError(code, recordText.isEmpty() ? text : recordText);
 }
 
 void ServiceSession::showError(const NumberedText& format, int error)
@@ -559,11 +597,11 @@ void ServiceSession::showError(const NumberedText& format, int error)
     const QLatin1String mark("%s");
     const qsizetype errorAt = text.lastIndexOf(mark);
     if (errorAt < 0)
-        return showError(text);
+        return showError(text, error);
     text.replace(errorAt, mark.size(), ParseSocketsError());
     if (const qsizetype hostAt = text.lastIndexOf(mark, errorAt - 1); hostAt >= 0)
         text.replace(hostAt, mark.size(), targetHost_);
-    showError(text);
+    showError(text, error);
 }
 
 void ServiceSession::showReady()

@@ -136,6 +136,9 @@ public:
     // Whether the running (or last) session talks over UDP.
     bool datagramSession() const { return datagram_; }
 
+    // "bytes_received" and "chunks": what the command's connections brought.
+    QJsonObject resultSummary() const override;
+
 signals:
     // The activity animation runs exactly while a session is active.
     void animationRunning(bool running);
@@ -149,11 +152,18 @@ protected:
     // just before the session starts; it may still refuse (with rejectEntry())
     // or change the host to connect to. The default accepts.
     virtual bool checkRecordedEntry(QString* targetHost);
-    // Beeps and shows `message` instead of starting a session.
-    void rejectEntry(const QString& message);
+    // Beeps and shows `message` instead of starting a session; `code` as for showError().
+    void rejectEntry(const QString& message, int code = 0);
+    void rejectEntry(const NumberedText& message) { rejectEntry(message.toString(), message.id); }
     // Shows `text` as the error of this command (presentError()); the command
-    // counts as failed.
-    void showError(const QString& text);
+    // counts as failed. The "error" record carries `code` (the sockets error or
+    // the text's own number, 0 for none) and `recordText`, which is `text`
+    // unless the page shows its error elsewhere.
+    void showError(const QString& text, int code = 0, const QString& recordText = QString());
+    void showError(const NumberedText& text) { showError(text.toString(), text.id); }
+    // Gives an "error" record of this command without showing anything, for
+    // an error the tab tells in its own way (a message box).
+    void reportError(int code, const QString& text) const;
     // Asked as each session starts: true to talk over a connected UDP socket
     // instead of TCP. Only the server's datagrams then arrive; a receive that
     // fails (an ICMP port unreachable shows up as a refused connection) or
@@ -164,9 +174,15 @@ protected:
     virtual QByteArray buildRequest() { return {}; }
     // Written into the results when connected, unless the tab's data says otherwise.
     virtual QString headerLine() const;
-    // One received chunk; by default converted and appended to the results
+    // One received chunk; by default converted and shown with showReceived()
     // until the reply's first kMaxReplyBytes bytes are shown, then only counted.
     virtual void onReceived(const QByteArray& bytes);
+    // Appends `text`, what the tab shows of the chunk being received, to the
+    // results and reports it with reportChunk().
+    void showReceived(const QString& text);
+    // The record of a chunk shown: "text", "bytes" (of the chunk as read),
+    // "address" and "port" of the server. By default a "chunk" record.
+    virtual void reportChunk(QJsonObject fields) { reportResult(QStringLiteral("chunk"), fields); }
     // The status while a chunk is read; by default the tab's receiving text,
     // and none (the status line kept as it is) when that text is null.
     virtual QString receivingStatus() const { return data_.receiving.toString(); }
@@ -210,6 +226,9 @@ protected:
     void setStatusText(const QString& text) { showStatusLine(data_.statusControlId, text); }
     // `text` with the host to connect to for its "%s".
     QString withTargetHost(const NumberedText& text) const;
+    // The address (host byte order) and port of the running or last connection.
+    quint32 remoteAddress() const { return remoteAddress_; }
+    quint16 connectPort() const { return connectPort_; }
 
 private:
     bool takeEntry();
@@ -227,6 +246,8 @@ private:
     void selectEvents();
     void onData(qintptr handle, int event, int error);
     void readChunk();
+    // Counts a chunk read from the connection and hands it to onReceived().
+    void receiveChunk(const QByteArray& bytes);
     void closePath();
     void onTimer(int id);
 
@@ -250,6 +271,9 @@ private:
     int firstReplyTimeoutMs_ = 0;
     qint64 shownBytes_ = 0;    // of this reply, in the results
     qint64 notShownBytes_ = 0; // of this reply, read past the bound
+    qint64 receivedBytes_ = 0; // of this command, on all its connections
+    int receivedChunks_ = 0;
+    qint64 chunkBytes_ = 0; // of the chunk being received, until a record has it
     State state_ = State::Idle;
     bool errorShown_ = false;
     std::uint64_t serial_ = 0;   // counts commands, so a stale self-posted step is dropped
