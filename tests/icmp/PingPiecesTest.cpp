@@ -110,7 +110,7 @@ TEST(PingOutcomeTest, RawSocketDatagrams)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PingOutcome outcome =
-            PingOutcome::fromDatagram(ReceivedDatagram::parse(c.bytes, kSender), kOurs, ReceiveTime{1032, 7});
+            PingOutcome::fromDatagram(ReceivedDatagram::parse(c.bytes, kSender), kOurs, ReceiveTime{1032, 7}, 25000);
         EXPECT_EQ(outcome.line, c.line);
         EXPECT_EQ(outcome.row, c.row);
         EXPECT_EQ(outcome.received, c.received);
@@ -141,13 +141,13 @@ TEST(PingOutcomeTest, EchoServiceRepliesTimeOutsAndErrors)
     EXPECT_FALSE(outcome.received);
     EXPECT_EQ(PingOutcome::timeout(0x0A000209).row, timeoutRow);
 
-    outcome = PingOutcome::sendError(0x0A000209, 40, "Boom.");
+    outcome = PingOutcome::sendError(0x0A000209, 40, 10055, "Boom.");
     EXPECT_EQ(outcome.line, "\r\nsendto error: Boom.");
     EXPECT_EQ(outcome.row, QStringList({"10.0.2.9", "56", "*", "*", "*", "Error: Boom."}));
     outcome = PingOutcome::shortSend(0x0A000209, 56, 20);
     EXPECT_EQ(outcome.line, "\r\nerror: sendto wrote 56 bytes, return=20");
     EXPECT_EQ(outcome.row.value(5), "Error: sendto wrote 56 bytes, return=20");
-    outcome = PingOutcome::receiveError("Bad.");
+    outcome = PingOutcome::receiveError(10050, "Bad.");
     EXPECT_EQ(outcome.line, "\r\nrecvfrom error: Bad.");
     EXPECT_TRUE(outcome.row.isEmpty());
     EXPECT_TRUE(outcome.alsoToSummary);
@@ -201,7 +201,7 @@ TEST(PingStatisticsTest, LossAndRoundTripLines)
         if (c.otherTypeFirst)
             statistics.noteOtherType();
         for (std::uint32_t ms : c.roundTrips)
-            statistics.addRoundTrip(ms);
+            statistics.addRoundTrip(ms, ms * 1000);
         EXPECT_EQ(statistics.lossLine(), c.loss);
         EXPECT_EQ(statistics.roundTripLine(), c.roundTrip);
     }
