@@ -155,7 +155,8 @@ void CPing::startRawSocket()
 {
     if (const int error = raw_.open(); error != 0) {
         const EchoTransportChoice choice(app().ttlOption, false);
-        showError(error, choice.failureText({QString(), QStringLiteral("PING"), QStringLiteral("PING")}, error));
+        showError(error,
+                  choice.failureText({QString(), QStringLiteral("PING"), QStringLiteral("PING")}, error));
         returnToIdle(false);
         return;
     }

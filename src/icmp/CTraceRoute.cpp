@@ -168,7 +168,8 @@ bool CTraceRoute::openRawSocket()
 {
     if (const int error = raw_.open(); error != 0) {
         const EchoTransportChoice choice(app().ttlOption, false);
-        showError(error, choice.failureText({QString(), QStringLiteral("TRACE"), QStringLiteral("TRACE")}, error));
+        showError(error,
+                  choice.failureText({QString(), QStringLiteral("TRACE"), QStringLiteral("TRACE")}, error));
         returnToIdle(false);
         return false;
     }

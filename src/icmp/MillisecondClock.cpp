@@ -25,9 +25,9 @@ std::int64_t MillisecondClock::microseconds() const
 ReceiveTime MillisecondClock::receiveTime(std::optional<std::int64_t> kernelStampNs) const
 {
     const auto timeOfDay = std::chrono::system_clock::now().time_since_epoch();
-    return ReceiveTime::fromStamp(
-        now(), std::chrono::duration_cast<std::chrono::nanoseconds>(timeOfDay).count(), kernelStampNs,
-        microseconds());
+    return ReceiveTime::fromStamp(now(),
+                                  std::chrono::duration_cast<std::chrono::nanoseconds>(timeOfDay).count(),
+                                  kernelStampNs, microseconds());
 }
 
 MillisecondClock& MillisecondClock::program()

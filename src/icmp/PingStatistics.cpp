@@ -56,7 +56,9 @@ QJsonObject PingStatistics::resultFields() const
     QJsonObject fields{{QStringLiteral("sent"), qint64(sent)},
                        {QStringLiteral("received"), qint64(received)},
                        {QStringLiteral("lost"), qint64(sent > received ? sent - received : 0)},
-                       {QStringLiteral("loss_percent"), sent == 0 ? 0 : received == 0 ? 100 : qint64(lossPercent())}};
+                       {QStringLiteral("loss_percent"), sent == 0       ? 0
+                                                        : received == 0 ? 100
+                                                                        : qint64(lossPercent())}};
     if (received != 0 && timed != 0) {
         ResultFields::addDuration(fields, QStringLiteral("rtt_min"), std::max<std::int64_t>(minimumUs, 0),
                                   minimum);

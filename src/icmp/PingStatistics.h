@@ -16,7 +16,7 @@ public:
     std::uint32_t minimum = kMinimumStart;
     std::uint32_t maximum = 0;
     std::uint32_t total = 0;
-    std::uint32_t timed = 0; // echoes whose round trip is in the total
+    std::uint32_t timed = 0;     // echoes whose round trip is in the total
     std::int64_t minimumUs = -1; // -1: not set
     std::int64_t maximumUs = 0;
     std::int64_t totalUs = 0;

@@ -6,8 +6,8 @@
 #include "support/SocketOptions.h"
 #include "support/SocketsError.h"
 
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdint>
 #include <netinet/in.h>
@@ -93,7 +93,8 @@ qint64 RawEchoSocket::sendEcho(std::uint16_t identifier, std::uint16_t sequence,
                                std::uint32_t destination, QByteArrayView base)
 {
     lastSendTime_ = clock_.now();
-    recentSends_[nextSend_++ % recentSends_.size()] = {lastSendTime_, clock_.microseconds()};
+    lastSendUs_ = clock_.microseconds();
+    recentSends_[nextSend_++ % recentSends_.size()] = {lastSendTime_, lastSendUs_};
     const EchoRequest request{identifier, sequence, EchoRequest::timedData(lastSendTime_, dataLength, base)};
     const QByteArray message = request.toBytes();
     lastRequestLength_ = int(message.size());
@@ -102,9 +103,7 @@ qint64 RawEchoSocket::sendEcho(std::uint16_t identifier, std::uint16_t sequence,
 
 std::int64_t RawEchoSocket::microsecondsSinceLastSend(const ReceiveTime& received) const
 {
-    if (nextSend_ == 0)
-        return std::int64_t(received.since(lastSendTime_)) * 1000;
-    return received.microsecondsSince(recentSends_[(nextSend_ - 1) % recentSends_.size()].sendUs);
+    return received.microsecondsSince(lastSendUs_);
 }
 
 std::int64_t RawEchoSocket::roundTripMicroseconds(const ReceivedDatagram& reply,

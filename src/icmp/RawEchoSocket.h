@@ -83,6 +83,7 @@ private:
     QTimer waitTimer_;
     TtlSocketOption ttlOption_;
     std::uint32_t lastSendTime_ = 0;
+    std::int64_t lastSendUs_ = 0;
     int lastRequestLength_ = 0;
     // The microsecond clock value of the last requests' sends, by the
     // millisecond clock value they carry; the newest at nextSend_ - 1.

@@ -156,8 +156,8 @@ QJsonObject TraceHop::recordFields() const
     case Kind::Short:
         fields.insert(QStringLiteral("address"), ResultFields::ipv4(address));
         fields.insert(QStringLiteral("bytes"), bytes);
-        fields.insert(QStringLiteral("reason"), QString::fromLatin1(kind == Kind::Short ? "Received short packet"
-                                                                                         : "Not our packet."));
+        fields.insert(QStringLiteral("reason"),
+                      QString::fromLatin1(kind == Kind::Short ? "Received short packet" : "Not our packet."));
         break;
     case Kind::NoReply:
         break;
@@ -166,7 +166,8 @@ QJsonObject TraceHop::recordFields() const
         ResultFields::addError(fields, errorCode, errorText);
         break;
     case Kind::ShortSend:
-        ResultFields::addError(fields, 0, QStringLiteral("sendto wrote %1 bytes, return = %2").arg(asked).arg(sent));
+        ResultFields::addError(fields, 0,
+                               QStringLiteral("sendto wrote %1 bytes, return = %2").arg(asked).arg(sent));
         break;
     }
     return fields;

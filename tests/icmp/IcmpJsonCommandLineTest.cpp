@@ -68,16 +68,36 @@ TEST(IcmpJsonCommandLine, EachToolPrintsOneObjectPerResultAndItsSummaryLast)
         int records; // of recordType
     };
     const Case cases[] = {
-        {"ping", kQuickPing + QStringList{"ping", "--json", "127.0.0.1"}, 0, "completed",
-         {{"sent", 3}, {"received", 3}, {"lost", 0}, {"loss_percent", 0}}, "reply", 3},
+        {"ping",
+         kQuickPing + QStringList{"ping", "--json", "127.0.0.1"},
+         0,
+         "completed",
+         {{"sent", 3}, {"received", 3}, {"lost", 0}, {"loss_percent", 0}},
+         "reply",
+         3},
         // Only loopback is up: every request fails to go out.
-        {"ping", kQuickPing + QStringList{"ping", "--json", "10.9.9.9"}, 0, "completed",
-         {{"sent", 3}, {"received", 0}, {"lost", 3}, {"loss_percent", 100}}, "error", 3},
+        {"ping",
+         kQuickPing + QStringList{"ping", "--json", "10.9.9.9"},
+         0,
+         "completed",
+         {{"sent", 3}, {"received", 0}, {"lost", 3}, {"loss_percent", 100}},
+         "error",
+         3},
         {"ping", {"ping", "--json", "no-such-host.invalid"}, 1, "error", {}, "error", 1},
-        {"traceroute", {"traceroute", "--json", "127.0.0.1"}, 0, "completed",
-         {{"hops", 1}, {"reached", true}, {"destination", "127.0.0.1"}}, "hop", 1},
-        {"scan", {"scan", "--json", "127.0.0.1", "127.0.0.3"}, 0, "completed",
-         {{"scanned", 3}, {"responders", 3}}, "responder", 3},
+        {"traceroute",
+         {"traceroute", "--json", "127.0.0.1"},
+         0,
+         "completed",
+         {{"hops", 1}, {"reached", true}, {"destination", "127.0.0.1"}},
+         "hop",
+         1},
+        {"scan",
+         {"scan", "--json", "127.0.0.1", "127.0.0.3"},
+         0,
+         "completed",
+         {{"scanned", 3}, {"responders", 3}},
+         "responder",
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -113,7 +133,8 @@ TEST(IcmpJsonCommandLine, EachTypeHasItsStableKeys)
     };
     const QStringList rtt = {"rtt_us", "rtt_ms"};
     const QStringList setFigures = {"sent", "received", "lost", "loss_percent"};
-    const QStringList setTimes = {"rtt_min_us", "rtt_min_ms", "rtt_avg_us", "rtt_avg_ms", "rtt_max_us", "rtt_max_ms"};
+    const QStringList setTimes = {"rtt_min_us", "rtt_min_ms", "rtt_avg_us",
+                                  "rtt_avg_ms", "rtt_max_us", "rtt_max_ms"};
     const QStringList ending = {"results", "exit", "exit_status"};
     const std::map<QString, Keys> expected = {
         {"ping/reply",
@@ -123,7 +144,8 @@ TEST(IcmpJsonCommandLine, EachTypeHasItsStableKeys)
         {"ping/statistics", {setFigures + QStringList{"host", "address"}, setTimes}},
         {"ping/summary", {setFigures + ending, setTimes}},
         {"traceroute/hop",
-         {QStringList{"ttl", "attempt", "address", "from_destination", "icmp_type", "icmp_code", "bytes"} + rtt,
+         {QStringList{"ttl", "attempt", "address", "from_destination", "icmp_type", "icmp_code", "bytes"} +
+              rtt,
           {"name", "status_code", "status_text"}}},
         {"traceroute/summary", {QStringList{"hops", "reached", "host", "destination"} + ending}},
         {"scan/responder", {QStringList{"pinged", "address"} + rtt, {"name", "hosts_file"}}},

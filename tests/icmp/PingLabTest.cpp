@@ -264,8 +264,10 @@ TEST_P(PingLabTest, EachRequestAndTheSetGiveRecordsWithTheValuesOfTheirLines)
     create();
     RecordingResultSink sink;
     tab.page->attachResultSink(&sink);
-    static const QRegularExpression replyLine(R"(^Reply (.+) from ([\d.]+): (\d+) bytes in (\d+) msec\.(?: TTL: (\d+))?$)");
-    static const QRegularExpression lossLine(R"(^(\d+) packets transmitted, (\d+) packets received, (\d+)% packet loss$)");
+    static const QRegularExpression replyLine(
+        R"(^Reply (.+) from ([\d.]+): (\d+) bytes in (\d+) msec\.(?: TTL: (\d+))?$)");
+    static const QRegularExpression lossLine(
+        R"(^(\d+) packets transmitted, (\d+) packets received, (\d+)% packet loss$)");
     static const QRegularExpression roundTripLine(R"(^round-trip \(ms\) min/avg/max = (\d+)/(\d+)/(\d+)$)");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);

@@ -291,7 +291,8 @@ TEST_P(TraceLabTest, EachProbeGivesARecordWithTheValuesOfItsLine)
     tab.page->attachResultSink(&sink);
     ASSERT_TRUE(tab.run(kTarget));
 
-    static const QRegularExpression answer(R"(^(\d+):Rcvd pkt (type \d+): +\[([\d.]+)\] \?(?:, (\d+) bytes)? in (\d+) msec\.$)");
+    static const QRegularExpression answer(
+        R"(^(\d+):Rcvd pkt (type \d+): +\[([\d.]+)\] \?(?:, (\d+) bytes)? in (\d+) msec\.$)");
     static const QRegularExpression silence(R"(^(\d+):No packet received from this hop\.$)");
     QStringList lines = tab.results().split("\r\n", Qt::SkipEmptyParts);
     lines = lines.mid(1, lines.indexOf(QRegularExpression("TraceRoute Statistics for .*")) - 1);

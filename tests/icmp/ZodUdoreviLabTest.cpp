@@ -163,7 +163,8 @@ TEST_P(ZodUdoreviLabTest, EachResponderGivesARecordWithTheAddressOfItsLine)
         EXPECT_TRUE(us >= 0 && us < 400 * 1000) << us;
         EXPECT_EQ(record["rtt_ms"].toInteger(), us / 1000);
     }
-    static const QRegularExpression count(R"(^(\d+) IP addresses responded from a total of (\d+) IP addresses pinged\.$)");
+    static const QRegularExpression count(
+        R"(^(\d+) IP addresses responded from a total of (\d+) IP addresses pinged\.$)");
     const QRegularExpressionMatch match = count.match(countLine);
     ASSERT_TRUE(match.hasMatch()) << countLine.toStdString();
     EXPECT_EQ(tab.page->resultSummary(), QJsonObject({{"responders", match.captured(1).toInt()},
