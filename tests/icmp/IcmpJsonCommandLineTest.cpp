@@ -112,6 +112,39 @@ TEST(IcmpJsonCommandLine, EachToolPrintsOneObjectPerResultAndItsSummaryLast)
     }
 }
 
+TEST(IcmpJsonCommandLine, AnErrorTheTextShowsComesWithItsNumberAndItsText)
+{
+    if (!canRunInOwnNetwork())
+        GTEST_SKIP() << "needs root for a network namespace";
+    struct Case {
+        QStringList args;
+        bool socketsError; // else the tab's own refusal, number 0
+    };
+    const Case cases[] = {
+        {{"ping", "no-such-host.invalid"}, true},
+        {{"traceroute", "no-such-host.invalid"}, true},
+        {{"scan", "127.0.0.9", "127.0.0.1"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QTemporaryDir home;
+        const ProgramRun text = runLanterna(c.args, home.path(), true);
+        const ProgramRun json = runLanterna(c.args + QStringList{"--json"}, home.path(), true);
+        EXPECT_EQ(json.status, text.status);
+        const std::vector<QJsonObject> errors = ofType(parseJsonLines(json.out), "error");
+        ASSERT_EQ(errors.size(), 1u) << json.out.toStdString();
+        const int code = errors[0]["error_code"].toInt(-1);
+        if (c.socketsError)
+            EXPECT_TRUE(text.out.contains(QString("(error %1: WSA").arg(code)))
+                << code << text.out.toStdString();
+        else
+            EXPECT_EQ(code, 0);
+        EXPECT_TRUE(text.out.simplified().contains(errors[0]["error_text"].toString()))
+            << errors[0]["error_text"].toString().toStdString() << "\n"
+            << text.out.toStdString();
+    }
+}
+
 // Scripts rely on these keys: a renamed or dropped key fails here.
 TEST(IcmpJsonCommandLine, EachTypeHasItsStableKeys)
 {
