@@ -198,8 +198,9 @@ bool CZodUdorevi::openEchoPath(const EchoToolWording& wording)
     const int error = onRawPath_ ? raw_.open() : service_.open();
     if (error != 0) {
         const EchoTransportChoice choice(app().ttlOption, false);
-        results().setText(choice.failureText(wording, error));
-        reportError(error, choice.failureText(wording, error));
+        const QString failure = choice.failureText(wording, error);
+        results().setText(failure);
+        reportError(error, failure);
         command_ = Command::None;
         phase_ = Phase::Idle;
         setBusy(false);
@@ -263,8 +264,9 @@ void CZodUdorevi::attemptRaw()
         results().append(text(ZodUdoreviTexts::kSendError).arg(ParseSocketsError()));
         reportError(lastSocketsError(), ParseSocketsError());
     } else if (sent < raw_.lastRequestLength()) {
-        results().append(text(ZodUdoreviTexts::kShortSend).arg(raw_.lastRequestLength()).arg(sent));
-        reportError(0, text(ZodUdoreviTexts::kShortSend).arg(raw_.lastRequestLength()).arg(sent));
+        const QString line = text(ZodUdoreviTexts::kShortSend).arg(raw_.lastRequestLength()).arg(sent);
+        results().append(line);
+        reportError(0, line);
     } else {
         raw_.wait(setup_.timeout);
         return;
