@@ -15,9 +15,17 @@ public:
     // Adds `<name>_us` (whole microseconds) and `<name>_ms` (whole milliseconds,
     // as the results text shows them, rounded down) to `fields`.
     static void addDuration(QJsonObject& fields, const QString& name, qint64 microseconds);
+    // The same for a duration whose text shows milliseconds measured on a
+    // clock of their own: `<name>_ms` is `shownMilliseconds`, as the text has
+    // it, and may differ from `<name>_us` / 1000 by a tick of that clock.
+    static void addDuration(QJsonObject& fields, const QString& name, qint64 microseconds,
+                            qint64 shownMilliseconds);
     // Adds "error_code" and "error_text": a sockets error or the tab's own
     // error number, with the text the results show for it.
     static void addError(QJsonObject& fields, int code, const QString& text);
+    // The fields of an "error" record on its own: addError() with `text` on one
+    // line, its line breaks and runs of spaces made single spaces.
+    static QJsonObject error(int code, const QString& text);
     // Adds "status_code" and "status_text": a protocol's status (an HTTP status,
     // an echo status) with its text.
     static void addStatus(QJsonObject& fields, int code, const QString& text);

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/FontDescription.h"
 #include "app/PageView.h"
+#include "app/ResultFields.h"
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "app/SheetView.h"
@@ -103,7 +104,7 @@ void CPing::onPing()
     if (hostText().isEmpty()) {
         if (view())
             view()->beep();
-        showError(text(PingTexts::kNoHost));
+        showError(0, text(PingTexts::kNoHost));
         emit commandFinished(false);
         return;
     }
@@ -116,7 +117,7 @@ void CPing::onPing()
     phase_ = Phase::LookingUp;
     const std::optional<DestinationLookup::Kind> kind = destinationLookup_.start(hostText(), resolveNames_);
     if (!kind) {
-        showError(ParseSocketsError());
+        showError(lastSocketsError(), ParseSocketsError());
         returnToIdle(false);
     } else if (*kind != DestinationLookup::Kind::None) {
         setStatusText(text(*kind == DestinationLookup::Kind::ByAddress ? PingTexts::kGettingHostByAddress
@@ -128,7 +129,7 @@ void CPing::onHostResolved(int error, std::uint32_t address, const QString& name
 {
     if (error != 0) {
         setLastSocketsError(error);
-        showError(text(PingTexts::kLookupError).replace(QLatin1String("%s"), ParseSocketsError()));
+        showError(error, text(PingTexts::kLookupError).replace(QLatin1String("%s"), ParseSocketsError()));
         returnToIdle(false);
         return;
     }
@@ -154,7 +155,8 @@ void CPing::startRawSocket()
 {
     if (const int error = raw_.open(); error != 0) {
         const EchoTransportChoice choice(app().ttlOption, false);
-        showError(choice.failureText({QString(), QStringLiteral("PING"), QStringLiteral("PING")}, error));
+        showError(error,
+                  choice.failureText({QString(), QStringLiteral("PING"), QStringLiteral("PING")}, error));
         returnToIdle(false);
         return;
     }
@@ -163,6 +165,7 @@ void CPing::startRawSocket()
     if (raw_.setTtl(setup_.ttl) != 0) {
         setSummaryText(summaryText() + ParseSocketsError() + text(PingTexts::kTtlWarning));
         results().setText(summaryText());
+        reportError(lastSocketsError(), ParseSocketsError() + text(PingTexts::kTtlWarning));
     }
     if (setup_.dontFragmentPackets && raw_.setDontFragment() != 0 && view())
         view()->messageBox(text(PingTexts::kNoDontFragment), caption(), PageView::Icon::Information);
@@ -239,7 +242,7 @@ void CPing::rawSocketRound()
         const int error = lastSocketsError();
         if (error != WSAEWOULDBLOCK && error != WSAEINPROGRESS)
             ++statistics_.sent;
-        record(PingOutcome::sendError(destination_, setup_.packetLength, socketsErrorText(error)));
+        record(PingOutcome::sendError(destination_, setup_.packetLength, error, socketsErrorText(error)));
         nextRound(kRawSocketTimer);
         return;
     }
@@ -254,7 +257,8 @@ void CPing::rawSocketRound()
 
 void CPing::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime& received)
 {
-    record(PingOutcome::fromDatagram(datagram, echoIdentifier_, received));
+    record(PingOutcome::fromDatagram(datagram, echoIdentifier_, received,
+                                     raw_.roundTripMicroseconds(datagram, received)));
     nextRound(kRawSocketTimer);
 }
 
@@ -262,7 +266,7 @@ void CPing::onReceiveFailed(int error)
 {
     // A cancelled wait reports WSAEINTR, which writes nothing.
     if (error != WSAEINTR)
-        record(PingOutcome::receiveError(socketsErrorText(error)));
+        record(PingOutcome::receiveError(error, socketsErrorText(error)));
     nextRound(kRawSocketTimer);
 }
 
@@ -284,10 +288,11 @@ void CPing::record(const PingOutcome& outcome)
         setSummaryText(summaryText() + outcome.line);
     if (!outcome.row.isEmpty())
         table_.insertRow(rowIndex_, outcome.row);
+    reportResult(outcome.recordType(), outcome.recordFields(rowIndex_ + 1));
     if (outcome.received)
         ++statistics_.received;
     if (outcome.roundTrip)
-        statistics_.addRoundTrip(*outcome.roundTrip);
+        statistics_.addRoundTrip(*outcome.roundTrip, outcome.roundTripUs);
     if (outcome.otherType)
         statistics_.noteOtherType();
 }
@@ -300,8 +305,10 @@ void CPing::endRounds()
     const bool cutShort = statistics_.sent < std::uint32_t(setup_.numberOfPackets);
     finish();
     if (raw_.isOpen()) {
-        if (const int error = raw_.close(cutShort); error != 0)
+        if (const int error = raw_.close(cutShort); error != 0) {
             results().append(QStringLiteral("\r\n") + socketsErrorText(error) + text(PingTexts::kCloseError));
+            reportError(error, socketsErrorText(error) + text(PingTexts::kCloseError));
+        }
     }
 }
 
@@ -319,12 +326,22 @@ void CPing::finish()
         view()->beep();
     }
     appendToBoth(statistics_.roundTripLine());
+    reportSet();
     if (setup_.autoPingLogAllData && autoPing_)
         autoPingLog_.logSet(results().text());
     appendToBoth(text(PingTexts::kHelpLine));
     setStatusText(text(PingTexts::kReady));
     emit animationRunning(false);
     emit commandFinished(true);
+}
+
+void CPing::reportSet()
+{
+    QJsonObject fields = statistics_.resultFields();
+    fields.insert(QStringLiteral("host"), hostText());
+    if (destination_ != 0)
+        fields.insert(QStringLiteral("address"), ResultFields::ipv4(destination_));
+    reportResult(QStringLiteral("statistics"), fields);
 }
 
 void CPing::onStop()

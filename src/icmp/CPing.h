@@ -87,6 +87,8 @@ public:
     // Arguments: [HOST]; without one the host entry keeps its last query.
     bool startCommandLine(const QStringList& args, QString* error) override;
     bool piecesAreWholeLines() const override { return true; }
+    // The last set's statistics.
+    QJsonObject resultSummary() const override { return statistics_.resultFields(); }
 
 signals:
     // The activity animation runs exactly while a command is active.
@@ -108,6 +110,8 @@ private:
     void record(const PingOutcome& outcome);
     void endRounds();
     void finish();
+    // The set's own record, after its statistics lines.
+    void reportSet();
 
     void returnToIdle(bool ok);
     void showButtons();

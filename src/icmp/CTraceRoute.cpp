@@ -2,6 +2,7 @@
 
 #include "app/FontDescription.h"
 #include "app/PageView.h"
+#include "app/ResultFields.h"
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "app/SheetView.h"
@@ -14,6 +15,7 @@
 #include "support/SocketsError.h"
 
 #include <map>
+#include <set>
 
 namespace {
 const QString kSection = QString::fromLatin1(TraceSetup::kSection);
@@ -103,7 +105,7 @@ void CTraceRoute::onTrace()
     if (hostText().isEmpty()) {
         if (view())
             view()->beep();
-        showError(text(TraceTexts::kNoHost));
+        showError(0, text(TraceTexts::kNoHost));
         emit commandFinished(false);
         return;
     }
@@ -116,7 +118,7 @@ void CTraceRoute::onTrace()
     phase_ = Phase::LookingUp;
     const std::optional<DestinationLookup::Kind> kind = destinationLookup_.start(hostText(), resolveNames_);
     if (!kind) {
-        showError(ParseSocketsError());
+        showError(lastSocketsError(), ParseSocketsError());
         returnToIdle(false);
     } else if (*kind != DestinationLookup::Kind::None) {
         setStatusText(text(*kind == DestinationLookup::Kind::ByAddress ? TraceTexts::kGettingHostByAddress
@@ -136,7 +138,7 @@ void CTraceRoute::onHostResolved(int error, std::uint32_t address, const QString
 {
     if (error != 0) {
         setLastSocketsError(error);
-        showError(text(TraceTexts::kLookupError).replace(QLatin1String("%s"), ParseSocketsError()));
+        showError(error, text(TraceTexts::kLookupError).replace(QLatin1String("%s"), ParseSocketsError()));
         returnToIdle(false);
         return;
     }
@@ -166,14 +168,17 @@ bool CTraceRoute::openRawSocket()
 {
     if (const int error = raw_.open(); error != 0) {
         const EchoTransportChoice choice(app().ttlOption, false);
-        showError(choice.failureText({QString(), QStringLiteral("TRACE"), QStringLiteral("TRACE")}, error));
+        showError(error,
+                  choice.failureText({QString(), QStringLiteral("TRACE"), QStringLiteral("TRACE")}, error));
         returnToIdle(false);
         return false;
     }
     writeHeader();
     raw_.chooseTtlOption(app().ttlOption, app().socketsData.description);
-    if (raw_.setTtl(1) != 0)
+    if (raw_.setTtl(1) != 0) {
         appendToBoth(ParseSocketsError() + text(TraceTexts::kFirstTtlError));
+        reportError(lastSocketsError(), ParseSocketsError() + text(TraceTexts::kFirstTtlError));
+    }
     if (setup_.dontFragmentPackets && raw_.setDontFragment() != 0 && view())
         view()->messageBox(text(TraceTexts::kNoDontFragment), caption(), PageView::Icon::Information);
     return true;
@@ -226,8 +231,10 @@ void CTraceRoute::probe()
 
 void CTraceRoute::probeRaw()
 {
-    if (raw_.setTtl(probeTtl_) != 0)
+    if (raw_.setTtl(probeTtl_) != 0) {
         appendToBoth(ParseSocketsError() + text(TraceTexts::kHopTtlError));
+        reportError(lastSocketsError(), ParseSocketsError() + text(TraceTexts::kHopTtlError));
+    }
     lastSequence_ = static_cast<std::uint16_t>(hopCounter_);
     const qint64 sent = raw_.sendEcho(echoIdentifier(), lastSequence_, setup_.packetLength + 8, destination_);
     if (sent < 0) {
@@ -236,6 +243,7 @@ void CTraceRoute::probeRaw()
         if (error != WSAEWOULDBLOCK && error != WSAEINPROGRESS)
             ++hopCounter_;
         TraceHop hop = hopOfThisProbe(TraceHop::Kind::SendError);
+        hop.errorCode = error;
         hop.errorText = socketsErrorText(error);
         record(hop);
         endHop();
@@ -274,9 +282,12 @@ void CTraceRoute::onEchoFinished(const EchoReply& reply)
     hop.fromDestination = reply.address == destination_;
     hop.status = reply.status;
     hop.roundTrip = reply.roundTrip;
+    hop.roundTripUs = reply.roundTripUs;
+    hop.type = reply.icmpType;
+    hop.code = reply.icmpCode;
     hop.bytes = reply.dataSize;
     ++statistics_.received;
-    statistics_.addRoundTrip(reply.roundTrip);
+    statistics_.addRoundTrip(reply.roundTrip, reply.roundTripUs);
     nameHop(hop);
 }
 
@@ -323,10 +334,15 @@ void CTraceRoute::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime
         hop.bytes = datagram.dataBytes();
         // An echo reply carries its request's send time; time exceeded
         // quotes only the header, so it is timed from the last request.
-        hop.roundTrip = datagram.type == kTypeEchoReply ? datagram.roundTrip(received)
-                                                        : received.since(raw_.lastSendTime());
+        if (datagram.type == kTypeEchoReply) {
+            hop.roundTrip = datagram.roundTrip(received);
+            hop.roundTripUs = raw_.roundTripMicroseconds(datagram, received);
+        } else {
+            hop.roundTrip = received.since(raw_.lastSendTime());
+            hop.roundTripUs = raw_.microsecondsSinceLastSend(received);
+        }
         ++statistics_.received;
-        statistics_.addRoundTrip(hop.roundTrip);
+        statistics_.addRoundTrip(hop.roundTrip, hop.roundTripUs);
         nameHop(hop);
         break;
     }
@@ -337,6 +353,7 @@ void CTraceRoute::onReceiveFailed(int error)
     // A cancelled wait reports WSAEINTR, which writes nothing.
     if (error != WSAEINTR) {
         TraceHop hop = hopOfThisProbe(TraceHop::Kind::ReceiveError);
+        hop.errorCode = error;
         hop.errorText = socketsErrorText(error);
         record(hop);
     }
@@ -399,6 +416,7 @@ void CTraceRoute::record(const TraceHop& hop)
     results().append(hop.line());
     if (const QStringList row = hop.row(); !row.isEmpty())
         table_.insertRow(hop.ttl - 1, row);
+    reportResult(hop.recordType(), hop.recordFields());
     hops_.push_back(hop);
 }
 
@@ -434,6 +452,7 @@ void CTraceRoute::endTrace()
             const QString errorText = socketsErrorText(error);
             results().append(QStringLiteral("\r\n") + errorText + text(TraceTexts::kCloseError));
             setSummaryText(summaryText() + errorText + text(TraceTexts::kCloseError));
+            reportError(error, errorText + text(TraceTexts::kCloseError));
         }
     }
     emit commandFinished(true);
@@ -470,6 +489,22 @@ void CTraceRoute::writeHints()
         else if (hop->isAnswer() && hop->attempt > 1)
             appendToBoth(text(TraceTexts::kRetriedHopHint).arg(ttl).arg(hop->attempt));
     }
+}
+
+QJsonObject CTraceRoute::resultSummary() const
+{
+    std::set<int> probed;
+    bool reached = false;
+    for (const TraceHop& hop : hops_) {
+        probed.insert(hop.ttl);
+        reached = reached || (hop.isAnswer() && hop.fromDestination);
+    }
+    QJsonObject fields{{QStringLiteral("hops"), int(probed.size())},
+                       {QStringLiteral("reached"), reached},
+                       {QStringLiteral("host"), hostText()}};
+    if (destination_ != 0)
+        fields.insert(QStringLiteral("destination"), ResultFields::ipv4(destination_));
+    return fields;
 }
 
 void CTraceRoute::onStop()

@@ -89,6 +89,8 @@ public:
     // Arguments: [HOST]; without one the host entry keeps its last query.
     bool startCommandLine(const QStringList& args, QString* error) override;
     bool piecesAreWholeLines() const override { return true; }
+    // "hops" probed, "reached" (the destination answered), "destination" and "host".
+    QJsonObject resultSummary() const override;
     // Its message boxes say "TraceRoute", while the tab reads "Trace Route".
     QString caption() const override;
 

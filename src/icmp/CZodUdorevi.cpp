@@ -1,6 +1,7 @@
 #include "icmp/CZodUdorevi.h"
 
 #include "app/PageView.h"
+#include "app/ResultFields.h"
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "icmp/EchoReply.h"
@@ -54,6 +55,7 @@ CZodUdorevi::CZodUdorevi(AppContext& app, MillisecondClock& clock, QObject* pare
     connect(&parallelScan_, &ParallelScan::addressDone, this, &CZodUdorevi::onParallelAddress);
     connect(&parallelScan_, &ParallelScan::sendFailed, this, [this](std::uint32_t, int error) {
         results().append(text(ZodUdoreviTexts::kSendError).arg(socketsErrorText(error)));
+        reportError(error, socketsErrorText(error));
     });
     connect(&parallelScan_, &ParallelScan::finished, this, [this] {
         parallelDone_ = true;
@@ -130,7 +132,7 @@ void CZodUdorevi::onStart()
     }
     const QString path = hostsPath();
     if (path.isEmpty()) {
-        results().setText(text(HostsFileTexts::kNoFolder));
+        showRefusal(HostsFileTexts::kNoFolder);
         emit commandFinished(false);
         return;
     }
@@ -142,6 +144,7 @@ void CZodUdorevi::onStart()
                 view()->messageBox(text(HostsFileTexts::kCannotOpenForMarker), caption(),
                                    PageView::Icon::Stop);
             }
+            reportError(0, text(HostsFileTexts::kCannotOpenForMarker));
             emit commandFinished(false);
             return;
         }
@@ -152,6 +155,7 @@ void CZodUdorevi::onStart()
     setEndText(endText_.trimmed());
     results().setText(text(ZodUdoreviTexts::kHeader).arg(hostText(), endText_));
     command_ = Command::Scan;
+    lastCommand_ = command_;
     setBusy(true);
     pinged_ = 0;
     responded_ = 0;
@@ -165,12 +169,12 @@ void CZodUdorevi::onStart()
     const std::optional<std::uint32_t> start = addressOf(hostText());
     const std::optional<std::uint32_t> end = addressOf(endText_);
     if (end.value_or(0xFFFFFFFFu) < start.value_or(0xFFFFFFFFu)) {
-        results().setText(text(ZodUdoreviTexts::kEndBelowStart));
+        showRefusal(ZodUdoreviTexts::kEndBelowStart);
         endCommand();
         return;
     }
     if (!start || !end) {
-        results().setText(text(ZodUdoreviTexts::kNotNumeric));
+        showRefusal(ZodUdoreviTexts::kNotNumeric);
         endCommand();
         return;
     }
@@ -194,7 +198,9 @@ bool CZodUdorevi::openEchoPath(const EchoToolWording& wording)
     const int error = onRawPath_ ? raw_.open() : service_.open();
     if (error != 0) {
         const EchoTransportChoice choice(app().ttlOption, false);
-        results().setText(choice.failureText(wording, error));
+        const QString failure = choice.failureText(wording, error);
+        results().setText(failure);
+        reportError(error, failure);
         command_ = Command::None;
         phase_ = Phase::Idle;
         setBusy(false);
@@ -206,9 +212,11 @@ bool CZodUdorevi::openEchoPath(const EchoToolWording& wording)
     if (!onRawPath_)
         return true;
     raw_.chooseTtlOption(app().ttlOption, app().socketsData.description);
-    if (raw_.setTtl(setup_.ttl) != 0)
+    if (raw_.setTtl(setup_.ttl) != 0) {
         results().append(text(ZodUdoreviTexts::kTtlError) + ParseSocketsError() +
                          text(ZodUdoreviTexts::kTtlErrorTail));
+        reportError(lastSocketsError(), ParseSocketsError());
+    }
     if (setup_.dontFragmentPackets && raw_.setDontFragment() != 0 && view())
         view()->messageBox(text(ZodUdoreviTexts::kNoDontFragment), caption(), PageView::Icon::Information);
     return true;
@@ -252,11 +260,14 @@ void CZodUdorevi::attemptRaw()
     const qint64 sent = raw_.sendEcho(echoIdentifier(), sequence_, setup_.packetLength + 8,
                                       std::uint32_t(current_), sendBuffer_);
     const bool failed = sent < 0;
-    if (failed)
+    if (failed) {
         results().append(text(ZodUdoreviTexts::kSendError).arg(ParseSocketsError()));
-    else if (sent < raw_.lastRequestLength())
-        results().append(text(ZodUdoreviTexts::kShortSend).arg(raw_.lastRequestLength()).arg(sent));
-    else {
+        reportError(lastSocketsError(), ParseSocketsError());
+    } else if (sent < raw_.lastRequestLength()) {
+        const QString line = text(ZodUdoreviTexts::kShortSend).arg(raw_.lastRequestLength()).arg(sent);
+        results().append(line);
+        reportError(0, line);
+    } else {
         raw_.wait(setup_.timeout);
         return;
     }
@@ -281,12 +292,13 @@ void CZodUdorevi::onStep()
         nextTarget();
 }
 
-void CZodUdorevi::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime&)
+void CZodUdorevi::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime& received)
 {
     const std::uint32_t pinged = std::uint32_t(current_);
     switch (ScanClassifier::classify(datagram, echoIdentifier(), sequence_, pinged, ignoreGateway_)) {
     case ScanClassifier::Verdict::Responded:
-        responded(datagram.sender);
+        // It answers this attempt's request: the last one sent.
+        responded(datagram.sender, raw_.microsecondsSinceLastSend(received));
         break;
     case ScanClassifier::Verdict::Unanswered:
         schedule(Next::AfterUnanswered);
@@ -306,6 +318,7 @@ void CZodUdorevi::onReceiveFailed(int error)
         return;
     }
     results().append(text(ZodUdoreviTexts::kReceiveError).arg(socketsErrorText(error)));
+    reportError(error, socketsErrorText(error));
     endCommand();
 }
 
@@ -320,19 +333,20 @@ void CZodUdorevi::onEchoFinished(const EchoReply& reply)
     const bool routerCounts =
         command_ == Command::Scan && !ignoreGateway_ && reply.status != EchoStatus::kSuccess;
     if (reply.answered && (fromPinged || routerCounts))
-        responded(reply.address);
+        responded(reply.address, reply.roundTripUs);
     else
         afterUnanswered();
 }
 
-void CZodUdorevi::responded(std::uint32_t address)
+void CZodUdorevi::responded(std::uint32_t address, std::int64_t roundTripUs)
 {
     if (command_ == Command::Verify) {
         results().append(text(HostsFileTexts::kVerdictOk));
+        reportVerdict(true, roundTripUs);
         nextTarget();
         return;
     }
-    Responder responder{std::uint32_t(current_), address, std::nullopt};
+    Responder responder{std::uint32_t(current_), address, std::nullopt, roundTripUs};
     if (!translate_) {
         writeResponder(responder);
         return;
@@ -387,6 +401,11 @@ void CZodUdorevi::writeResponder(Responder responder)
 void CZodUdorevi::writeLine(Responder responder)
 {
     const QString dotted = PingOutcome::dotted(responder.address);
+    QJsonObject fields{{QStringLiteral("pinged"), ResultFields::ipv4(responder.pinged)},
+                       {QStringLiteral("address"), dotted}};
+    if (responder.name && !responder.name->isEmpty())
+        fields.insert(QStringLiteral("name"), *responder.name);
+    ResultFields::addDuration(fields, QStringLiteral("rtt"), responder.roundTripUs);
     if (!responder.name) {
         results().append(dotted + QStringLiteral("\r\n"));
     } else if (responder.name->isEmpty()) {
@@ -394,13 +413,16 @@ void CZodUdorevi::writeLine(Responder responder)
                          QStringLiteral("\r\n"));
     } else {
         if (addToHosts_) {
-            const QString line = HostsFileStore::resultsLine(
-                HostsFileStore(hostsPath()).addEntry(responder.address, *responder.name));
+            const HostsFileStore::WriteOutcome outcome =
+                HostsFileStore(hostsPath()).addEntry(responder.address, *responder.name);
+            const QString line = HostsFileStore::resultsLine(outcome);
             if (!line.isEmpty())
                 results().append(line);
+            fields.insert(QStringLiteral("hosts_file"), HostsFileStore::outcomeName(outcome));
         }
         results().append(dotted + QStringLiteral("\t") + *responder.name + QStringLiteral("\r\n"));
     }
+    reportResult(QStringLiteral("responder"), fields);
     ++responded_;
     responders_.push_back(std::move(responder));
 }
@@ -438,6 +460,7 @@ bool CZodUdorevi::startParallel(std::uint32_t start, std::uint32_t end)
                               .failureText({QStringLiteral("\r\n"), QStringLiteral("do IP net scan"),
                                             QStringLiteral("sequential IP PING")},
                                            error));
+        reportError(error, results().text());
         command_ = Command::None;
         phase_ = Phase::Idle;
         setBusy(false);
@@ -449,11 +472,12 @@ bool CZodUdorevi::startParallel(std::uint32_t start, std::uint32_t end)
     return true;
 }
 
-void CZodUdorevi::onParallelAddress(std::uint32_t pinged, std::optional<std::uint32_t> answeredBy)
+void CZodUdorevi::onParallelAddress(std::uint32_t pinged, std::optional<std::uint32_t> answeredBy,
+                                    std::int64_t roundTripUs)
 {
     if (!answeredBy)
         return;
-    pending_.push_back({Responder{pinged, *answeredBy, std::nullopt}, 0, !translate_});
+    pending_.push_back({Responder{pinged, *answeredBy, std::nullopt, roundTripUs}, 0, !translate_});
     nameParallel();
     writeParallel();
 }
@@ -517,8 +541,10 @@ void CZodUdorevi::afterUnanswered()
         attempt();
         return;
     }
-    if (command_ == Command::Verify)
+    if (command_ == Command::Verify) {
         results().append(text(HostsFileTexts::kVerdictNoResponse));
+        reportVerdict(false);
+    }
     nextTarget();
 }
 
@@ -541,13 +567,45 @@ void CZodUdorevi::nextTarget()
     pingAddress();
 }
 
+void CZodUdorevi::reportVerdict(bool answered, std::int64_t roundTripUs)
+{
+    const HostsFile::VerifyEntry& entry = verifyEntries_[verifyIndex_];
+    QJsonObject fields{{QStringLiteral("address"), ResultFields::ipv4(entry.address)},
+                       {QStringLiteral("name"), entry.nameToken},
+                       {QStringLiteral("responded"), answered}};
+    if (answered)
+        ResultFields::addDuration(fields, QStringLiteral("rtt"), roundTripUs);
+    reportResult(QStringLiteral("entry"), fields);
+    ++verified_;
+    if (answered)
+        ++verifiedOk_;
+}
+
+void CZodUdorevi::reportError(int errorCode, const QString& errorText) const
+{
+    reportResult(QStringLiteral("error"), ResultFields::error(errorCode, errorText));
+}
+
+void CZodUdorevi::showRefusal(const char* refusal)
+{
+    results().setText(text(refusal));
+    reportError(0, text(refusal));
+}
+
+QJsonObject CZodUdorevi::resultSummary() const
+{
+    if (lastCommand_ == Command::Verify)
+        return {{QStringLiteral("entries"), verified_}, {QStringLiteral("responded"), verifiedOk_}};
+    return {{QStringLiteral("scanned"), pinged_}, {QStringLiteral("responders"), responded_}};
+}
+
 void CZodUdorevi::onVerify()
 {
     if (isBusy())
         return;
     const QString path = hostsPath();
     if (path.isEmpty()) {
-        results().setText(text(HostsFileTexts::kNoFolder));
+        showRefusal(HostsFileTexts::kNoFolder);
         emit commandFinished(false);
         return;
     }
@@ -555,6 +613,9 @@ void CZodUdorevi::onVerify()
     takeEntries();
     results().setText(QString());
     command_ = Command::Verify;
+    lastCommand_ = command_;
+    verified_ = 0;
+    verifiedOk_ = 0;
     setBusy(true);
     if (!openEchoPath({QStringLiteral("\r\n"), QStringLiteral("do hosts IP verify"),
                        QStringLiteral("sequential IP PING")}))
@@ -577,6 +638,7 @@ void CZodUdorevi::onVerify()
     if (refusal) {
         if (view())
             view()->messageBox(text(refusal), caption(), PageView::Icon::Stop);
+        reportError(0, text(refusal));
         endCommand();
         return;
     }
@@ -606,9 +668,11 @@ void CZodUdorevi::endCommand()
     if (command_ == Command::Scan)
         results().append(text(ZodUdoreviTexts::kCountLine).arg(responded_).arg(pinged_));
     if (raw_.isOpen()) {
-        if (const int error = raw_.close(); error != 0)
+        if (const int error = raw_.close(); error != 0) {
             results().append(QStringLiteral("\r\n") + socketsErrorText(error) +
                              text(ZodUdoreviTexts::kCloseError));
+            reportError(error, socketsErrorText(error) + text(ZodUdoreviTexts::kCloseError));
+        }
     }
     verifyEntries_.clear();
     command_ = Command::None;

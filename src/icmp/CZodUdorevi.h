@@ -55,12 +55,13 @@ public:
     };
 
     // One address that answered a scan: the address that answered (a router's,
-    // for an unreachable message counted as the answer) and its name when one
-    // was asked for ("" when none was found).
+    // for an unreachable message counted as the answer), its name when one
+    // was asked for ("" when none was found) and how long the answer took.
     struct Responder {
         std::uint32_t pinged = 0;
         std::uint32_t address = 0;
         std::optional<QString> name;
+        std::int64_t roundTripUs = 0;
     };
 
     explicit CZodUdorevi(AppContext& app, MillisecondClock& clock = MillisecondClock::program(),
@@ -82,6 +83,8 @@ public:
     const std::vector<Responder>& responders() const { return responders_; }
     qint64 pingedCount() const { return pinged_; }
     qint64 respondedCount() const { return responded_; }
+    // A scan's "scanned" and "responders"; a verify's "entries" and "responded".
+    QJsonObject resultSummary() const override;
 
     // The tab's controls.
     void onStart();
@@ -126,7 +129,11 @@ private:
     void onDatagram(const ReceivedDatagram& datagram, const ReceiveTime& received);
     void onReceiveFailed(int error);
     void onEchoFinished(const EchoReply& reply);
-    void responded(std::uint32_t address);
+    void responded(std::uint32_t address, std::int64_t roundTripUs);
+    void reportVerdict(bool answered, std::int64_t roundTripUs = 0);
+    void reportError(int errorCode, const QString& errorText) const;
+    // Shows one of the tab's own refusals as the whole results text.
+    void showRefusal(const char* text);
     void afterUnanswered();
     void nextTarget();
     void onNameFinished(std::uint64_t id, int error, const HostEntry& entry);
@@ -134,7 +141,8 @@ private:
     void writeResponder(Responder responder);
     void writeLine(Responder responder);
     bool startParallel(std::uint32_t start, std::uint32_t end);
-    void onParallelAddress(std::uint32_t pinged, std::optional<std::uint32_t> answeredBy);
+    void onParallelAddress(std::uint32_t pinged, std::optional<std::uint32_t> answeredBy,
+                           std::int64_t roundTripUs);
     void nameParallel();
     void writeParallel();
     void stopParallel();
@@ -180,6 +188,9 @@ private:
     int namesInFlight_ = 0;
     std::vector<HostsFile::VerifyEntry> verifyEntries_;
     std::size_t verifyIndex_ = 0;
+    Command lastCommand_ = Command::None; // for the summary, once the command is over
+    qint64 verified_ = 0;                 // entries pinged by the last verify
+    qint64 verifiedOk_ = 0;               // and those that answered
 
     HostLookup lookup_{app().resolver};
     QTimer step_;

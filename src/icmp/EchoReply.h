@@ -10,7 +10,10 @@ struct EchoReply {
     bool answered = false;
     std::uint32_t address = 0; // the answering host, IPv4 in host byte order
     std::uint32_t status = EchoStatus::kTimedOut;
-    std::uint32_t roundTrip = 0; // ms
-    std::uint16_t dataSize = 0;  // data bytes echoed
-    int ttl = 0;                 // of the answering datagram, 0 when not known
+    std::uint32_t roundTrip = 0;  // ms
+    std::uint16_t dataSize = 0;   // data bytes echoed
+    int ttl = 0;                  // of the answering datagram, 0 when not known
+    std::int64_t roundTripUs = 0; // roundTrip in microseconds
+    int icmpType = 0;             // of the answer: 0 for an echo reply
+    int icmpCode = 0;
 };

@@ -174,6 +174,7 @@ bool EchoService::sendEcho(std::uint32_t destination, QByteArrayView data, const
     remote.sin_family = AF_INET;
     remote.sin_addr.s_addr = htonl(destination);
     sendTime_ = clock_.now();
+    sendTimeUs_ = clock_.microseconds();
     const bool sent = applyOptions(options) &&
                       ::sendto(fd_, message.constData(), size_t(message.size()), 0,
                                reinterpret_cast<sockaddr*>(&remote), sizeof remote) == message.size();
@@ -219,6 +220,7 @@ bool EchoService::readErrorQueue()
             continue;
         if (auto reply = PingSocketMessage::fromError(message.error, message.bytes, localPort_, sequence_)) {
             reply->roundTrip = message.received.since(sendTime_);
+            reply->roundTripUs = message.received.microsecondsSince(sendTimeUs_);
             reply->ttl = message.ttl;
             finish(*reply);
             return true;
@@ -240,6 +242,7 @@ bool EchoService::readReplies()
             continue;
         if (auto reply = PingSocketMessage::fromReply(message.bytes, localPort_, sequence_, message.from)) {
             reply->roundTrip = message.received.since(sendTime_);
+            reply->roundTripUs = message.received.microsecondsSince(sendTimeUs_);
             reply->ttl = message.ttl;
             finish(*reply);
             return true;

@@ -62,6 +62,7 @@ private:
     std::uint16_t localPort_ = 0;
     std::uint16_t sequence_ = 0;
     std::uint32_t sendTime_ = 0;
+    std::int64_t sendTimeUs_ = 0;
     EchoReply unansweredReply_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer waitTimer_;

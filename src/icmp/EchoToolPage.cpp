@@ -17,10 +17,11 @@ void EchoToolPage::appendToBoth(const QString& line)
     setSummaryText(summaryText_ + line);
 }
 
-void EchoToolPage::showError(const QString& errorText)
+void EchoToolPage::showError(int errorCode, const QString& errorText)
 {
     setSummaryText(errorText);
     results().setText(errorText);
+    reportError(errorCode, errorText);
 }
 
 bool EchoToolPage::startWithOptionalHost(const QStringList& args, QString* error, const char* tool,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ResultFields.h"
 #include "app/ToolPage.h"
 
 #include <functional>
@@ -22,8 +23,14 @@ protected:
     void setSummaryText(const QString& text);
     // Adds `line` to the results and to the summary pane.
     void appendToBoth(const QString& line);
-    // Shows `errorText` alone in both.
-    void showError(const QString& errorText);
+    // Shows `errorText` alone in both, and reports it as an "error" record
+    // with `errorCode`: the sockets error, or 0 for the tab's own refusal.
+    void showError(int errorCode, const QString& errorText);
+    // Reports an error that the results show among other lines.
+    void reportError(int errorCode, const QString& errorText) const
+    {
+        reportResult(QStringLiteral("error"), ResultFields::error(errorCode, errorText));
+    }
     // The command line's "lanterna TOOL [HOST]": takes the host, when given,
     // and runs `command`; more arguments are a usage error.
     bool startWithOptionalHost(const QStringList& args, QString* error, const char* tool,

@@ -117,3 +117,20 @@ QString HostsFileStore::resultsLine(WriteOutcome outcome)
     }
     return {};
 }
+
+QString HostsFileStore::outcomeName(WriteOutcome outcome)
+{
+    switch (outcome) {
+    case WriteOutcome::Written:
+        return QStringLiteral("written");
+    case WriteOutcome::AlreadyPresent:
+        return QStringLiteral("already_present");
+    case WriteOutcome::NameRefused:
+        return QStringLiteral("name_refused");
+    case WriteOutcome::CouldNotOpen:
+        return QStringLiteral("could_not_open");
+    case WriteOutcome::WriteFailed:
+        break;
+    }
+    return QStringLiteral("write_failed");
+}

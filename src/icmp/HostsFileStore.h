@@ -50,6 +50,9 @@ public:
     // The scan's results line for an entry that was not written for a fault
     // ("\r\nError opening hosts file." ...); empty for Written and AlreadyPresent.
     static QString resultsLine(WriteOutcome outcome);
+    // The outcome in a record: "written", "already_present", "name_refused",
+    // "could_not_open" or "write_failed".
+    static QString outcomeName(WriteOutcome outcome);
 
 private:
     QString path_;

@@ -12,6 +12,9 @@ class MillisecondClock {
 public:
     virtual ~MillisecondClock() = default;
     virtual std::uint32_t now() const;
+    // Microseconds since the program started, on the same monotonic clock,
+    // for the round trips that records give finer than the texts.
+    virtual std::int64_t microseconds() const;
 
     // The receive time of a datagram read just now, with the kernel's arrival
     // stamp on the time of day when it gave one.

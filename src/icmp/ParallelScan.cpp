@@ -163,7 +163,7 @@ void ParallelScan::stop()
     retries_.clear();
     for (const auto& [address, slot] : window) {
         if (slot.answer)
-            emit addressDone(std::uint32_t(address), slot.answer);
+            emit addressDone(std::uint32_t(address), slot.answer, slot.roundTripUs);
     }
 }
 
@@ -240,7 +240,7 @@ bool ParallelScan::sendOne(std::uint32_t address)
         return true;
     }
     const qint64 deadline = clock_.elapsed() + options_.timeout;
-    inFlight_[sequence] = Flight{address, deadline};
+    inFlight_[sequence] = Flight{address, deadline, clock_.nsecsElapsed()};
     deadlines_.push({deadline, sequence});
     armDeadline();
     return true;
@@ -278,10 +278,7 @@ void ParallelScan::readRaw()
         switch (ScanClassifier::classify(datagram, options_.identifier, sequence, pinged,
                                          options_.ignoreGateway)) {
         case ScanClassifier::Verdict::Responded:
-            inFlight_.erase(flight);
-            window_[pinged].answer = datagram.sender;
-            window_[pinged].done = true;
-            flush();
+            answered(flight, datagram.sender);
             break;
         case ScanClassifier::Verdict::Unanswered:
             inFlight_.erase(flight);
@@ -316,10 +313,7 @@ void ParallelScan::readDatagrams()
         const std::uint32_t sender = ntohl(from.sin_addr.s_addr);
         if (flight == inFlight_.end() || flight->second.address != sender)
             continue;
-        inFlight_.erase(flight);
-        window_[sender].answer = sender;
-        window_[sender].done = true;
-        flush();
+        answered(flight, sender);
     }
 }
 
@@ -359,15 +353,24 @@ void ParallelScan::readErrorQueue()
         const std::uint32_t pinged = flight == inFlight_.end() ? 0 : flight->second.address;
         if (flight == inFlight_.end() || ntohl(destination.sin_addr.s_addr) != pinged)
             continue;
-        inFlight_.erase(flight);
         if (options_.ignoreGateway && *offender != pinged) {
+            inFlight_.erase(flight);
             attemptFailed(pinged);
             continue;
         }
-        window_[pinged].answer = *offender;
-        window_[pinged].done = true;
-        flush();
+        answered(flight, *offender);
     }
+}
+
+void ParallelScan::answered(std::unordered_map<std::uint16_t, Flight>::iterator flight,
+                            std::uint32_t answeredBy)
+{
+    Slot& slot = window_[flight->second.address];
+    slot.answer = answeredBy;
+    slot.done = true;
+    slot.roundTripUs = (clock_.nsecsElapsed() - flight->second.sentNs) / 1000;
+    inFlight_.erase(flight);
+    flush();
 }
 
 void ParallelScan::armDeadline()
@@ -417,7 +420,7 @@ void ParallelScan::flush()
     while (!window_.empty() && window_.begin()->second.done) {
         const auto [address, slot] = *window_.begin();
         window_.erase(window_.begin());
-        emit addressDone(std::uint32_t(address), slot.answer);
+        emit addressDone(std::uint32_t(address), slot.answer, slot.roundTripUs);
         if (!isRunning())
             return;
     }

@@ -66,8 +66,8 @@ public:
 
 signals:
     // Each address of the range in order, with the address that answered for
-    // it, or nullopt when none did.
-    void addressDone(std::uint32_t pinged, std::optional<std::uint32_t> answeredBy);
+    // it, or nullopt when none did, and the answer's round trip up to its read.
+    void addressDone(std::uint32_t pinged, std::optional<std::uint32_t> answeredBy, std::int64_t roundTripUs);
     // A request to `pinged` could not go out; the attempt counts as unanswered.
     void sendFailed(std::uint32_t pinged, int error);
     // Every address is reported.
@@ -78,10 +78,12 @@ private:
         int attempts = 0;
         bool done = false;
         std::optional<std::uint32_t> answer;
+        std::int64_t roundTripUs = 0;
     };
     struct Flight {
         std::uint32_t address = 0;
         qint64 deadline = 0;
+        qint64 sentNs = 0; // on clock_
     };
 
     int openSocket(const Options& options);
@@ -92,7 +94,8 @@ private:
     void readRaw();
     void readDatagrams();
     void readErrorQueue();
-    void answered(std::uint16_t sequence, std::uint32_t from, bool isError);
+    // `flight` got `answer`: its slot is done, and the flight is over.
+    void answered(std::unordered_map<std::uint16_t, Flight>::iterator flight, std::uint32_t answeredBy);
     void onDeadline();
     void armDeadline();
     void attemptFailed(std::uint32_t address);

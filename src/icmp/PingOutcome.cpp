@@ -1,5 +1,6 @@
 #include "icmp/PingOutcome.h"
 
+#include "app/ResultFields.h"
 #include "icmp/EchoReply.h"
 #include "icmp/EchoStatus.h"
 #include "icmp/IcmpTypeNames.h"
@@ -19,11 +20,13 @@ QString PingOutcome::dotted(std::uint32_t address)
 }
 
 PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uint16_t echoIdentifier,
-                                      const ReceiveTime& received)
+                                      const ReceiveTime& received, std::int64_t roundTripUs)
 {
     const QString sender = dotted(datagram.sender);
     const QString ttl = datagram.ttlText();
     PingOutcome outcome;
+    outcome.address = datagram.sender;
+    outcome.ttl = datagram.ttl;
     switch (datagram.match(echoIdentifier)) {
     case ReceivedDatagram::Match::OurEchoReply: {
         const std::uint32_t roundTrip = datagram.roundTrip(received);
@@ -37,12 +40,18 @@ PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uin
         outcome.row = {sender, QString::number(bytes), QString::number(roundTrip), ttl, "0", ""};
         outcome.received = true;
         outcome.roundTrip = roundTrip;
+        outcome.kind = Kind::Reply;
+        outcome.bytes = bytes;
+        outcome.roundTripUs = roundTripUs;
         break;
     }
     case ReceivedDatagram::Match::NotOurPacket:
         outcome.line =
             QStringLiteral("\r\nReceived %1 bytes from %2. Not our packet.").arg(datagram.size).arg(sender);
         outcome.row = {sender, QString::number(datagram.size), kStar, ttl, "0", "Not our packet."};
+        outcome.kind = Kind::Packet;
+        outcome.bytes = datagram.size;
+        outcome.reason = outcome.row.last();
         break;
     case ReceivedDatagram::Match::OtherType: {
         const QString name = icmpTypeName(datagram.type);
@@ -59,6 +68,11 @@ PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uin
                        QStringLiteral("Type=%1, Code=%2").arg(name).arg(datagram.code)};
         outcome.received = true;
         outcome.otherType = true;
+        outcome.kind = Kind::Message;
+        outcome.bytes = datagram.dataBytes();
+        outcome.icmpType = datagram.type;
+        outcome.icmpCode = datagram.code;
+        outcome.reason = name;
         break;
     }
     case ReceivedDatagram::Match::Short:
@@ -66,6 +80,9 @@ PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uin
             QStringLiteral("\r\nReceived short packet, (%1 bytes) from %2\n").arg(datagram.size).arg(sender);
         outcome.row = {sender, QString::number(datagram.size), kStar, ttl, kStar, "Received short packet"};
         outcome.received = true;
+        outcome.kind = Kind::Packet;
+        outcome.bytes = datagram.size;
+        outcome.reason = outcome.row.last();
         break;
     }
     return outcome;
@@ -92,20 +109,34 @@ PingOutcome PingOutcome::fromEchoReply(const EchoReply& reply, std::uint32_t des
                    ""};
     outcome.received = true;
     outcome.roundTrip = reply.roundTrip;
+    outcome.kind = reply.status == EchoStatus::kSuccess ? Kind::Reply : Kind::Message;
+    outcome.address = reply.address;
+    outcome.bytes = reply.dataSize;
+    outcome.ttl = reply.ttl;
+    outcome.roundTripUs = reply.roundTripUs;
+    outcome.icmpType = reply.icmpType;
+    outcome.icmpCode = reply.icmpCode;
+    outcome.status = reply.status;
     return outcome;
 }
 
 PingOutcome PingOutcome::timeout(std::uint32_t destination)
 {
     PingOutcome outcome;
+    outcome.address = destination;
     outcome.line = QStringLiteral("\r\n") + QString::fromLatin1(kTimeoutText);
     outcome.row = {dotted(destination), kStar, kStar, kStar, kStar, QString::fromLatin1(kTimeoutText)};
     return outcome;
 }
 
-PingOutcome PingOutcome::sendError(std::uint32_t destination, int packetLength, const QString& errorText)
+PingOutcome PingOutcome::sendError(std::uint32_t destination, int packetLength, int error,
+                                   const QString& errorText)
 {
     PingOutcome outcome;
+    outcome.kind = Kind::Error;
+    outcome.address = destination;
+    outcome.errorCode = error;
+    outcome.errorText = errorText;
     outcome.line = QStringLiteral("\r\nsendto error: ") + errorText;
     outcome.row = {dotted(destination),
                    QString::number(packetLength + 16),
@@ -119,6 +150,9 @@ PingOutcome PingOutcome::sendError(std::uint32_t destination, int packetLength, 
 PingOutcome PingOutcome::shortSend(std::uint32_t destination, qint64 asked, qint64 sent)
 {
     PingOutcome outcome;
+    outcome.kind = Kind::Error;
+    outcome.address = destination;
+    outcome.errorText = QStringLiteral("sendto wrote %1 bytes, return=%2").arg(asked).arg(sent);
     outcome.line = QStringLiteral("\r\nerror: sendto wrote %1 bytes, return=%2").arg(asked).arg(sent);
     outcome.row = {dotted(destination),
                    kStar,
@@ -129,10 +163,59 @@ PingOutcome PingOutcome::shortSend(std::uint32_t destination, qint64 asked, qint
     return outcome;
 }
 
-PingOutcome PingOutcome::receiveError(const QString& errorText)
+PingOutcome PingOutcome::receiveError(int error, const QString& errorText)
 {
     PingOutcome outcome;
+    outcome.kind = Kind::Error;
+    outcome.errorCode = error;
+    outcome.errorText = errorText;
     outcome.line = QStringLiteral("\r\nrecvfrom error: ") + errorText;
     outcome.alsoToSummary = true;
     return outcome;
+}
+
+QString PingOutcome::recordType() const
+{
+    switch (kind) {
+    case Kind::Reply:
+        return QStringLiteral("reply");
+    case Kind::Message:
+        return QStringLiteral("message");
+    case Kind::Packet:
+        return QStringLiteral("packet");
+    case Kind::Timeout:
+        return QStringLiteral("timeout");
+    case Kind::Error:
+        break;
+    }
+    return QStringLiteral("error");
+}
+
+QJsonObject PingOutcome::recordFields(int number) const
+{
+    QJsonObject fields{{QStringLiteral("number"), number}};
+    if (address != 0)
+        fields.insert(QStringLiteral("address"), ResultFields::ipv4(address));
+    if (kind == Kind::Error) {
+        ResultFields::addError(fields, errorCode, errorText);
+        return fields;
+    }
+    if (kind == Kind::Timeout)
+        return fields;
+    fields.insert(QStringLiteral("bytes"), bytes);
+    if (ttl)
+        fields.insert(QStringLiteral("ttl"), *ttl);
+    if (roundTrip)
+        ResultFields::addDuration(fields, QStringLiteral("rtt"), roundTripUs, *roundTrip);
+    if (kind == Kind::Packet) {
+        fields.insert(QStringLiteral("reason"), reason);
+        return fields;
+    }
+    fields.insert(QStringLiteral("icmp_type"), icmpType);
+    fields.insert(QStringLiteral("icmp_code"), icmpCode);
+    if (!reason.isEmpty())
+        fields.insert(QStringLiteral("icmp_text"), reason);
+    if (status)
+        ResultFields::addStatus(fields, int(*status), EchoStatus::text(*status));
+    return fields;
 }

@@ -45,6 +45,8 @@ std::optional<EchoReply> fromError(const QueuedError& error, QByteArrayView quot
     reply.answered = true;
     reply.address = error.offender;
     reply.status = EchoStatus::fromIcmpError(error.type, error.code);
+    reply.icmpType = error.type;
+    reply.icmpCode = error.code;
     return reply;
 }
 

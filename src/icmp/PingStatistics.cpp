@@ -1,6 +1,10 @@
 #include "icmp/PingStatistics.h"
 
-void PingStatistics::addRoundTrip(std::uint32_t ms)
+#include "app/ResultFields.h"
+
+#include <algorithm>
+
+void PingStatistics::addRoundTrip(std::uint32_t ms, std::int64_t us)
 {
     total += ms;
     ++timed;
@@ -8,12 +12,18 @@ void PingStatistics::addRoundTrip(std::uint32_t ms)
         minimum = ms;
     if (ms > maximum)
         maximum = ms;
+    totalUs += us;
+    if (minimumUs < 0 || us < minimumUs)
+        minimumUs = us;
+    maximumUs = std::max(maximumUs, us);
 }
 
 void PingStatistics::noteOtherType()
 {
     if (minimum == kMinimumStart)
         minimum = 0;
+    if (minimumUs < 0)
+        minimumUs = 0;
 }
 
 std::uint32_t PingStatistics::lossPercent() const
@@ -39,4 +49,21 @@ QString PingStatistics::roundTripLine(Rule rule) const
         .arg(minimum)
         .arg(total / received)
         .arg(maximum);
+}
+
+QJsonObject PingStatistics::resultFields() const
+{
+    QJsonObject fields{{QStringLiteral("sent"), qint64(sent)},
+                       {QStringLiteral("received"), qint64(received)},
+                       {QStringLiteral("lost"), qint64(sent > received ? sent - received : 0)},
+                       {QStringLiteral("loss_percent"), sent == 0       ? 0
+                                                        : received == 0 ? 100
+                                                                        : qint64(lossPercent())}};
+    if (received != 0 && timed != 0) {
+        ResultFields::addDuration(fields, QStringLiteral("rtt_min"), std::max<std::int64_t>(minimumUs, 0),
+                                  minimum);
+        ResultFields::addDuration(fields, QStringLiteral("rtt_avg"), totalUs / received, total / received);
+        ResultFields::addDuration(fields, QStringLiteral("rtt_max"), maximumUs, maximum);
+    }
+    return fields;
 }

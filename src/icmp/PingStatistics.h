@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <cstdint>
 
 // The counts and round-trip times of one ping set, in unsigned 32-bit
-// arithmetic, and the statistics lines written at its end.
+// arithmetic, and the statistics lines written at its end. The round trips
+// are kept in microseconds too, by the same rules, for the records.
 class PingStatistics {
 public:
     static constexpr std::uint32_t kMinimumStart = 99999999;
@@ -14,9 +16,13 @@ public:
     std::uint32_t minimum = kMinimumStart;
     std::uint32_t maximum = 0;
     std::uint32_t total = 0;
-    std::uint32_t timed = 0; // echoes whose round trip is in the total
+    std::uint32_t timed = 0;     // echoes whose round trip is in the total
+    std::int64_t minimumUs = -1; // -1: not set
+    std::int64_t maximumUs = 0;
+    std::int64_t totalUs = 0;
 
-    void addRoundTrip(std::uint32_t ms);
+    // A round trip of `ms` as the text shows it, `us` microseconds.
+    void addRoundTrip(std::uint32_t ms, std::int64_t us);
     // An answer of another ICMP type: a minimum not yet set becomes 0.
     void noteOtherType();
 
@@ -33,4 +39,9 @@ public:
     QString lossLine(Rule rule = Rule::Ping) const;
     // "\r\nround-trip (ms) min/avg/max = ...".
     QString roundTripLine(Rule rule = Rule::Ping) const;
+
+    // The figures of the two lines for a record: "sent", "received", "lost",
+    // "loss_percent", and "rtt_min/avg/max" in _us and _ms when the set has a
+    // round-trip line; the _ms values are the line's.
+    QJsonObject resultFields() const;
 };

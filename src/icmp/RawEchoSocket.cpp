@@ -6,6 +6,7 @@
 #include "support/SocketOptions.h"
 #include "support/SocketsError.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdint>
@@ -92,10 +93,29 @@ qint64 RawEchoSocket::sendEcho(std::uint16_t identifier, std::uint16_t sequence,
                                std::uint32_t destination, QByteArrayView base)
 {
     lastSendTime_ = clock_.now();
+    lastSendUs_ = clock_.microseconds();
+    recentSends_[nextSend_++ % recentSends_.size()] = {lastSendTime_, lastSendUs_};
     const EchoRequest request{identifier, sequence, EchoRequest::timedData(lastSendTime_, dataLength, base)};
     const QByteArray message = request.toBytes();
     lastRequestLength_ = int(message.size());
     return socket_->sendTo(message.constData(), message.size(), destination, 0);
+}
+
+std::int64_t RawEchoSocket::microsecondsSinceLastSend(const ReceiveTime& received) const
+{
+    return received.microsecondsSince(lastSendUs_);
+}
+
+std::int64_t RawEchoSocket::roundTripMicroseconds(const ReceivedDatagram& reply,
+                                                  const ReceiveTime& received) const
+{
+    const std::size_t remembered = std::min(nextSend_, recentSends_.size());
+    for (std::size_t back = 1; back <= remembered; ++back) {
+        const Send& send = recentSends_[(nextSend_ - back) % recentSends_.size()];
+        if (send.sendTime == reply.sendTime)
+            return received.microsecondsSince(send.sendUs);
+    }
+    return std::int64_t(reply.roundTrip(received)) * 1000;
 }
 
 void RawEchoSocket::wait(int timeoutMs)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QTimer>
+#include <array>
 #include <cstdint>
 
 class AsyncSocket;
@@ -47,6 +48,13 @@ public:
     std::uint32_t lastSendTime() const { return lastSendTime_; }
     // Message length of the last request built, sent or not.
     int lastRequestLength() const { return lastRequestLength_; }
+    // Microseconds from the send of the last request to the arrival of
+    // `received`: for an answer that quotes no send time (time exceeded...).
+    std::int64_t microsecondsSinceLastSend(const ReceiveTime& received) const;
+    // Microseconds from the send of the request that echo reply `reply`
+    // answers (found by the send time it carries among the last requests) to
+    // its arrival; an older request's is known only to the millisecond.
+    std::int64_t roundTripMicroseconds(const ReceivedDatagram& reply, const ReceiveTime& received) const;
 
     // Waits up to `timeoutMs` for one datagram: reports it with
     // datagramReceived(), a failed read with receiveFailed(), or waitTimedOut().
@@ -75,5 +83,14 @@ private:
     QTimer waitTimer_;
     TtlSocketOption ttlOption_;
     std::uint32_t lastSendTime_ = 0;
+    std::int64_t lastSendUs_ = 0;
     int lastRequestLength_ = 0;
+    // The microsecond clock value of the last requests' sends, by the
+    // millisecond clock value they carry; the newest at nextSend_ - 1.
+    struct Send {
+        std::uint32_t sendTime = 0;
+        std::int64_t sendUs = 0;
+    };
+    std::array<Send, 16> recentSends_{};
+    std::size_t nextSend_ = 0;
 };

@@ -10,15 +10,24 @@ std::uint32_t ReceiveTime::since(std::uint32_t sendTime) const
     return age <= untilRead ? untilRead - age : untilRead;
 }
 
-ReceiveTime ReceiveTime::fromStamp(std::uint32_t readAt, std::int64_t timeOfDayNs,
-                                   std::optional<std::int64_t> stampNs)
+std::int64_t ReceiveTime::microsecondsSince(std::int64_t sendUs) const
 {
-    ReceiveTime time{readAt, 0};
+    const std::int64_t untilRead = readAtUs - sendUs;
+    if (untilRead < 0)
+        return 0;
+    return ageUs <= untilRead ? untilRead - ageUs : untilRead;
+}
+
+ReceiveTime ReceiveTime::fromStamp(std::uint32_t readAt, std::int64_t timeOfDayNs,
+                                   std::optional<std::int64_t> stampNs, std::int64_t readAtUs)
+{
+    ReceiveTime time{readAt, 0, readAtUs, 0};
     if (!stampNs || *stampNs >= timeOfDayNs)
         return time;
     constexpr std::int64_t kMaxAge = std::numeric_limits<std::uint32_t>::max();
     const std::int64_t ageMs = (timeOfDayNs - *stampNs) / 1000000;
     time.age = static_cast<std::uint32_t>(ageMs < kMaxAge ? ageMs : kMaxAge);
+    time.ageUs = (timeOfDayNs - *stampNs) / 1000;
     return time;
 }
 

@@ -1,5 +1,6 @@
 #include "icmp/TraceHop.h"
 
+#include "app/ResultFields.h"
 #include "icmp/EchoStatus.h"
 #include "icmp/IcmpTypeNames.h"
 #include "icmp/PingOutcome.h"
@@ -107,4 +108,67 @@ QStringList TraceHop::row() const
         break;
     }
     return {};
+}
+
+QString TraceHop::recordType() const
+{
+    switch (kind) {
+    case Kind::EchoServiceReply:
+    case Kind::Answer:
+    case Kind::OtherType:
+        return QStringLiteral("hop");
+    case Kind::NotOurPacket:
+    case Kind::Short:
+        return QStringLiteral("packet");
+    case Kind::NoReply:
+        return QStringLiteral("timeout");
+    case Kind::SendError:
+    case Kind::ShortSend:
+    case Kind::ReceiveError:
+        break;
+    }
+    return QStringLiteral("error");
+}
+
+QJsonObject TraceHop::recordFields() const
+{
+    QJsonObject fields{{QStringLiteral("ttl"), ttl}, {QStringLiteral("attempt"), attempt}};
+    switch (kind) {
+    case Kind::EchoServiceReply:
+    case Kind::Answer:
+        ResultFields::addDuration(fields, QStringLiteral("rtt"), roundTripUs, roundTrip);
+        if (fromDestination)
+            fields.insert(QStringLiteral("bytes"), bytes);
+        if (kind == Kind::EchoServiceReply)
+            ResultFields::addStatus(fields, int(status), EchoStatus::text(status));
+        [[fallthrough]];
+    case Kind::OtherType:
+        fields.insert(QStringLiteral("address"), ResultFields::ipv4(address));
+        if (name)
+            fields.insert(QStringLiteral("name"), *name);
+        fields.insert(QStringLiteral("from_destination"), fromDestination);
+        fields.insert(QStringLiteral("icmp_type"), type);
+        fields.insert(QStringLiteral("icmp_code"), code);
+        if (kind == Kind::OtherType)
+            fields.insert(QStringLiteral("icmp_text"), icmpTypeName(type));
+        break;
+    case Kind::NotOurPacket:
+    case Kind::Short:
+        fields.insert(QStringLiteral("address"), ResultFields::ipv4(address));
+        fields.insert(QStringLiteral("bytes"), bytes);
+        fields.insert(QStringLiteral("reason"),
+                      QString::fromLatin1(kind == Kind::Short ? "Received short packet" : "Not our packet."));
+        break;
+    case Kind::NoReply:
+        break;
+    case Kind::SendError:
+    case Kind::ReceiveError:
+        ResultFields::addError(fields, errorCode, errorText);
+        break;
+    case Kind::ShortSend:
+        ResultFields::addError(fields, 0,
+                               QStringLiteral("sendto wrote %1 bytes, return = %2").arg(asked).arg(sent));
+        break;
+    }
+    return fields;
 }

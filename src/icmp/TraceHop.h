@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -28,11 +29,13 @@ struct TraceHop {
     std::uint32_t address = 0;   // the answering host (IPv4, host byte order)
     std::optional<QString> name; // its name; none is shown as "?"
     bool fromDestination = false;
-    std::uint32_t roundTrip = 0; // ms
+    std::uint32_t roundTrip = 0;  // ms
+    std::int64_t roundTripUs = 0; // the same in microseconds
     int type = 0;
     int code = 0;
     int bytes = 0;            // data bytes of a reply, or the datagram's size
     std::uint32_t status = 0; // EchoStatus of an echo service reply
+    int errorCode = 0;        // a sockets error; 0 for a short send
     QString errorText;        // a sockets error's text
     qint64 asked = 0;         // short send: the message length
     qint64 sent = 0;          //             and what sendto returned
@@ -43,4 +46,8 @@ struct TraceHop {
     QString line() const;
     // The six cells of the list row ("Hop" first); empty when there is none.
     QStringList row() const;
+    // The probe's record: "hop" for an answer, "packet" for a datagram that
+    // answers nothing of this trace, "timeout" or "error"; and its fields.
+    QString recordType() const;
+    QJsonObject recordFields() const;
 };

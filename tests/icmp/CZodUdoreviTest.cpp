@@ -2,6 +2,7 @@
 // and whole scans and verifies on loopback in a namespace of each test's own.
 
 #include "ZodUdoreviPageHarness.h"
+#include "fixtures/JsonLines.h"
 #include "fixtures/NetnsLab.h"
 #include "icmp/ParallelScan.h"
 #include "icmp/ReceivedDatagram.h"
@@ -426,6 +427,41 @@ TEST_P(ScanLoopbackTest, VerifyPingsEachDottedAddressOfTheHostsFileAndGivesItsVe
     EXPECT_EQ(tab.results(), "127.0.0.1\tlocalhost\tOK\r\n127.0.0.2\t\tOK\r\n127.0.0.3\tthird\tOK\r\n");
     EXPECT_TRUE(tab.statuses().contains("Ping 1-> 127.0.0.3 third"));
     EXPECT_EQ(tab.page->statusText(), "Ready.");
+}
+
+TEST_P(ScanLoopbackTest, AddingToTheHostsFileAndVerifyingItGiveRecordsOfTheirLines)
+{
+    enter(false);
+    ScopedHostsFile hosts("127.0.0.3 three\n");
+    create();
+    RecordingResultSink sink;
+    tab.page->attachResultSink(&sink);
+    tab.page->onAddToHostsToggled(true);
+    ASSERT_TRUE(tab.run("127.0.0.1", "127.0.0.2"));
+    ASSERT_EQ(tab.results(), scanText("127.0.0.1", "127.0.0.2", {"127.0.0.1\tlocalhost", "127.0.0.2\t?"}, 2));
+    ASSERT_EQ(sink.results.size(), 2u);
+    EXPECT_EQ(sink.results[0]["address"].toString(), "127.0.0.1");
+    EXPECT_EQ(sink.results[0]["name"].toString(), "localhost");
+    EXPECT_EQ(sink.results[0]["hosts_file"].toString(), "written");
+    // No name was found: nothing to add, and "?" stands for no name.
+    EXPECT_EQ(sink.results[1]["address"].toString(), "127.0.0.2");
+    EXPECT_FALSE(sink.results[1].contains("name"));
+    EXPECT_FALSE(sink.results[1].contains("hosts_file"));
+
+    sink.results.clear();
+    ASSERT_TRUE(tab.verify());
+    const QStringList lines = tab.results().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << tab.results().toStdString();
+    ASSERT_EQ(sink.results.size(), 3u);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QJsonObject& record = sink.results[size_t(i)];
+        SCOPED_TRACE(lines[i].toStdString());
+        EXPECT_EQ(record["type"].toString(), "entry");
+        EXPECT_EQ(QStringList({record["address"].toString(), record["name"].toString(),
+                               record["responded"].toBool() ? "OK" : "No response"}),
+                  lines[i].split('\t'));
+    }
+    EXPECT_EQ(tab.page->resultSummary(), QJsonObject({{"entries", 3}, {"responded", 3}}));
 }
 
 TEST_P(ScanLoopbackTest, VerifyOfASilentOrMissingOrEmptyFile)

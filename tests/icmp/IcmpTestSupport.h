@@ -14,6 +14,7 @@ inline constexpr std::uint32_t kLoopback = 0x7F000001;
 struct SetClock : MillisecondClock {
     std::uint32_t value = 0;
     std::uint32_t now() const override { return value; }
+    std::int64_t microseconds() const override { return std::int64_t(value) * 1000; }
 };
 
 // What the waits of one raw socket reported, in order.

@@ -5,7 +5,9 @@
 // socket the tab opens is there.
 
 #include "PingPageHarness.h"
+#include "fixtures/JsonLines.h"
 #include "fixtures/NetnsLab.h"
+#include "icmp/PingOutcome.h"
 #include "icmp/RawEchoSocket.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +241,101 @@ TEST_P(PingLabTest, AnotherPingersReplyIsNotOurs)
     EXPECT_EQ(replyLines(), QStringList{"Received 76 bytes from 10.200.2.2. Not our packet."});
     EXPECT_EQ(tab.page->table().row(0), QStringList({"10.200.2.2", "76", "*", "63", "0", "Not our packet."}));
     EXPECT_TRUE(tab.results().contains("1 packets transmitted, 0 packets received, 100% packet loss"));
+}
+
+// A round trip in microseconds agrees with the milliseconds the text shows
+// for it, within a tick of the millisecond clock on either side.
+void expectMicrosecondsNear(const QJsonObject& record, const QString& name)
+{
+    const qint64 us = record[name + "_us"].toInteger(-1);
+    const qint64 ms = record[name + "_ms"].toInteger(-1);
+    EXPECT_GE(us, 0) << name.toStdString();
+    EXPECT_LE(std::abs(us / 1000 - ms), 1) << name.toStdString() << ": " << us << " us, " << ms << " ms";
+}
+
+TEST_P(PingLabTest, EachRequestAndTheSetGiveRecordsWithTheValuesOfTheirLines)
+{
+    struct Case {
+        const char* host;
+        int ttl;
+    };
+    // Replies and a time-out (one request in three dropped); time exceeded from the router.
+    const Case cases[] = {{"10.200.2.4", 64}, {"10.200.2.2", 1}};
+    create();
+    RecordingResultSink sink;
+    tab.page->attachResultSink(&sink);
+    static const QRegularExpression replyLine(
+        R"(^Reply (.+) from ([\d.]+): (\d+) bytes in (\d+) msec\.(?: TTL: (\d+))?$)");
+    static const QRegularExpression lossLine(
+        R"(^(\d+) packets transmitted, (\d+) packets received, (\d+)% packet loss$)");
+    static const QRegularExpression roundTripLine(R"(^round-trip \(ms\) min/avg/max = (\d+)/(\d+)/(\d+)$)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        tab.page->onSetup();
+        PingSetup values = tab.page->setup();
+        values.ttl = c.ttl;
+        tab.pingView.answerDialog(values);
+        sink.results.clear();
+        ASSERT_TRUE(tab.run(c.host));
+        const QStringList lines = replyLines();
+        ASSERT_EQ(sink.results.size(), size_t(lines.size() + 1)) << tab.results().toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QJsonObject& record = sink.results[size_t(i)];
+            const QString& line = lines[i];
+            const QString type = record["type"].toString();
+            SCOPED_TRACE(line.toStdString());
+            EXPECT_EQ(record["number"].toInt(), i + 1);
+            if (type == "timeout") {
+                EXPECT_EQ(line, PingOutcome::kTimeoutText);
+                EXPECT_EQ(record["address"].toString(), c.host);
+                continue;
+            }
+            if (type == "message" && GetParam().raw) {
+                EXPECT_EQ(line, QString("Rcvd pkt type %1 (%2) Code=%3: [%4]")
+                                    .arg(record["icmp_type"].toInt())
+                                    .arg(record["icmp_text"].toString())
+                                    .arg(record["icmp_code"].toInt())
+                                    .arg(record["address"].toString()));
+                EXPECT_EQ(record["icmp_type"].toInt(), 11);
+                continue;
+            }
+            ASSERT_TRUE(type == "reply" || type == "message") << type.toStdString();
+            const QRegularExpressionMatch match = replyLine.match(line);
+            ASSERT_TRUE(match.hasMatch());
+            EXPECT_EQ(match.captured(1), type == "reply" ? "type 0" : record["status_text"].toString());
+            EXPECT_EQ(record["icmp_type"].toInt(), type == "reply" ? 0 : 11);
+            EXPECT_EQ(record["address"].toString(), match.captured(2));
+            EXPECT_EQ(record["bytes"].toInt(), match.captured(3).toInt());
+            EXPECT_EQ(record["rtt_ms"].toInteger(), match.captured(4).toLongLong());
+            EXPECT_EQ(record["ttl"].toInt(), match.captured(5).toInt());
+            expectMicrosecondsNear(record, "rtt");
+        }
+
+        const QJsonObject& set = sink.results.back();
+        EXPECT_EQ(set["type"].toString(), "statistics");
+        EXPECT_EQ(set["host"].toString(), c.host);
+        const QStringList all = tab.lines();
+        const QRegularExpressionMatch loss = lossLine.match(all.value(lines.size() + 2));
+        ASSERT_TRUE(loss.hasMatch()) << tab.results().toStdString();
+        EXPECT_EQ(set["sent"].toInt(), loss.captured(1).toInt());
+        EXPECT_EQ(set["received"].toInt(), loss.captured(2).toInt());
+        EXPECT_EQ(set["lost"].toInt(), loss.captured(1).toInt() - loss.captured(2).toInt());
+        EXPECT_EQ(set["loss_percent"].toInt(), loss.captured(3).toInt());
+        const QRegularExpressionMatch roundTrip = roundTripLine.match(all.value(lines.size() + 3));
+        EXPECT_EQ(roundTrip.hasMatch(), set.contains("rtt_avg_ms"));
+        if (roundTrip.hasMatch()) {
+            const char* names[] = {"rtt_min", "rtt_avg", "rtt_max"};
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(set[QString(names[k]) + "_ms"].toInteger(), roundTrip.captured(k + 1).toLongLong());
+                expectMicrosecondsNear(set, names[k]);
+            }
+        }
+        // The summary of the command line is the last set's figures.
+        QJsonObject figures = set;
+        for (const char* key : {"type", "host", "address"})
+            figures.remove(key);
+        EXPECT_EQ(tab.page->resultSummary(), figures);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, PingLabTest,

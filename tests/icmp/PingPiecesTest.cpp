@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -109,8 +110,8 @@ TEST(PingOutcomeTest, RawSocketDatagrams)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PingOutcome outcome =
-            PingOutcome::fromDatagram(ReceivedDatagram::parse(c.bytes, kSender), kOurs, ReceiveTime{1032, 7});
+        const PingOutcome outcome = PingOutcome::fromDatagram(ReceivedDatagram::parse(c.bytes, kSender),
+                                                              kOurs, ReceiveTime{1032, 7}, 25000);
         EXPECT_EQ(outcome.line, c.line);
         EXPECT_EQ(outcome.row, c.row);
         EXPECT_EQ(outcome.received, c.received);
@@ -141,16 +142,176 @@ TEST(PingOutcomeTest, EchoServiceRepliesTimeOutsAndErrors)
     EXPECT_FALSE(outcome.received);
     EXPECT_EQ(PingOutcome::timeout(0x0A000209).row, timeoutRow);
 
-    outcome = PingOutcome::sendError(0x0A000209, 40, "Boom.");
+    outcome = PingOutcome::sendError(0x0A000209, 40, 10055, "Boom.");
     EXPECT_EQ(outcome.line, "\r\nsendto error: Boom.");
     EXPECT_EQ(outcome.row, QStringList({"10.0.2.9", "56", "*", "*", "*", "Error: Boom."}));
     outcome = PingOutcome::shortSend(0x0A000209, 56, 20);
     EXPECT_EQ(outcome.line, "\r\nerror: sendto wrote 56 bytes, return=20");
     EXPECT_EQ(outcome.row.value(5), "Error: sendto wrote 56 bytes, return=20");
-    outcome = PingOutcome::receiveError("Bad.");
+    outcome = PingOutcome::receiveError(10050, "Bad.");
     EXPECT_EQ(outcome.line, "\r\nrecvfrom error: Bad.");
     EXPECT_TRUE(outcome.row.isEmpty());
     EXPECT_TRUE(outcome.alsoToSummary);
+}
+
+// Each kind of outcome gives its record type and exactly these keys and
+// values; a round trip's milliseconds are the line's, its microseconds the
+// socket's.
+TEST(PingOutcomeTest, EachOutcomeGivesTheRecordOfWhatItShows)
+{
+    const ReceiveTime received{1032, 7};
+    const auto fromRaw = [&](const QByteArray& bytes) {
+        return PingOutcome::fromDatagram(ReceivedDatagram::parse(bytes, kSender), kOurs, received, 25321);
+    };
+    EchoReply serviceError{true, kSender, 11013, 12, 0, 63};
+    serviceError.roundTripUs = 11876;
+    serviceError.icmpType = 11;
+    struct Case {
+        const char* name;
+        PingOutcome outcome;
+        const char* type;
+        QJsonObject fields;
+    };
+    const Case cases[] = {
+        {"our reply",
+         fromRaw(datagram(0, 0, kOurs, 1, 56)),
+         "reply",
+         {{"number", 3},
+          {"address", "10.0.1.5"},
+          {"bytes", 48},
+          {"ttl", 57},
+          {"rtt_ms", 25},
+          {"rtt_us", 25321},
+          {"icmp_type", 0},
+          {"icmp_code", 0}}},
+        {"no IP header: no TTL",
+         fromRaw(datagram(0, 0, kOurs, 1, 56, true)),
+         "reply",
+         {{"number", 3},
+          {"address", "10.0.1.5"},
+          {"bytes", 48},
+          {"rtt_ms", 25},
+          {"rtt_us", 25321},
+          {"icmp_type", 0},
+          {"icmp_code", 0}}},
+        {"another ICMP type",
+         fromRaw(datagram(3, 1, 0, 0, 36)),
+         "message",
+         {{"number", 3},
+          {"address", "10.0.1.5"},
+          {"bytes", 28},
+          {"ttl", 57},
+          {"icmp_type", 3},
+          {"icmp_code", 1},
+          {"icmp_text", "Dest unreachable"}}},
+        {"not ours",
+         fromRaw(datagram(0, 0, 7, 7, 56)),
+         "packet",
+         {{"number", 3}, {"address", "10.0.1.5"}, {"bytes", 76}, {"ttl", 57}, {"reason", "Not our packet."}}},
+        {"short",
+         fromRaw(datagram(0, 0, kOurs, kOurs, 7)),
+         "packet",
+         {{"number", 3},
+          {"address", "10.0.1.5"},
+          {"bytes", 27},
+          {"ttl", 57},
+          {"reason", "Received short packet"}}},
+        {"echo service, TTL expired",
+         PingOutcome::fromEchoReply(serviceError, 0x0A000209),
+         "message",
+         {{"number", 3},
+          {"address", "10.0.1.5"},
+          {"bytes", 0},
+          {"ttl", 63},
+          {"rtt_ms", 12},
+          {"rtt_us", 11876},
+          {"icmp_type", 11},
+          {"icmp_code", 0},
+          {"status_code", 11013},
+          {"status_text", "type 11"}}},
+        {"time-out", PingOutcome::timeout(0x0A000209), "timeout", {{"number", 3}, {"address", "10.0.2.9"}}},
+        {"send error",
+         PingOutcome::sendError(0x0A000209, 40, 10055, "Boom."),
+         "error",
+         {{"number", 3}, {"address", "10.0.2.9"}, {"error_code", 10055}, {"error_text", "Boom."}}},
+        {"short send",
+         PingOutcome::shortSend(0x0A000209, 56, 20),
+         "error",
+         {{"number", 3},
+          {"address", "10.0.2.9"},
+          {"error_code", 0},
+          {"error_text", "sendto wrote 56 bytes, return=20"}}},
+        {"receive error",
+         PingOutcome::receiveError(10050, "Bad."),
+         "error",
+         {{"number", 3}, {"error_code", 10050}, {"error_text", "Bad."}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.outcome.recordType(), c.type);
+        EXPECT_EQ(c.outcome.recordFields(3), c.fields);
+    }
+}
+
+TEST(PingStatisticsTest, RecordFiguresAreTheLinesOnesWithMicrosecondsBeside)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t sent, received;
+        bool otherTypeFirst;
+        std::initializer_list<std::pair<std::uint32_t, std::int64_t>> roundTrips; // ms, us
+        QJsonObject fields;
+    };
+    const Case cases[] = {
+        {"three timed replies: the average is over the received",
+         4,
+         3,
+         false,
+         {{10, 10400}, {3, 2900}, {8, 8100}},
+         {{"sent", 4},
+          {"received", 3},
+          {"lost", 1},
+          {"loss_percent", 25},
+          {"rtt_min_ms", 3},
+          {"rtt_min_us", 2900},
+          {"rtt_avg_ms", 7},
+          {"rtt_avg_us", 7133},
+          {"rtt_max_ms", 10},
+          {"rtt_max_us", 10400}}},
+        {"an earlier other type makes the minimum 0",
+         2,
+         2,
+         true,
+         {{8, 8200}},
+         {{"sent", 2},
+          {"received", 2},
+          {"lost", 0},
+          {"loss_percent", 0},
+          {"rtt_min_ms", 0},
+          {"rtt_min_us", 0},
+          {"rtt_avg_ms", 4},
+          {"rtt_avg_us", 4100},
+          {"rtt_max_ms", 8},
+          {"rtt_max_us", 8200}}},
+        {"nothing came: no round trips",
+         3,
+         0,
+         false,
+         {},
+         {{"sent", 3}, {"received", 0}, {"lost", 3}, {"loss_percent", 100}}},
+        {"nothing sent", 0, 0, false, {}, {{"sent", 0}, {"received", 0}, {"lost", 0}, {"loss_percent", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PingStatistics statistics;
+        statistics.sent = c.sent;
+        statistics.received = c.received;
+        if (c.otherTypeFirst)
+            statistics.noteOtherType();
+        for (const auto& [ms, us] : c.roundTrips)
+            statistics.addRoundTrip(ms, us);
+        EXPECT_EQ(statistics.resultFields(), c.fields);
+    }
 }
 
 TEST(PingStatisticsTest, LossAndRoundTripLines)
@@ -201,7 +362,7 @@ TEST(PingStatisticsTest, LossAndRoundTripLines)
         if (c.otherTypeFirst)
             statistics.noteOtherType();
         for (std::uint32_t ms : c.roundTrips)
-            statistics.addRoundTrip(ms);
+            statistics.addRoundTrip(ms, ms * 1000);
         EXPECT_EQ(statistics.lossLine(), c.loss);
         EXPECT_EQ(statistics.roundTripLine(), c.roundTrip);
     }

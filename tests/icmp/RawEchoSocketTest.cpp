@@ -70,6 +70,33 @@ TEST_F(RawEchoSocketTest, LoopbackAnswerIsTheReplyNeverTheOutgoingRequest)
     EXPECT_FALSE(socket.isOpen());
 }
 
+TEST_F(RawEchoSocketTest, EachReplyIsTimedInMicrosecondsFromItsOwnRequest)
+{
+    // Two requests out before either reply is read: the first reply is a late
+    // one, and must not be timed from the second request.
+    clock.value = 1000;
+    ASSERT_EQ(socket.sendEcho(kOurs, kOurs, 48, kLoopback), 56);
+    clock.value = 1005;
+    ASSERT_EQ(socket.sendEcho(kOurs, kOurs, 48, kLoopback), 56);
+    clock.value = 1020;
+    for (const std::uint32_t sent : {1000u, 1005u}) {
+        SCOPED_TRACE(sent);
+        socket.wait(3000);
+        ASSERT_TRUE(log.next());
+        ASSERT_TRUE(log.last.has_value());
+        ASSERT_EQ(log.last->sendTime, sent);
+        EXPECT_EQ(log.received.readAtUs, 1020000);
+        const std::int64_t untilRead = 1020000 - std::int64_t(sent) * 1000;
+        EXPECT_EQ(socket.roundTripMicroseconds(*log.last, log.received), untilRead - log.received.ageUs);
+        EXPECT_EQ(socket.microsecondsSinceLastSend(log.received), 15000 - log.received.ageUs);
+    }
+    // A send time the socket no longer remembers is known to the millisecond.
+    ReceivedDatagram forgotten = *log.last;
+    forgotten.sendTime = 990;
+    EXPECT_EQ(socket.roundTripMicroseconds(forgotten, log.received),
+              std::int64_t(forgotten.roundTrip(log.received)) * 1000);
+}
+
 TEST_F(RawEchoSocketTest, WaitWithoutAnswerTimesOut)
 {
     QElapsedTimer elapsed;

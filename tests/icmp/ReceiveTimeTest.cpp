@@ -42,4 +42,29 @@ TEST(ReceiveTimeTest, RoundTripEndsAtTheKernelsArrivalStamp)
     }
 }
 
+TEST(ReceiveTimeTest, MicrosecondRoundTripsFollowTheSameRules)
+{
+    constexpr std::int64_t kUs = 1000; // ns
+    struct Case {
+        const char* name;
+        std::int64_t sendUs;
+        std::int64_t readAtUs;
+        std::optional<std::int64_t> stamp;
+        std::int64_t roundTripUs;
+    };
+    const Case cases[] = {
+        {"no stamp: up to the read", 1000000, 1012345, std::nullopt, 12345},
+        {"stamped 7.5 ms before the read", 1000000, 1012345, kTimeOfDay - 7500 * kUs, 4845},
+        {"stamp ahead of the read", 1000000, 1012345, kTimeOfDay + 3600 * 1000 * kMs, 12345},
+        {"stamp before the send", 1000000, 1012345, kTimeOfDay - 3600 * 1000 * kMs, 12345},
+        {"read before the send: none", 1012345, 1000000, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReceiveTime received = ReceiveTime::fromStamp(1012, kTimeOfDay, c.stamp, c.readAtUs);
+        EXPECT_EQ(received.readAtUs, c.readAtUs);
+        EXPECT_EQ(received.microsecondsSince(c.sendUs), c.roundTripUs);
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 // socket the tab opens is there.
 
 #include "TracePageHarness.h"
+#include "fixtures/JsonLines.h"
 #include "fixtures/NetnsLab.h"
 #include "fixtures/ProgramRunner.h"
 #include "fixtures/ResolverLab.h"
@@ -275,6 +276,51 @@ TEST_P(TraceLabTest, ARouterWithTheDefaultRateLimitAnswersOnARetryAndTheNoteSays
     EXPECT_FALSE(statuses.contains("Tracing...Hop 3, Packet 2"));
     expectTrace({timeExceeded(path, 1), timeExceeded(path, 2), timeExceeded(path, 3), reached(path, 4)}, 4, 4,
                 kRetriedHopNote.arg(2).arg(attempts));
+}
+
+TEST_P(TraceLabTest, EachProbeGivesARecordWithTheValuesOfItsLine)
+{
+    // Hop 2 stays silent, so that the trace has answers, a time-out and the target.
+    ScopedRules rules(*lab, "r2", "silent",
+                      "add chain ip silent output { type filter hook output priority 0; }; "
+                      "add rule ip silent output icmp type time-exceeded drop");
+    ASSERT_TRUE(rules.ok()) << lab->error().toStdString();
+    tab.setSetting("Retries", 0);
+    create();
+    RecordingResultSink sink;
+    tab.page->attachResultSink(&sink);
+    ASSERT_TRUE(tab.run(kTarget));
+
+    static const QRegularExpression answer(
+        R"(^(\d+):Rcvd pkt (type \d+): +\[([\d.]+)\] \?(?:, (\d+) bytes)? in (\d+) msec\.$)");
+    static const QRegularExpression silence(R"(^(\d+):No packet received from this hop\.$)");
+    QStringList lines = tab.results().split("\r\n", Qt::SkipEmptyParts);
+    lines = lines.mid(1, lines.indexOf(QRegularExpression("TraceRoute Statistics for .*")) - 1);
+    ASSERT_EQ(lines.size(), 4) << tab.results().toStdString();
+    ASSERT_EQ(sink.results.size(), size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QJsonObject& record = sink.results[size_t(i)];
+        SCOPED_TRACE(lines[i].toStdString());
+        EXPECT_EQ(record["attempt"].toInt(), 1);
+        if (const QRegularExpressionMatch match = silence.match(lines[i]); match.hasMatch()) {
+            EXPECT_EQ(record["type"].toString(), "timeout");
+            EXPECT_EQ(record["ttl"].toInt(), match.captured(1).toInt());
+            continue;
+        }
+        const QRegularExpressionMatch match = answer.match(lines[i]);
+        ASSERT_TRUE(match.hasMatch());
+        EXPECT_EQ(record["type"].toString(), "hop");
+        EXPECT_EQ(record["ttl"].toInt(), match.captured(1).toInt());
+        EXPECT_EQ(QString("type %1").arg(record["icmp_type"].toInt()), match.captured(2));
+        EXPECT_EQ(record["address"].toString(), match.captured(3));
+        EXPECT_EQ(record["from_destination"].toBool(), record["address"].toString() == kTarget);
+        EXPECT_EQ(record.contains("bytes"), !match.captured(4).isEmpty());
+        EXPECT_EQ(record["rtt_ms"].toInteger(), match.captured(5).toLongLong());
+        EXPECT_LE(std::abs(record["rtt_us"].toInteger() / 1000 - record["rtt_ms"].toInteger()), 1);
+        EXPECT_FALSE(record.contains("name")) << "no name was looked up";
+    }
+    EXPECT_EQ(tab.page->resultSummary(),
+              QJsonObject({{"hops", 4}, {"reached", true}, {"host", kTarget}, {"destination", kTarget}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, TraceLabTest,

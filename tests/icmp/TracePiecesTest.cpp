@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QJsonObject>
+
 #include <cstring>
 #include <map>
 #include <set>
@@ -146,6 +148,93 @@ TEST(TraceHopTest, LinesAndRowsThatNoLoopbackTraceProvokes)
     for (const Case& c : cases) {
         EXPECT_EQ(c.hop.line(), c.line) << c.name;
         EXPECT_EQ(c.hop.row(), c.row) << c.name;
+    }
+}
+
+// Each kind of probe result gives its record type and exactly these keys.
+TEST(TraceHopTest, EachProbeResultGivesTheRecordOfWhatItShows)
+{
+    auto hop = [](TraceHop::Kind kind) {
+        TraceHop h;
+        h.kind = kind;
+        h.ttl = 4;
+        h.number = 4;
+        h.attempt = 2;
+        h.address = 0x0A000102;
+        return h;
+    };
+    TraceHop timeExceeded = hop(TraceHop::Kind::Answer);
+    timeExceeded.type = 11;
+    timeExceeded.roundTrip = 12;
+    timeExceeded.roundTripUs = 12480;
+    timeExceeded.name = QStringLiteral("gw.lab");
+    TraceHop destination = hop(TraceHop::Kind::EchoServiceReply);
+    destination.fromDestination = true;
+    destination.bytes = 48;
+    destination.roundTrip = 3;
+    destination.roundTripUs = 2950;
+    TraceHop unreachable = hop(TraceHop::Kind::OtherType);
+    unreachable.type = 3;
+    unreachable.code = 1;
+    TraceHop notOurs = hop(TraceHop::Kind::NotOurPacket);
+    notOurs.bytes = 76;
+    TraceHop sendError = hop(TraceHop::Kind::SendError);
+    sendError.errorCode = 10055;
+    sendError.errorText = QStringLiteral("No buffer space is available.");
+    TraceHop shortSend = hop(TraceHop::Kind::ShortSend);
+    shortSend.asked = 56;
+    shortSend.sent = 20;
+
+    const QJsonObject probe{{"ttl", 4}, {"attempt", 2}};
+    const auto with = [&probe](const QJsonObject& more) {
+        QJsonObject all = probe;
+        for (auto it = more.begin(); it != more.end(); ++it)
+            all.insert(it.key(), it.value());
+        return all;
+    };
+    struct Case {
+        const char* name;
+        TraceHop hop;
+        const char* type;
+        QJsonObject fields;
+    };
+    const Case cases[] = {
+        {"raw time exceeded with its name", timeExceeded, "hop",
+         with({{"address", "10.0.1.2"},
+               {"name", "gw.lab"},
+               {"from_destination", false},
+               {"icmp_type", 11},
+               {"icmp_code", 0},
+               {"rtt_ms", 12},
+               {"rtt_us", 12480}})},
+        {"echo service, the destination", destination, "hop",
+         with({{"address", "10.0.1.2"},
+               {"from_destination", true},
+               {"icmp_type", 0},
+               {"icmp_code", 0},
+               {"rtt_ms", 3},
+               {"rtt_us", 2950},
+               {"bytes", 48},
+               {"status_code", 0},
+               {"status_text", "type 0"}})},
+        {"raw, another type: untimed", unreachable, "hop",
+         with({{"address", "10.0.1.2"},
+               {"from_destination", false},
+               {"icmp_type", 3},
+               {"icmp_code", 1},
+               {"icmp_text", "Dest unreachable"}})},
+        {"not ours", notOurs, "packet",
+         with({{"address", "10.0.1.2"}, {"bytes", 76}, {"reason", "Not our packet."}})},
+        {"silent", hop(TraceHop::Kind::NoReply), "timeout", probe},
+        {"send error", sendError, "error",
+         with({{"error_code", 10055}, {"error_text", "No buffer space is available."}})},
+        {"short send", shortSend, "error",
+         with({{"error_code", 0}, {"error_text", "sendto wrote 56 bytes, return = 20"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.hop.recordType(), c.type);
+        EXPECT_EQ(c.hop.recordFields(), c.fields);
     }
 }
 

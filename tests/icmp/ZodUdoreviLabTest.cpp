@@ -8,10 +8,12 @@
 // while a scan runs, so every socket the tab opens is there.
 
 #include "ZodUdoreviPageHarness.h"
+#include "fixtures/JsonLines.h"
 #include "fixtures/NetnsLab.h"
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -139,6 +141,34 @@ TEST_P(ZodUdoreviLabTest, AnotherPingerBesideTheScanListsNoSilentAddress)
     ASSERT_TRUE(tab.run("10.200.2.3", "10.200.2.3"));
     EXPECT_EQ(tab.results(), scanText("10.200.2.3", "10.200.2.3", {}, 1));
     EXPECT_GT(sequence, 20);
+}
+
+TEST_P(ZodUdoreviLabTest, EachResponderGivesARecordWithTheAddressOfItsLine)
+{
+    create();
+    RecordingResultSink sink;
+    tab.page->attachResultSink(&sink);
+    ASSERT_TRUE(tab.run("10.200.2.8", "10.200.2.12"));
+    QStringList listed = tab.results().split("\r\n", Qt::SkipEmptyParts);
+    const QString countLine = listed.takeLast();
+    listed.removeFirst(); // the heading
+    ASSERT_EQ(listed, liveHosts(10, 12)) << tab.results().toStdString();
+    ASSERT_EQ(sink.results.size(), size_t(listed.size()));
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const QJsonObject& record = sink.results[size_t(i)];
+        EXPECT_EQ(record["type"].toString(), "responder");
+        EXPECT_EQ(record["address"].toString(), listed[i]);
+        EXPECT_EQ(record["pinged"].toString(), listed[i]);
+        const qint64 us = record["rtt_us"].toInteger(-1);
+        EXPECT_TRUE(us >= 0 && us < 400 * 1000) << us;
+        EXPECT_EQ(record["rtt_ms"].toInteger(), us / 1000);
+    }
+    static const QRegularExpression count(
+        R"(^(\d+) IP addresses responded from a total of (\d+) IP addresses pinged\.$)");
+    const QRegularExpressionMatch match = count.match(countLine);
+    ASSERT_TRUE(match.hasMatch()) << countLine.toStdString();
+    EXPECT_EQ(tab.page->resultSummary(), QJsonObject({{"responders", match.captured(1).toInt()},
+                                                      {"scanned", match.captured(2).toInt()}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, ZodUdoreviLabTest,
