@@ -173,6 +173,7 @@ void CGetHostName::onReset()
 
 bool CGetHostName::startCommandLine(const QStringList& args, QString* error)
 {
+    counts_ = {};
     if (commandLineTool() == QLatin1String("dns"))
         return startAdvancedCommandLine(Advanced::Query, args, error);
     if (commandLineTool() == QLatin1String("listdomain"))

@@ -83,6 +83,7 @@ QJsonObject LookupResultFields::response(const DnsReply& reply, const DnsRequest
                                          bool overStream)
 {
     QJsonObject fields{{QStringLiteral("name"), request.name},
+                       {QStringLiteral("question"), reply.questions.value(0)},
                        {QStringLiteral("query_type"), DnsCodec::typeName(request.type)},
                        {QStringLiteral("protocol"), overStream ? QStringLiteral("tcp") : QStringLiteral("udp")},
                        {QStringLiteral("id"), reply.id},

@@ -13,7 +13,8 @@ class LookupResultFields {
 public:
     // "query" (the text looked up), "name", "aliases", "addresses".
     static QJsonObject host(const QString& query, const HostEntry& entry);
-    // A reply: the question asked, the server, the header and the round trip.
+    // A reply: the name asked and the reply's question ("name. IN A"), the
+    // server, the header and the round trip.
     static QJsonObject response(const DnsReply& reply, const DnsRequest& request, qint64 roundTripUs,
                                 bool overStream);
     // One resource record of `section` ("answer", "authority", "additional",
