@@ -49,8 +49,9 @@ bool CHelpTab::startCommandLine(const QStringList& args, QString* error)
         return false;
     }
     for (const BriefHelp::Entry& entry : BriefHelp::entries())
-        reportResult(QStringLiteral("tool"), {{QStringLiteral("title"), entry.title},
-                                              {QStringLiteral("lines"), QJsonArray::fromStringList(entry.lines)}});
+        reportResult(QStringLiteral("tool"),
+                     {{QStringLiteral("title"), entry.title},
+                      {QStringLiteral("lines"), QJsonArray::fromStringList(entry.lines)}});
     emit commandFinished(true);
     return true;
 }

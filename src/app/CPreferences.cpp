@@ -234,8 +234,9 @@ void CPreferences::reportPreferences(std::optional<EchoTransportChoice::Path> ec
                                                     {QStringLiteral("value"), shown.value},
                                                     {QStringLiteral("setting"), shown.setting}});
     const QString path = !echoPath ? QStringLiteral("none")
-                         : *echoPath == EchoTransportChoice::Path::EchoService ? QStringLiteral("echo_service")
-                                                                               : QStringLiteral("raw_socket");
+                         : *echoPath == EchoTransportChoice::Path::EchoService
+                             ? QStringLiteral("echo_service")
+                             : QStringLiteral("raw_socket");
     reportResult(QStringLiteral("echo_path"),
                  {{QStringLiteral("path"), path}, {QStringLiteral("text"), echoPathText(echoPath)}});
 }

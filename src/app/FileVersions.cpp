@@ -12,8 +12,8 @@ QString FileVersions::text(const QString& supportVersion, const QString& resolve
 
 QStringList FileVersions::lines(const QString& supportVersion, const QString& resolverVersion)
 {
-    QStringList lines{QString::fromLatin1(kProgramName) + u'\t' + QString::fromLatin1(kProgramVersion) + u'\t' +
-                      buildDate()};
+    QStringList lines{QString::fromLatin1(kProgramName) + u'\t' + QString::fromLatin1(kProgramVersion) +
+                      u'\t' + buildDate()};
     for (const QString& library : {supportVersion, resolverVersion}) {
         if (!library.isEmpty())
             lines << library;

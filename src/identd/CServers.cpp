@@ -190,10 +190,11 @@ bool CServers::startCommandLine(const QStringList& args, QString* error)
     ownServer_ = std::make_unique<IdentServer>(app());
     // Each log line replaces the last one, which the command line has printed:
     // a server running for days keeps no text.
-    connect(ownServer_.get(), &IdentServer::logged, this, [this](const QString& line, const IdentLogEvent& event) {
-        log_.setText(line);
-        reportResult(QStringLiteral("log"), logFields(line, event));
-    });
+    connect(ownServer_.get(), &IdentServer::logged, this,
+            [this](const QString& line, const IdentLogEvent& event) {
+                log_.setText(line);
+                reportResult(QStringLiteral("log"), logFields(line, event));
+            });
     ownServer_->start();
     if (!ownServer_->isRunning()) {
         emit statusTextChanged(ownServer_->startFailure());

@@ -243,8 +243,9 @@ void IdentServer::answer(ConnectionList::iterator connection, const IdentProtoco
         event.wellFormed = wellFormed;
         event.serverPort = request.serverPort;
         event.clientPort = request.clientPort;
-        event.request = wellFormed ? QString::fromLatin1(request.portPair)
-                                   : IdentProtocol::escaped(connection->received, IdentProtocol::kMaxLoggedBytes);
+        event.request = wellFormed
+                            ? QString::fromLatin1(request.portPair)
+                            : IdentProtocol::escaped(connection->received, IdentProtocol::kMaxLoggedBytes);
         event.reply = reply.chopped(2);
         log(IdentProtocol::logLine(QDateTime::currentDateTime(), event.peerAddress, reply, request,
                                    connection->received),

@@ -59,7 +59,9 @@ void CGetHostName::reportResolverEvents()
                 reportResult(QStringLiteral("response"),
                              LookupResultFields::response(reply, request, roundTripUs, overStream));
                 const std::pair<const char*, const QList<DnsRecord>*> sections[] = {
-                    {"answer", &reply.answer}, {"authority", &reply.authority}, {"additional", &reply.additional}};
+                    {"answer", &reply.answer},
+                    {"authority", &reply.authority},
+                    {"additional", &reply.additional}};
                 for (const auto& [section, records] : sections)
                     reportRecords(QLatin1String(section), *records);
             });
@@ -87,7 +89,8 @@ void CGetHostName::reportRecords(const QString& section, const QList<DnsRecord>&
 void CGetHostName::reportError(int code, const QString& text, const QString& query)
 {
     ++counts_.errors;
-    reportResult(QStringLiteral("error"), LookupResultFields::error(query.isNull() ? hostText() : query, code, text));
+    reportResult(QStringLiteral("error"),
+                 LookupResultFields::error(query.isNull() ? hostText() : query, code, text));
 }
 
 QJsonObject CGetHostName::resultSummary() const

@@ -82,15 +82,16 @@ QJsonObject LookupResultFields::host(const QString& query, const HostEntry& entr
 QJsonObject LookupResultFields::response(const DnsReply& reply, const DnsRequest& request, qint64 roundTripUs,
                                          bool overStream)
 {
-    QJsonObject fields{{QStringLiteral("name"), request.name},
-                       {QStringLiteral("question"), reply.questions.value(0)},
-                       {QStringLiteral("query_type"), DnsCodec::typeName(request.type)},
-                       {QStringLiteral("protocol"), overStream ? QStringLiteral("tcp") : QStringLiteral("udp")},
-                       {QStringLiteral("id"), reply.id},
-                       {QStringLiteral("flags"), flags(reply)},
-                       {QStringLiteral("answer_count"), reply.answerCount},
-                       {QStringLiteral("authority_count"), reply.authorityCount},
-                       {QStringLiteral("additional_count"), reply.additionalCount}};
+    QJsonObject fields{
+        {QStringLiteral("name"), request.name},
+        {QStringLiteral("question"), reply.questions.value(0)},
+        {QStringLiteral("query_type"), DnsCodec::typeName(request.type)},
+        {QStringLiteral("protocol"), overStream ? QStringLiteral("tcp") : QStringLiteral("udp")},
+        {QStringLiteral("id"), reply.id},
+        {QStringLiteral("flags"), flags(reply)},
+        {QStringLiteral("answer_count"), reply.answerCount},
+        {QStringLiteral("authority_count"), reply.authorityCount},
+        {QStringLiteral("additional_count"), reply.additionalCount}};
     addServer(fields, request);
     ResultFields::addStatus(fields, reply.rcode, DnsText::rcodeText(reply.rcode));
     ResultFields::addDuration(fields, QStringLiteral("rtt"), roundTripUs);
@@ -110,7 +111,8 @@ QJsonObject LookupResultFields::record(const QString& section, const DnsRecord& 
     return fields;
 }
 
-QJsonObject LookupResultFields::failure(const DnsFailure& failure, const DnsRequest& request, const QString& text)
+QJsonObject LookupResultFields::failure(const DnsFailure& failure, const DnsRequest& request,
+                                        const QString& text)
 {
     const int code = failure.kind == DnsFailure::Kind::TimedOut ? WSAETIMEDOUT : failure.socketsError;
     QJsonObject fields = error(request.name, code, text);

@@ -96,7 +96,8 @@ void DnsExchange::onSocketEvent(qintptr handle, int event, int error)
     } else if (event == FD_CLOSE) {
         readStream(true);
         if (running_)
-            fail(DnsFailure::Kind::ConnectionClosed, error != 0 ? socketsErrorText(error) : QString(), 0, error);
+            fail(DnsFailure::Kind::ConnectionClosed, error != 0 ? socketsErrorText(error) : QString(), 0,
+                 error);
     }
 }
 

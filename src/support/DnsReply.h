@@ -29,10 +29,10 @@ inline constexpr int Refused = 5;
 struct DnsRecord {
     int type = 0;
     QString text;
-    QString owner;       // "www.example.org."
-    QString className;   // "IN"
-    quint32 ttl = 0;     // seconds
-    QStringList rdata;   // the data fields, as `text` ends with them
+    QString owner;     // "www.example.org."
+    QString className; // "IN"
+    quint32 ttl = 0;   // seconds
+    QStringList rdata; // the data fields, as `text` ends with them
     bool operator==(const DnsRecord&) const = default;
 };
 

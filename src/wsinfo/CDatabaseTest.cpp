@@ -145,8 +145,8 @@ void CDatabaseTest::reportEntry(const DatabaseScan::Entry& entry)
 
 QJsonObject CDatabaseTest::resultSummary() const
 {
-    return {{QStringLiteral("database"), runChoice_ == Services ? QStringLiteral("services")
-                                                                : QStringLiteral("protocols")},
+    return {{QStringLiteral("database"),
+             runChoice_ == Services ? QStringLiteral("services") : QStringLiteral("protocols")},
             {QStringLiteral("entries"), entriesListed_}};
 }
 

@@ -60,7 +60,8 @@ TEST(InfoTabRecordsTest, EachRecordIsALineOfTheTextOfTheSameTool)
         for (size_t i = 0; i + 1 < objects.size(); ++i) {
             const QJsonObject& record = objects[i];
             EXPECT_EQ(record["tool"].toString(), c.tool);
-            EXPECT_TRUE(lines.contains(withoutFreeSpace(shownLine(record)))) << shownLine(record).toStdString();
+            EXPECT_TRUE(lines.contains(withoutFreeSpace(shownLine(record))))
+                << shownLine(record).toStdString();
             if (!types.contains(record["type"].toString()))
                 types << record["type"].toString();
         }
@@ -109,7 +110,9 @@ TEST(InfoTabRecordsTest, AboutRecordsGiveTheFiguresBehindItsLines)
     CAboutTab page(app);
     page.attachResultsView(&pane);
     page.attachResultSink(&sink);
-    page.setSystemProbe([](const QString&) { return CAboutTab::SystemFigures{8ull << 30, std::nullopt, {}}; });
+    page.setSystemProbe([](const QString&) {
+        return CAboutTab::SystemFigures{8ull << 30, std::nullopt, {}};
+    });
     page.setResolverVersion([] { return QStringLiteral("resolver 9"); });
     page.onCreate();
     QString error;
@@ -119,9 +122,9 @@ TEST(InfoTabRecordsTest, AboutRecordsGiveTheFiguresBehindItsLines)
                                             {"available", true},
                                             {"total_kb", 8388608},
                                             {"text", page.lineText(CAboutTab::MemoryLine)}}));
-    EXPECT_EQ(sink.results[1], QJsonObject({{"type", "disk"},
-                                            {"available", false},
-                                            {"text", page.lineText(CAboutTab::DiskLine)}}));
+    EXPECT_EQ(
+        sink.results[1],
+        QJsonObject({{"type", "disk"}, {"available", false}, {"text", page.lineText(CAboutTab::DiskLine)}}));
     QStringList versions;
     for (size_t i = 2; i < 5; ++i)
         versions << sink.results[i]["text"].toString();

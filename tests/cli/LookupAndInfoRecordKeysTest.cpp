@@ -78,7 +78,9 @@ QStringList keys(const QJsonObject& object)
 
 QStringList withCommonKeys(QStringList names)
 {
-    names << "time" << "tool" << "type";
+    names << "time"
+          << "tool"
+          << "type";
     names.sort();
     return names;
 }
@@ -94,7 +96,8 @@ TEST(LookupAndInfoRecordKeysTest, EachRecordTypeHasItsKeys)
     const QStringList record = {"section", "name", "record_type", "class", "ttl", "data", "text"};
     const QStringList soa = {"primary_server", "mailbox", "serial", "refresh", "retry", "expire", "minimum"};
     const QStringList error = {"query", "error_code", "error_text"};
-    const QStringList request = {"text", "event", "peer_address", "peer_port", "well_formed", "request", "reply"};
+    const QStringList request = {"text",        "event",   "peer_address", "peer_port",
+                                 "well_formed", "request", "reply"};
     const QStringList ending = {"results", "exit", "exit_status"};
     struct Case {
         Command command;
@@ -135,14 +138,12 @@ TEST(LookupAndInfoRecordKeysTest, EachRecordTypeHasItsKeys)
         {soaQuery, "record", "record_type", "SOA", record + soa},
         {zone, "record", "record_type", "HINFO", record},
         {zone, "summary", nullptr, nullptr, ending + QStringList{"records", "errors"}},
-        {refused,
-         "error",
-         nullptr,
-         nullptr,
+        {refused, "error", nullptr, nullptr,
          error + QStringList{"reason", "server", "port", "status_code", "status_text"}},
         {identd, "log", "well_formed", "true", request + QStringList{"server_port", "client_port"}},
         {identd, "log", "well_formed", "false", request},
-        {identd, "summary", nullptr, nullptr, ending + QStringList{"exit_text", "port", "answered", "refused", "errors"}},
+        {identd, "summary", nullptr, nullptr,
+         ending + QStringList{"exit_text", "port", "answered", "refused", "errors"}},
         {services, "service", nullptr, nullptr, {"name", "port", "protocol", "aliases"}},
         {protocols, "protocol", nullptr, nullptr, {"name", "number", "aliases"}},
         {protocols, "summary", nullptr, nullptr, ending + QStringList{"database", "entries"}},
@@ -171,9 +172,10 @@ TEST(LookupAndInfoRecordKeysTest, EachRecordTypeHasItsKeys)
         if (!outputs.count(name))
             outputs[name] = parseJsonLines(output(c.command));
         const std::vector<QJsonObject> ofThisType = ofType(outputs[name], c.type);
-        const auto chosen = std::find_if(ofThisType.begin(), ofThisType.end(), [&](const QJsonObject& object) {
-            return !c.key || object[c.key].toVariant().toString() == c.value;
-        });
+        const auto chosen =
+            std::find_if(ofThisType.begin(), ofThisType.end(), [&](const QJsonObject& object) {
+                return !c.key || object[c.key].toVariant().toString() == c.value;
+            });
         ASSERT_NE(chosen, ofThisType.end());
         EXPECT_EQ(keys(*chosen), withCommonKeys(c.keys));
     }

@@ -128,7 +128,8 @@ TEST(IdentCommandLineTest, JsonGivesEachLogLineAndStopsWithTheSummaryOfWhatWasSe
     endWithThisProgram(process);
     startLanterna(process, {"identd", "--json", "--port", QString::number(port)}, home.path());
     ASSERT_EQ(askOnceListening(port, "6191, 23\r\n").reply, "6191, 23 : USERID : UNIX, US-ASCII : user\r\n");
-    ASSERT_EQ(ident_test::exchange(port, {"6191 23\x1b\r\n"}, 0, 5000).reply, "0 , 0 : ERROR : INVALID-PORT\r\n");
+    ASSERT_EQ(ident_test::exchange(port, {"6191 23\x1b\r\n"}, 0, 5000).reply,
+              "0 , 0 : ERROR : INVALID-PORT\r\n");
     QByteArray out;
     ASSERT_TRUE(readOutputUntil(process, out, "INVALID-PORT")) << out.constData();
     ASSERT_TRUE(readOutputUntil(process, out, "\n", 2000));
@@ -146,7 +147,8 @@ TEST(IdentCommandLineTest, JsonGivesEachLogLineAndStopsWithTheSummaryOfWhatWasSe
     }
     // Each record's text is a line of the log, in order.
     const QByteArray log = readAll(home.path() + "/data/Lanterna/identreq.log");
-    EXPECT_EQ(log, (objects[0]["text"].toString() + "\r\n" + objects[1]["text"].toString() + "\r\n").toLatin1());
+    EXPECT_EQ(log,
+              (objects[0]["text"].toString() + "\r\n" + objects[1]["text"].toString() + "\r\n").toLatin1());
 
     struct Expected {
         bool wellFormed;
@@ -203,9 +205,10 @@ TEST(IdentCommandLineTest, JsonGivesAStartFailureAsAnErrorEvent)
     EXPECT_EQ(failure["event"].toString(), "error");
     EXPECT_EQ(failure["error_code"].toInt(), WSAEADDRINUSE);
     EXPECT_EQ(failure["error_text"].toString(), socketsErrorText(WSAEADDRINUSE));
-    EXPECT_EQ(failure["text"].toString(), "Error binding to ident daemon port. Another ident daemon may be using "
-                                          "the port:\r\n" +
-                                              socketsErrorText(WSAEADDRINUSE));
+    EXPECT_EQ(failure["text"].toString(),
+              "Error binding to ident daemon port. Another ident daemon may be using "
+              "the port:\r\n" +
+                  socketsErrorText(WSAEADDRINUSE));
     EXPECT_EQ(objects[1]["exit"].toString(), "error");
     EXPECT_EQ(objects[1]["errors"].toInt(), 1);
     EXPECT_EQ(objects[1]["answered"].toInt(), 0);

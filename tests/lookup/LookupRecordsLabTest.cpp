@@ -150,12 +150,11 @@ TEST_F(LookupRecordsLabPage, DISABLED_ResponseAndRecordsHoldWhatTheVerboseTextSh
         QStringList reported;
         for (const QJsonObject& record : found) {
             reported << record["section"].toString() + ' ' + record["text"].toString();
-            EXPECT_EQ(record["text"].toString(), QStringList({record["name"].toString(),
-                                                              QString::number(record["ttl"].toInteger()),
-                                                              record["class"].toString(),
-                                                              record["record_type"].toString(),
-                                                              record["data"].toString()})
-                                                     .join('\t'));
+            EXPECT_EQ(record["text"].toString(),
+                      QStringList({record["name"].toString(), QString::number(record["ttl"].toInteger()),
+                                   record["class"].toString(), record["record_type"].toString(),
+                                   record["data"].toString()})
+                          .join('\t'));
         }
         EXPECT_EQ(reported.join('\n').toStdString(), shown.join('\n').toStdString());
         EXPECT_EQ(page.resultSummary(),
@@ -296,7 +295,11 @@ TEST(LookupRecordsLabTest, JsonOutputIsOneObjectALineEndedByTheSummary)
          "completed",
          {{"responses", 2}, {"records", 3}, {"errors", 0}},
          {"response", "record", "record", "response", "record"}},
-        {{"listdomain", "--json", "0.10.in-addr.arpa"}, 1, "error", {{"records", 0}, {"errors", 1}}, {"error"}},
+        {{"listdomain", "--json", "0.10.in-addr.arpa"},
+         1,
+         "error",
+         {{"records", 0}, {"errors", 1}},
+         {"error"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

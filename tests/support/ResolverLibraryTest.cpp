@@ -153,7 +153,8 @@ TEST_F(ResolverLibraryTest, TruncatedReplyIsAskedAgainOverTcp)
     EXPECT_TRUE(lastAnswered);
     EXPECT_EQ(notes, QStringList{"The reply was truncated; asking again over TCP."});
     EXPECT_EQ(repliedOverStream, true);
-    EXPECT_TRUE(output.contains(QString(" over TCP, %1 ms\r\n").arg(roundTripUs / 1000))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QString(" over TCP, %1 ms\r\n").arg(roundTripUs / 1000)))
+        << output.toStdString();
     EXPECT_EQ(server.udpQueries(), 1);
     EXPECT_EQ(server.tcpQueries(), 1);
     EXPECT_TRUE(output.startsWith("The reply was truncated; asking again over TCP.\r\n"
@@ -186,7 +187,8 @@ TEST_F(ResolverLibraryTest, StreamFailuresSayWhatHappened)
     };
     const Case cases[] = {
         {"closed without a reply", [](const QByteArray&) { return std::vector<Reply>{}; },
-         "127.0.0.1 closed the connection before its reply was complete.", DnsFailure::Kind::ConnectionClosed, 0},
+         "127.0.0.1 closed the connection before its reply was complete.", DnsFailure::Kind::ConnectionClosed,
+         0},
         {"no listener", nullptr, "Cannot talk to 127.0.0.1: ", DnsFailure::Kind::Network, WSAECONNREFUSED},
         {"wrong id",
          [](const QByteArray& query) {

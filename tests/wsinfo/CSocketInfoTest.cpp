@@ -142,7 +142,8 @@ TEST_F(SocketInfoPage, CommandGivesTheFieldsAndEachSocketKindAsRecords)
     for (const auto& [key, field] : texts)
         EXPECT_EQ(startup[key].toString(), page.fieldText(field)) << key;
     EXPECT_EQ(QString::number(startup["max_sockets"].toInt()), page.fieldText(CSocketInfo::MaxSockets));
-    EXPECT_EQ(QString::number(startup["max_udp_datagram"].toInt()), page.fieldText(CSocketInfo::MaxUdpDatagram));
+    EXPECT_EQ(QString::number(startup["max_udp_datagram"].toInt()),
+              page.fieldText(CSocketInfo::MaxUdpDatagram));
 
     struct Expected {
         const char* name;
@@ -289,13 +290,15 @@ TEST_F(SocketInfoCommandLine, JsonMarksTheKindsTheReportListsAsCreated)
         int created = 0;
         for (const QJsonObject& record : ofType(objects, "socket_type")) {
             const QString line = "\n" + record["name"].toString() + "\n";
-            EXPECT_EQ(text.out.section("Socket Types Supported:", 1).contains(line), record["created"].toBool())
+            EXPECT_EQ(text.out.section("Socket Types Supported:", 1).contains(line),
+                      record["created"].toBool())
                 << line.toStdString();
             created += record["created"].toBool();
         }
         EXPECT_EQ(ofType(objects, "startup").size(), 1u);
-        EXPECT_TRUE(text.out.contains("Max UDP Datagram: " +
-                                      QString::number(ofType(objects, "startup")[0]["max_udp_datagram"].toInt())));
+        EXPECT_TRUE(
+            text.out.contains("Max UDP Datagram: " +
+                              QString::number(ofType(objects, "startup")[0]["max_udp_datagram"].toInt())));
         const QJsonObject& summary = objects.back();
         EXPECT_EQ(summary["type"].toString(), "summary");
         EXPECT_EQ(summary["created"].toInt(), created);
