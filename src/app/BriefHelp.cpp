@@ -167,6 +167,20 @@ QString BriefHelp::text()
     return text;
 }
 
+QList<BriefHelp::Entry> BriefHelp::entries()
+{
+    QList<Entry> entries;
+    for (const Section& section : kSections) {
+        QStringList lines = QString::fromUtf8(section.text).split(QStringLiteral("\r\n"));
+        lines.removeLast(); // after the last line end
+        if (section.text[0] != '\t' || entries.isEmpty())
+            entries.append({lines.takeFirst(), {}});
+        for (const QString& line : lines)
+            entries.last().lines << (line.startsWith(u'\t') ? line.mid(1) : line);
+    }
+    return entries;
+}
+
 QStringList BriefHelp::acknowledgements()
 {
     return {

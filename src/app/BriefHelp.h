@@ -13,7 +13,16 @@ public:
         const char* text; // title line, then tab-indented lines, each ending in CR LF
     };
 
+    // One tool's help: a section with a title line and the tab-indented
+    // sections after it.
+    struct Entry {
+        QString title;
+        QStringList lines; // as the text shows them, without their leading tab
+    };
+
     static std::span<const Section> sections();
+    // The sections gathered into entries, in order.
+    static QList<Entry> entries();
     // Every section, in order: the Help tab's text.
     static QString text();
     // One line per library: its name, what it does here and its licence.

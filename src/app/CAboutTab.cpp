@@ -129,6 +129,41 @@ bool CAboutTab::startCommandLine(const QStringList& args, QString* error)
             *error = QStringLiteral("usage: lanterna about");
         return false;
     }
+    reportFigures();
     emit commandFinished(true);
     return true;
+}
+
+void CAboutTab::reportFigures() const
+{
+    QJsonObject memory{{QStringLiteral("available"), figures_.totalMemoryBytes.has_value()},
+                       {QStringLiteral("text"), memoryLine(figures_)}};
+    if (figures_.totalMemoryBytes)
+        memory.insert(QStringLiteral("total_kb"), qint64(*figures_.totalMemoryBytes / 1024));
+    reportResult(QStringLiteral("memory"), memory);
+
+    QJsonObject disk{{QStringLiteral("available"), figures_.freeDiskBytes.has_value()},
+                     {QStringLiteral("text"), diskLine(figures_)}};
+    if (figures_.freeDiskBytes) {
+        disk.insert(QStringLiteral("free_kb"), qint64(*figures_.freeDiskBytes / 1024));
+        disk.insert(QStringLiteral("mount_point"), figures_.mountPoint);
+    }
+    reportResult(QStringLiteral("disk"), disk);
+
+    const QStringList versions = FileVersions::lines(GetDUDEVERE_DLLVersion(), resolverVersion_());
+    for (qsizetype i = 0; i < versions.size(); ++i) {
+        QJsonObject fields{{QStringLiteral("text"), versions[i]}};
+        if (i == 0) {
+            fields.insert(QStringLiteral("name"), QLatin1String(FileVersions::kProgramName));
+            fields.insert(QStringLiteral("version"), QLatin1String(FileVersions::kProgramVersion));
+            fields.insert(QStringLiteral("build_date"), FileVersions::buildDate());
+        }
+        reportResult(QStringLiteral("file_version"), fields);
+    }
+}
+
+QJsonObject CAboutTab::resultSummary() const
+{
+    return {{QStringLiteral("file_versions"),
+             int(FileVersions::lines(GetDUDEVERE_DLLVersion(), resolverVersion_()).size())}};
 }

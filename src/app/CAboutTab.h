@@ -75,9 +75,13 @@ public:
     void onSheetCommand(SheetCommand) override {}
     // No arguments: prints the four lines and the file versions.
     bool startCommandLine(const QStringList& args, QString* error) override;
+    // How many file version lines there are.
+    QJsonObject resultSummary() const override;
 
 private:
     void showLines();
+    // The memory and disk figures and the file versions, as records.
+    void reportFigures() const;
 
     SystemProbe probe_ = &CAboutTab::readSystem;
     std::function<QString()> resolverVersion_ = &ResolverLibrary::version;

@@ -4,6 +4,8 @@
 #include "app/BriefHelp.h"
 #include "app/SheetView.h"
 
+#include <QJsonArray>
+
 CHelpTab::CHelpTab(AppContext& app, QObject* parent) : ToolPage(app, TabCatalog::Help, parent)
 {
 }
@@ -46,6 +48,15 @@ bool CHelpTab::startCommandLine(const QStringList& args, QString* error)
             *error = QStringLiteral("usage: lanterna helptext");
         return false;
     }
+    for (const BriefHelp::Entry& entry : BriefHelp::entries())
+        reportResult(QStringLiteral("tool"),
+                     {{QStringLiteral("title"), entry.title},
+                      {QStringLiteral("lines"), QJsonArray::fromStringList(entry.lines)}});
     emit commandFinished(true);
     return true;
+}
+
+QJsonObject CHelpTab::resultSummary() const
+{
+    return {{QStringLiteral("tools"), int(BriefHelp::entries().size())}};
 }

@@ -18,4 +18,6 @@ public:
     void onSheetCommand(SheetCommand command) override;
     // No arguments: prints the help text.
     bool startCommandLine(const QStringList& args, QString* error) override;
+    // How many entries the help has.
+    QJsonObject resultSummary() const override;
 };

@@ -195,21 +195,55 @@ void CPreferences::onPaletteClicked(int palette)
         app().sheet->setAppearance(palette);
 }
 
-QString CPreferences::report() const
+QList<CPreferences::Shown> CPreferences::shownPreferences() const
 {
     const FontDescription font = FontDescription::readOrRepair(app().settings());
     const int palette = preference(app().settings(), "Palette");
-    const QStringList lines = {
-        QStringLiteral("Results font: %1, %2 points (\"%3\")")
-            .arg(font.faceName, QString::number(font.pointSize), font.displayText()),
-        text(Text::kEnableHistory) + ": " + onOff(app().historyEnabled),
-        QStringLiteral("TTL Compatibility: ") + text(Text::kTtlOptions[app().ttlOption]),
-        echoPathText(probe_()),
-        text(Text::kMinimizeToTray) + ": " + onOff(app().minimizeToTray),
-        text(Text::kShowBanner) + ": " + onOff(bannerShown(app().settings())),
-        QStringLiteral("Colours: ") + text(Text::kPalettes[palette]),
+    const auto toggle = [](const char* name, const char* label, bool on) {
+        return Shown{QLatin1String(name), text(label), onOff(on), on};
     };
+    return {
+        {QStringLiteral("results_font"), QStringLiteral("Results font"),
+         QStringLiteral("%1, %2 points (\"%3\")")
+             .arg(font.faceName, QString::number(font.pointSize), font.displayText()),
+         font.displayText()},
+        toggle("history", Text::kEnableHistory, app().historyEnabled),
+        {QStringLiteral("ttl_compatibility"), QStringLiteral("TTL Compatibility"),
+         text(Text::kTtlOptions[app().ttlOption]), app().ttlOption},
+        toggle("minimize_to_tray", Text::kMinimizeToTray, app().minimizeToTray),
+        toggle("banner", Text::kShowBanner, bannerShown(app().settings())),
+        {QStringLiteral("colours"), QStringLiteral("Colours"), text(Text::kPalettes[palette]), palette},
+    };
+}
+
+QString CPreferences::report(std::optional<EchoTransportChoice::Path> echoPath) const
+{
+    QStringList lines;
+    for (const Shown& shown : shownPreferences())
+        lines << shown.label + QStringLiteral(": ") + shown.value;
+    // What Automatic Detection finds goes under the option it belongs to.
+    lines.insert(3, echoPathText(echoPath));
     return lines.join(QLatin1String("\r\n")) + QStringLiteral("\r\n");
+}
+
+void CPreferences::reportPreferences(std::optional<EchoTransportChoice::Path> echoPath) const
+{
+    for (const Shown& shown : shownPreferences())
+        reportResult(QStringLiteral("preference"), {{QStringLiteral("name"), shown.name},
+                                                    {QStringLiteral("label"), shown.label},
+                                                    {QStringLiteral("value"), shown.value},
+                                                    {QStringLiteral("setting"), shown.setting}});
+    const QString path = !echoPath ? QStringLiteral("none")
+                         : *echoPath == EchoTransportChoice::Path::EchoService
+                             ? QStringLiteral("echo_service")
+                             : QStringLiteral("raw_socket");
+    reportResult(QStringLiteral("echo_path"),
+                 {{QStringLiteral("path"), path}, {QStringLiteral("text"), echoPathText(echoPath)}});
+}
+
+QJsonObject CPreferences::resultSummary() const
+{
+    return {{QStringLiteral("preferences"), int(shownPreferences().size())}};
 }
 
 bool CPreferences::startCommandLine(const QStringList& args, QString* error)
@@ -219,7 +253,9 @@ bool CPreferences::startCommandLine(const QStringList& args, QString* error)
                                 "them on the Preferences tab)");
         return false;
     }
-    report_.setText(report());
+    const std::optional<EchoTransportChoice::Path> echoPath = probe_();
+    report_.setText(report(echoPath));
+    reportPreferences(echoPath);
     emit commandFinished(true);
     return true;
 }

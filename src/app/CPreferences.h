@@ -4,6 +4,7 @@
 #include "app/ResultsPane.h"
 #include "icmp/EchoTransportChoice.h"
 
+#include <QJsonValue>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -82,6 +83,8 @@ public:
     // No arguments: prints the preferences.
     bool startCommandLine(const QStringList& args, QString* error) override;
     QString resultsText() const override { return report_.text(); }
+    // How many preferences the report shows.
+    QJsonObject resultSummary() const override;
 
     // The tab's controls; a check box hands over its new state.
     void onChangeFont();
@@ -102,7 +105,16 @@ public:
 private:
     void showFont(const FontDescription& font);
     void showEchoPath();
-    QString report() const;
+    // A preference as the report shows it, and its value as stored.
+    struct Shown {
+        QString name; // the record's name for it
+        QString label;
+        QString value;
+        QJsonValue setting;
+    };
+    QList<Shown> shownPreferences() const;
+    QString report(std::optional<EchoTransportChoice::Path> echoPath) const;
+    void reportPreferences(std::optional<EchoTransportChoice::Path> echoPath) const;
 
     PreferencesView* preferencesView_ = nullptr;
     ResultsPane report_;

@@ -7,11 +7,16 @@ QString FileVersions::buildDate()
 
 QString FileVersions::text(const QString& supportVersion, const QString& resolverVersion)
 {
-    QString text = QString::fromLatin1(kProgramName) + u'\t' + QString::fromLatin1(kProgramVersion) + u'\t' +
-                   buildDate();
+    return lines(supportVersion, resolverVersion).join(QStringLiteral("\r\n"));
+}
+
+QStringList FileVersions::lines(const QString& supportVersion, const QString& resolverVersion)
+{
+    QStringList lines{QString::fromLatin1(kProgramName) + u'\t' + QString::fromLatin1(kProgramVersion) +
+                      u'\t' + buildDate()};
     for (const QString& library : {supportVersion, resolverVersion}) {
         if (!library.isEmpty())
-            text += QStringLiteral("\r\n") + library;
+            lines << library;
     }
-    return text;
+    return lines;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The text of the File Versions dialog: the program's own line, then the
 // version texts of the libraries it stands on, one per line.
@@ -17,4 +18,6 @@ public:
     // resolver library's text, with CR LF line ends. A library that gives no
     // text leaves its line out.
     static QString text(const QString& supportVersion, const QString& resolverVersion);
+    // The same lines, without their line ends.
+    static QStringList lines(const QString& supportVersion, const QString& resolverVersion);
 };

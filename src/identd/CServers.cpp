@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/HelpSite.h"
 #include "app/PageView.h"
+#include "app/ResultFields.h"
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "app/SheetView.h"
@@ -24,6 +25,28 @@ QString text(const char* source)
 QString section()
 {
     return text(IdentServer::kSection);
+}
+
+QJsonObject logFields(const QString& line, const IdentLogEvent& event)
+{
+    QJsonObject fields{{QStringLiteral("text"), line.trimmed()}};
+    if (event.kind == IdentLogEvent::Kind::Error) {
+        fields.insert(QStringLiteral("event"), QStringLiteral("error"));
+        ResultFields::addError(fields, event.errorCode, event.errorText);
+        return fields;
+    }
+    fields.insert(QStringLiteral("event"), QStringLiteral("request"));
+    fields.insert(QStringLiteral("peer_address"),
+                  event.peerAddress ? QJsonValue(ResultFields::ipv4(*event.peerAddress)) : QJsonValue());
+    fields.insert(QStringLiteral("peer_port"), event.peerPort);
+    fields.insert(QStringLiteral("well_formed"), event.wellFormed);
+    fields.insert(QStringLiteral("request"), event.request);
+    if (event.wellFormed) {
+        fields.insert(QStringLiteral("server_port"), event.serverPort);
+        fields.insert(QStringLiteral("client_port"), event.clientPort);
+    }
+    fields.insert(QStringLiteral("reply"), QString::fromLatin1(event.reply));
+    return fields;
 }
 
 } // namespace
@@ -168,7 +191,10 @@ bool CServers::startCommandLine(const QStringList& args, QString* error)
     // Each log line replaces the last one, which the command line has printed:
     // a server running for days keeps no text.
     connect(ownServer_.get(), &IdentServer::logged, this,
-            [this](const QString& line) { log_.setText(line); });
+            [this](const QString& line, const IdentLogEvent& event) {
+                log_.setText(line);
+                reportResult(QStringLiteral("log"), logFields(line, event));
+            });
     ownServer_->start();
     if (!ownServer_->isRunning()) {
         emit statusTextChanged(ownServer_->startFailure());
@@ -177,6 +203,17 @@ bool CServers::startCommandLine(const QStringList& args, QString* error)
     }
     emit statusTextChanged(QStringLiteral("IDENT server listening on port %1.").arg(ownServer_->localPort()));
     return true;
+}
+
+QJsonObject CServers::resultSummary() const
+{
+    if (!ownServer_)
+        return {};
+    const IdentServer::Counts& counts = ownServer_->counts();
+    return {{QStringLiteral("port"), app().identPort},
+            {QStringLiteral("answered"), counts.answered},
+            {QStringLiteral("refused"), counts.refused},
+            {QStringLiteral("errors"), counts.errors}};
 }
 
 void CServers::onReset()

@@ -43,6 +43,8 @@ public:
     bool isBusy() const override;
     // `lanterna identd [--port N]`: runs until stopped.
     bool startCommandLine(const QStringList& args, QString* error) override;
+    // The command line's server: its port, the requests it answered and refused, its errors.
+    QJsonObject resultSummary() const override;
 
     void onEnableClicked(bool checked);
     void onConfigure();

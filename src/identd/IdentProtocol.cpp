@@ -23,10 +23,10 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Reads a port at `at`, moving past it; false unless it is 1-65535.
-bool takePort(QByteArrayView line, qsizetype& at)
+// Reads a port at `at` into `value`, moving past it; false unless it is 1-65535.
+bool takePort(QByteArrayView line, qsizetype& at, int& value)
 {
-    int value = 0;
+    value = 0;
     const qsizetype start = at;
     while (at < line.size() && isDigit(line[at]) && at - start < 5)
         value = value * 10 + (line[at++] - '0');
@@ -39,25 +39,29 @@ void skipBlanks(QByteArrayView line, qsizetype& at)
         ++at;
 }
 
-std::optional<QByteArray> portPair(QByteArrayView line)
+std::optional<IdentProtocol::Request> portPair(QByteArrayView line)
 {
     qsizetype at = 0;
+    int serverPort = 0;
+    int clientPort = 0;
     skipBlanks(line, at);
     const qsizetype first = at;
-    if (!takePort(line, at))
+    if (!takePort(line, at, serverPort))
         return std::nullopt;
     skipBlanks(line, at);
     if (at == line.size() || line[at] != ',')
         return std::nullopt;
     ++at;
     skipBlanks(line, at);
-    if (!takePort(line, at))
+    if (!takePort(line, at, clientPort))
         return std::nullopt;
     const qsizetype last = at;
     skipBlanks(line, at);
     if (at != line.size())
         return std::nullopt;
-    return line.sliced(first, last - first).toByteArray();
+    return IdentProtocol::Request{IdentProtocol::Request::State::WellFormed,
+                                  line.sliced(first, last - first).toByteArray(), quint16(serverPort),
+                                  quint16(clientPort)};
 }
 
 QByteArray asciiName(const QString& userName)
@@ -84,10 +88,10 @@ IdentProtocol::Request IdentProtocol::parseRequest(QByteArrayView received, bool
         --end;
     if (end > kMaxRequestBytes)
         return {Request::State::Malformed, {}};
-    const std::optional<QByteArray> pair = portPair(received.first(end));
-    if (!pair)
+    const std::optional<Request> request = portPair(received.first(end));
+    if (!request)
         return {Request::State::Malformed, {}};
-    return {Request::State::WellFormed, *pair};
+    return *request;
 }
 
 QByteArray IdentProtocol::reply(const Request& request, int type, const QString& userName)

@@ -26,6 +26,8 @@ public:
         };
         State state = State::Incomplete;
         QByteArray portPair; // well-formed: the pair as received, without blanks around it
+        quint16 serverPort = 0; // well-formed: the pair's ports, on this computer
+        quint16 clientPort = 0; // and on the asker's
     };
 
     // What the bytes a client has sent so far make. The request is the first

@@ -29,6 +29,15 @@ QString text(const char* source)
     return QString::fromLatin1(source);
 }
 
+IdentLogEvent errorEvent(int error)
+{
+    IdentLogEvent event;
+    event.kind = IdentLogEvent::Kind::Error;
+    event.errorCode = error;
+    event.errorText = socketsErrorText(error);
+    return event;
+}
+
 int readSetting(const AppContext& app, const char* key)
 {
     return app.settings().readInt(SettingsCatalog::setting(IdentServer::kSection, key));
@@ -99,7 +108,7 @@ void IdentServer::start()
 
 void IdentServer::failStart(const char* logText, int error)
 {
-    log(text(logText).arg(socketsErrorText(error)));
+    logError(logText, error);
     listener_.close();
     const QString port = QString::number(app_.identPort);
     if (error == WSAEACCES)
@@ -142,7 +151,7 @@ bool IdentServer::acceptOne()
         return false;
     }
     if (socket->asyncSelect(FD_READ | FD_CLOSE) != 0) {
-        log(text(IdentTexts::kSelectFailed).arg(ParseSocketsError()));
+        logError(IdentTexts::kSelectFailed, lastSocketsError());
         return true;
     }
     const qintptr handle = socket->handle();
@@ -159,7 +168,7 @@ bool IdentServer::acceptOne()
 
 void IdentServer::onAcceptFailed(int error)
 {
-    log(text(IdentTexts::kAcceptFailed).arg(socketsErrorText(error)));
+    logError(IdentTexts::kAcceptFailed, error);
     switch (error) {
     case WSAENOTSOCK:
     case WSAEBADF:
@@ -167,7 +176,7 @@ void IdentServer::onAcceptFailed(int error)
     case WSAEOPNOTSUPP:
         // The listening socket itself is broken: the server is down until it
         // is switched on again.
-        log(text(IdentTexts::kServerDown).arg(socketsErrorText(error)));
+        logError(IdentTexts::kServerDown, error);
         stop();
         break;
     case WSAEMFILE:
@@ -210,7 +219,7 @@ void IdentServer::receive(ConnectionList::iterator connection)
     const qint64 received = connection->socket->recv(buffer, room);
     if (received < 0) {
         if (lastSocketsError() != WSAEWOULDBLOCK)
-            log(text(IdentTexts::kReceiveFailed).arg(ParseSocketsError()));
+            logError(IdentTexts::kReceiveFailed, lastSocketsError());
         return;
     }
     connection->received.append(buffer, received);
@@ -224,14 +233,26 @@ void IdentServer::answer(ConnectionList::iterator connection, const IdentProtoco
     const QByteArray reply = IdentProtocol::reply(
         request, readSetting(app_, "IdentResponseType"),
         app_.settings().readText(text(kSection), QStringLiteral("IDENTUserName"), QStringLiteral("user")));
+    const bool wellFormed = request.state == IdentProtocol::Request::State::WellFormed;
+    ++(wellFormed ? counts_.answered : counts_.refused);
     if (readSetting(app_, "EnableIdentLogging") != 0) {
+        IdentLogEvent event;
         quint32 peer = 0;
-        const bool known = connection->socket->peerName(&peer, nullptr) == 0;
-        log(IdentProtocol::logLine(QDateTime::currentDateTime(), known ? std::optional(peer) : std::nullopt,
-                                   reply, request, connection->received));
+        if (connection->socket->peerName(&peer, &event.peerPort) == 0)
+            event.peerAddress = peer;
+        event.wellFormed = wellFormed;
+        event.serverPort = request.serverPort;
+        event.clientPort = request.clientPort;
+        event.request = wellFormed
+                            ? QString::fromLatin1(request.portPair)
+                            : IdentProtocol::escaped(connection->received, IdentProtocol::kMaxLoggedBytes);
+        event.reply = reply.chopped(2);
+        log(IdentProtocol::logLine(QDateTime::currentDateTime(), event.peerAddress, reply, request,
+                                   connection->received),
+            event);
     }
     if (connection->socket->send(reply.constData(), reply.size()) < reply.size())
-        log(text(IdentTexts::kSendFailed).arg(ParseSocketsError()));
+        logError(IdentTexts::kSendFailed, lastSocketsError());
     closeConnection(connection);
 }
 
@@ -265,8 +286,14 @@ void IdentServer::armTimeout()
     timeout_.start(int(qMax<qint64>(due, 0)));
 }
 
-void IdentServer::log(const QString& logText)
+void IdentServer::logError(const char* logText, int error)
+{
+    ++counts_.errors;
+    log(text(logText).arg(socketsErrorText(error)), errorEvent(error));
+}
+
+void IdentServer::log(const QString& logText, const IdentLogEvent& event)
 {
     LogToFile(app_.dataFilePath(text(kLogFile)), logText);
-    emit logged(logText);
+    emit logged(logText, event);
 }

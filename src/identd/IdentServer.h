@@ -1,5 +1,6 @@
 #pragma once
 
+#include "identd/IdentLogEvent.h"
 #include "identd/IdentProtocol.h"
 #include "support/AsyncSocket.h"
 
@@ -50,14 +51,23 @@ public:
     const QString& startFailure() const { return startFailure_; }
     int connectionCount() const { return int(connections_.size()); }
 
+    // What the server has done since it was made.
+    struct Counts {
+        int answered = 0; // well-formed requests
+        int refused = 0;  // malformed ones, answered with INVALID-PORT
+        int errors = 0;   // errors logged
+    };
+    const Counts& counts() const { return counts_; }
+
     void setLimits(const Limits& limits) { limits_ = limits; }
     const Limits& limits() const { return limits_; }
     // The cap that leaves room below this process's open-file limit.
     static Limits defaultLimits();
 
 signals:
-    // A text appended to "identreq.log": a request's line or an error text.
-    void logged(const QString& text);
+    // A text appended to "identreq.log": a request's line or an error text,
+    // and what it tells.
+    void logged(const QString& text, const IdentLogEvent& event);
     void runningChanged(bool running);
 
 private:
@@ -80,7 +90,8 @@ private:
     void closeConnection(ConnectionList::iterator connection);
     void closeExpired();
     void armTimeout();
-    void log(const QString& text);
+    void logError(const char* text, int error);
+    void log(const QString& text, const IdentLogEvent& event);
 
     AppContext& app_;
     Limits limits_ = defaultLimits();
@@ -91,4 +102,5 @@ private:
     QTimer timeout_;
     QTimer acceptPause_;
     QString startFailure_;
+    Counts counts_;
 };

@@ -5,6 +5,7 @@
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "lookup/LookupPageView.h"
+#include "lookup/LookupResultFields.h"
 #include "support/SocketsError.h"
 
 #include <unistd.h>
@@ -47,6 +48,60 @@ CGetHostName::CGetHostName(AppContext& app, QObject* parent)
     connect(&timers_, &PageTimers::timeout, this, &CGetHostName::onTimer);
     connect(&resolver_, &ResolverLibrary::finished, this, &CGetHostName::onResolverFinished);
     resolver_.setOutput([this](const QString& answer) { results().append(answer); });
+    reportResolverEvents();
+}
+
+void CGetHostName::reportResolverEvents()
+{
+    connect(&resolver_, &ResolverLibrary::replied, this,
+            [this](const DnsReply& reply, const DnsRequest& request, qint64 roundTripUs, bool overStream) {
+                ++counts_.responses;
+                reportResult(QStringLiteral("response"),
+                             LookupResultFields::response(reply, request, roundTripUs, overStream));
+                const std::pair<const char*, const QList<DnsRecord>*> sections[] = {
+                    {"answer", &reply.answer},
+                    {"authority", &reply.authority},
+                    {"additional", &reply.additional}};
+                for (const auto& [section, records] : sections)
+                    reportRecords(QLatin1String(section), *records);
+            });
+    connect(&resolver_, &ResolverLibrary::zoneListed, this,
+            [this](const QList<DnsRecord>& records) { reportRecords(QStringLiteral("zone"), records); });
+    connect(&resolver_, &ResolverLibrary::failedWith, this,
+            [this](const DnsFailure& failure, const DnsRequest& request, const QString& text) {
+                ++counts_.errors;
+                reportResult(QStringLiteral("error"), LookupResultFields::failure(failure, request, text));
+            });
+    connect(&resolver_, &ResolverLibrary::notStarted, this,
+            [this](const QString& text) { reportError(0, text); });
+    connect(&resolver_, &ResolverLibrary::noted, this, [this](const QString& text) {
+        reportResult(QStringLiteral("notice"), {{QStringLiteral("text"), text}});
+    });
+}
+
+void CGetHostName::reportRecords(const QString& section, const QList<DnsRecord>& records)
+{
+    counts_.records += int(records.size());
+    for (const DnsRecord& record : records)
+        reportResult(QStringLiteral("record"), LookupResultFields::record(section, record));
+}
+
+void CGetHostName::reportError(int code, const QString& text, const QString& query)
+{
+    ++counts_.errors;
+    reportResult(QStringLiteral("error"),
+                 LookupResultFields::error(query.isNull() ? hostText() : query, code, text));
+}
+
+QJsonObject CGetHostName::resultSummary() const
+{
+    if (commandLineTool() == QLatin1String("dns"))
+        return {{QStringLiteral("responses"), counts_.responses},
+                {QStringLiteral("records"), counts_.records},
+                {QStringLiteral("errors"), counts_.errors}};
+    if (commandLineTool() == QLatin1String("listdomain"))
+        return {{QStringLiteral("records"), counts_.records}, {QStringLiteral("errors"), counts_.errors}};
+    return {{QStringLiteral("hosts"), counts_.hosts}, {QStringLiteral("errors"), counts_.errors}};
 }
 
 CGetHostName::~CGetHostName()
@@ -121,6 +176,7 @@ void CGetHostName::onReset()
 
 bool CGetHostName::startCommandLine(const QStringList& args, QString* error)
 {
+    counts_ = {};
     if (commandLineTool() == QLatin1String("dns"))
         return startAdvancedCommandLine(Advanced::Query, args, error);
     if (commandLineTool() == QLatin1String("listdomain"))
@@ -160,6 +216,8 @@ void CGetHostName::simpleQuery()
     if (hostText().isEmpty()) {
         page.beep();
         results().setText(text(localHostMode_ ? Text::kLocalNameUnknown : Text::kHostMissing));
+        reportError(localHostMode_ ? kLocalNameUnknownNumber : kHostMissingNumber,
+                    text(localHostMode_ ? Text::kLocalNameUnknown : Text::kHostMissing).trimmed());
         localHostMode_ = false;
         setAnimating(false);
         emit commandFinished(false);
@@ -179,7 +237,9 @@ void CGetHostName::simpleQuery()
         lookupId_ = lookup_.lookupByName(hostText());
     }
     if (lookupId_ == 0) {
-        results().setText(ParseSocketsError());
+        const int error = lastSocketsError();
+        results().setText(socketsErrorText(error));
+        reportError(error, socketsErrorText(error));
         finishQuery(false);
     }
 }
@@ -218,6 +278,7 @@ void CGetHostName::onLookupFinished(std::uint64_t id, int error, const HostEntry
     lookupId_ = 0;
     if (error != 0) {
         results().setText(text(Text::kLookupFailed).arg(socketsErrorText(error)));
+        reportError(error, socketsErrorText(error));
         // This computer's name is not known to the resolver: the next query is the user's own.
         localHostMode_ = false;
     } else {
@@ -236,6 +297,8 @@ void CGetHostName::showHostEntry(const HostEntry& entry)
         results().append(QStringLiteral("\r\n") + text(Text::kIpAddress) + dottedAddress(address));
     for (const QString& alias : entry.aliases)
         results().append(QStringLiteral("\r\n") + text(Text::kAlias) + alias);
+    ++counts_.hosts;
+    reportResult(QStringLiteral("host"), LookupResultFields::host(hostText(), entry));
 
     if (localHostMode_) {
         app().localNameLine = text(Text::kLocalName) + entry.officialName;
@@ -323,6 +386,7 @@ bool CGetHostName::runAdvanced(bool record)
         if (view())
             view()->beep();
         results().setText(text(Text::kHostMissing));
+        reportError(kHostMissingNumber, text(Text::kHostMissing));
         return false;
     }
     if (record)
@@ -339,6 +403,7 @@ bool CGetHostName::runAdvanced(bool record)
         if (!resolverActive_) {
             resolver_.shutdownResolver();
             results().append(text(Text::kNoNameServer));
+            reportError(0, text(Text::kNoNameServer).trimmed());
             return false;
         }
         // The configured server is the current one for this run; the
@@ -421,7 +486,9 @@ void CGetHostName::setNameServer()
     setStatus(text(Text::kGettingHostByName));
     serverLookupId_ = lookup_.lookupByName(setup_.defaultServer);
     if (serverLookupId_ == 0) {
-        results().append(ParseSocketsError());
+        const int error = lastSocketsError();
+        results().append(socketsErrorText(error));
+        reportError(error, socketsErrorText(error), setup_.defaultServer);
         finishAdvanced(false);
     }
 }
@@ -430,6 +497,7 @@ void CGetHostName::onNameServerFound(int error, const HostEntry& entry)
 {
     if (error != 0 && !serverAddress_) {
         results().append(text(Text::kServerNotFound).arg(socketsErrorText(error)));
+        reportError(error, socketsErrorText(error), setup_.defaultServer);
     } else {
         setStatus(text(Text::kParsingResults));
         const quint32 address = serverAddress_ ? *HostLookup::parseDottedAddress(setup_.defaultServer)

@@ -80,6 +80,10 @@ public:
         static constexpr const char* kListingDomain = "Listing domain [%1]\r\n\r\n";
     };
 
+    // The string numbers of the tab's own errors, as their records give them.
+    static constexpr int kHostMissingNumber = 57453;
+    static constexpr int kLocalNameUnknownNumber = 195;
+
     static constexpr int kBannerTimer = 6;
     static constexpr int kBannerDelayMs = 2500;
     static constexpr const char* kSettingsSection = "NSLOOKUPSetup";
@@ -99,6 +103,9 @@ public:
     // Ignored while a query runs; Print beeps then.
     void onSheetCommand(SheetCommand command) override;
     void onReset() override;
+    // Lookup: the hosts found; dns: the responses and their records; listdomain:
+    // the zone's records; each with the errors.
+    QJsonObject resultSummary() const override;
     // `lanterna lookup HOST`: a Simple Query for HOST; `lanterna dns` and
     // `lanterna listdomain` run Adv Query and List Domain.
     bool startCommandLine(const QStringList& args, QString* error) override;
@@ -135,6 +142,10 @@ protected:
     bool hasRichTextPane() const override { return true; }
 
 private:
+    void reportResolverEvents();
+    void reportRecords(const QString& section, const QList<DnsRecord>& records);
+    // An error the results show, for `query` (null: the host text).
+    void reportError(int code, const QString& text, const QString& query = {});
     void setStatus(const QString& text);
     void setAnimating(bool running);
     void setBannerShown(bool shown);
@@ -172,6 +183,12 @@ private:
     bool resolverActive_ = false; // the last name server set-up succeeded
     bool serverAddress_ = false;  // the name server was given as a dotted address
     bool allAnswered_ = true;
+    struct Counts {
+        int hosts = 0;
+        int responses = 0;
+        int records = 0;
+        int errors = 0;
+    } counts_;
     QString statusText_;
     bool localHostMode_ = false;
     bool bannerShown_ = true;

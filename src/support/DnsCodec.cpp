@@ -28,7 +28,15 @@ QList<DnsRecord> records(const ldns_rr_list* list)
     QList<DnsRecord> out;
     for (size_t i = 0; list && i < ldns_rr_list_rr_count(list); ++i) {
         const ldns_rr* rr = ldns_rr_list_rr(list, i);
-        out.append({int(ldns_rr_get_type(rr)), takeText(ldns_rr2str(rr))});
+        DnsRecord record;
+        record.type = int(ldns_rr_get_type(rr));
+        record.text = takeText(ldns_rr2str(rr));
+        record.owner = takeText(ldns_rdf2str(ldns_rr_owner(rr)));
+        record.className = takeText(ldns_rr_class2str(ldns_rr_get_class(rr)));
+        record.ttl = ldns_rr_ttl(rr);
+        for (size_t field = 0; field < ldns_rr_rd_count(rr); ++field)
+            record.rdata.append(takeText(ldns_rdf2str(ldns_rr_rdf(rr, field))));
+        out.append(record);
     }
     return out;
 }

@@ -64,20 +64,20 @@ void DnsExchange::sendTry()
     if (!request_.tcp) {
         if (!socket_.isValid()) {
             if (const int error = socket_.create(AsyncSocket::Type::Datagram); error != 0)
-                return fail(DnsFailure::Kind::Network, socketsErrorText(error));
+                return failNetwork(error);
             socket_.asyncSelect(FD_READ);
         }
         if (socket_.sendTo(query_.constData(), query_.size(), request_.server, request_.port) < 0)
-            fail(DnsFailure::Kind::Network, ParseSocketsError());
+            failNetwork(lastSocketsError());
         return;
     }
     stream_.clear();
     if (const int error = socket_.create(AsyncSocket::Type::Stream); error != 0)
-        return fail(DnsFailure::Kind::Network, socketsErrorText(error));
+        return failNetwork(error);
     socket_.asyncSelect(FD_CONNECT | FD_READ | FD_CLOSE);
     const int error = socket_.connect(request_.server, request_.port);
     if (error != 0 && error != WSAEWOULDBLOCK)
-        fail(DnsFailure::Kind::Network, socketsErrorText(error));
+        failNetwork(error);
 }
 
 void DnsExchange::onSocketEvent(qintptr handle, int event, int error)
@@ -86,17 +86,18 @@ void DnsExchange::onSocketEvent(qintptr handle, int event, int error)
         return;
     if (event == FD_CONNECT) {
         if (error != 0)
-            return fail(DnsFailure::Kind::Network, socketsErrorText(error));
+            return failNetwork(error);
         const QByteArray framed = DnsCodec::framed(query_);
         // A query of a few hundred bytes goes into an empty send buffer whole.
         if (socket_.send(framed.constData(), framed.size()) != framed.size())
-            fail(DnsFailure::Kind::Network, ParseSocketsError());
+            failNetwork(lastSocketsError());
     } else if (event == FD_READ) {
         request_.tcp ? readStream(false) : readDatagrams();
     } else if (event == FD_CLOSE) {
         readStream(true);
         if (running_)
-            fail(DnsFailure::Kind::ConnectionClosed, error != 0 ? socketsErrorText(error) : QString());
+            fail(DnsFailure::Kind::ConnectionClosed, error != 0 ? socketsErrorText(error) : QString(), 0,
+                 error);
     }
 }
 
@@ -126,9 +127,9 @@ void DnsExchange::readDatagrams()
             tryNumber_ = 0;
             sendTry();
         } else {
-            const int roundTrip = int(clock_.elapsed());
+            const qint64 roundTripUs = clock_.nsecsElapsed() / 1000;
             abort();
-            emit answered(*parsed.reply, roundTrip, false);
+            emit answered(*parsed.reply, roundTripUs, false);
         }
     }
 }
@@ -162,9 +163,9 @@ void DnsExchange::onMessage(const QByteArray& message)
         return fail(DnsFailure::Kind::Malformed,
                     QStringLiteral("reply id %1, expected %2").arg(parsed.reply->id).arg(id_));
     if (!transfer_) {
-        const int roundTrip = int(clock_.elapsed());
+        const qint64 roundTripUs = clock_.nsecsElapsed() / 1000;
         abort();
-        emit answered(*parsed.reply, roundTrip, true);
+        emit answered(*parsed.reply, roundTripUs, true);
         return;
     }
     if (parsed.reply->rcode != DnsRcode::NoError)
@@ -197,8 +198,13 @@ void DnsExchange::onTimeout()
     fail(DnsFailure::Kind::TimedOut);
 }
 
-void DnsExchange::fail(DnsFailure::Kind kind, const QString& detail, int rcode)
+void DnsExchange::failNetwork(int socketsError)
+{
+    fail(DnsFailure::Kind::Network, socketsErrorText(socketsError), 0, socketsError);
+}
+
+void DnsExchange::fail(DnsFailure::Kind kind, const QString& detail, int rcode, int socketsError)
 {
     abort();
-    emit failed({kind, detail, rcode});
+    emit failed({kind, detail, rcode, socketsError});
 }

@@ -32,6 +32,7 @@ struct DnsFailure {
     Kind kind;
     QString detail;
     int rcode = 0;
+    int socketsError = 0; // the sockets error behind a Network or ConnectionClosed failure, if any
 };
 
 // A datagram that was no reply to the question, dropped while the wait goes on.
@@ -60,7 +61,7 @@ public:
     bool isRunning() const { return running_; }
 
 signals:
-    void answered(const DnsReply& reply, int roundTripMs, bool overStream);
+    void answered(const DnsReply& reply, qint64 roundTripUs, bool overStream);
     // A datagram reply with TC set: the question goes again over a stream.
     void truncated();
     void ignored(const DnsIgnored& datagram);
@@ -77,7 +78,8 @@ private:
     void readStream(bool drain);
     void onMessage(const QByteArray& message);
     void onTimeout();
-    void fail(DnsFailure::Kind kind, const QString& detail = {}, int rcode = 0);
+    void failNetwork(int socketsError);
+    void fail(DnsFailure::Kind kind, const QString& detail = {}, int rcode = 0, int socketsError = 0);
 
     AsyncSocket socket_;
     QTimer timer_;

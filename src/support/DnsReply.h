@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // Record type codes that the advanced queries ask for.
@@ -23,10 +24,15 @@ inline constexpr int NxDomain = 3;
 inline constexpr int Refused = 5;
 } // namespace DnsRcode
 
-// One resource record of a reply: its type and its zone-file presentation.
+// One resource record of a reply: its type and its zone-file presentation,
+// and the same fields one by one (each in its presentation form).
 struct DnsRecord {
     int type = 0;
     QString text;
+    QString owner;     // "www.example.org."
+    QString className; // "IN"
+    quint32 ttl = 0;   // seconds
+    QStringList rdata; // the data fields, as `text` ends with them
     bool operator==(const DnsRecord&) const = default;
 };
 

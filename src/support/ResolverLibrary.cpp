@@ -54,14 +54,15 @@ ResolverLibrary::ResolverLibrary(QString resolvConf, QObject* parent)
 {
     connect(&exchange_, &DnsExchange::answered, this, &ResolverLibrary::onAnswered);
     connect(&exchange_, &DnsExchange::failed, this, &ResolverLibrary::onFailed);
-    connect(&exchange_, &DnsExchange::truncated, this, [this] { write(DnsText::truncated()); });
+    connect(&exchange_, &DnsExchange::truncated, this, [this] { note(DnsText::truncated()); });
     connect(&exchange_, &DnsExchange::ignored, this,
-            [this](const DnsIgnored& datagram) { write(DnsText::ignored(datagram)); });
+            [this](const DnsIgnored& datagram) { note(DnsText::ignored(datagram)); });
     connect(&exchange_, &DnsExchange::zoneRecords, this, [this](const QList<DnsRecord>& records) {
         QString text;
         for (const DnsRecord& record : records)
             text += DnsText::record(record);
         write(text);
+        emit zoneListed(records);
     });
     connect(&exchange_, &DnsExchange::transferEnded, this, [this](int count) {
         write(DnsText::transferEnded(count));
@@ -126,7 +127,7 @@ bool ResolverLibrary::listDomain(const QString& domain)
 bool ResolverLibrary::start(const QString& name, bool transfer)
 {
     if (server_ == 0) {
-        write(QStringLiteral("No name server is set up.\r\n"));
+        refuseStart(QStringLiteral("No name server is set up."));
         return false;
     }
     running_ = request(transfer ? name : questionName(name));
@@ -134,7 +135,7 @@ bool ResolverLibrary::start(const QString& name, bool transfer)
         running_.type = questionType(name);
     const QString error = transfer ? exchange_.transferZone(running_) : exchange_.query(running_);
     if (!error.isEmpty()) {
-        write(error + QStringLiteral("\r\n"));
+        refuseStart(error);
         return false;
     }
     return true;
@@ -171,15 +172,31 @@ void ResolverLibrary::write(const QString& text)
         output_(text);
 }
 
-void ResolverLibrary::onAnswered(const DnsReply& reply, int roundTripMs, bool overStream)
+void ResolverLibrary::note(const QString& text)
 {
-    write(DnsText::reply({reply, running_.type, running_.server, running_.port, roundTripMs, overStream},
-                         options_.verbose));
+    write(text);
+    emit noted(text.trimmed());
+}
+
+void ResolverLibrary::refuseStart(const QString& why)
+{
+    write(why + QStringLiteral("\r\n"));
+    emit notStarted(why);
+}
+
+void ResolverLibrary::onAnswered(const DnsReply& reply, qint64 roundTripUs, bool overStream)
+{
+    write(DnsText::reply(
+        {reply, running_.type, running_.server, running_.port, int(roundTripUs / 1000), overStream},
+        options_.verbose));
+    emit replied(reply, running_, roundTripUs, overStream);
     emit finished(true);
 }
 
 void ResolverLibrary::onFailed(const DnsFailure& failure)
 {
-    write(DnsText::failure(failure, running_));
+    const QString text = DnsText::failure(failure, running_);
+    write(text);
+    emit failedWith(failure, running_, text.trimmed());
     emit finished(false);
 }

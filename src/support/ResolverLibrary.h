@@ -65,11 +65,26 @@ signals:
     // `answered`: a reply came (whatever its code), or the whole zone.
     void finished(bool answered);
 
+    // The events behind the output, each sent after its text has been written.
+    // A reply to the question of `request`.
+    void replied(const DnsReply& reply, const DnsRequest& request, qint64 roundTripUs, bool overStream);
+    // Records of the zone being listed, in the server's order.
+    void zoneListed(const QList<DnsRecord>& records);
+    // The query or listing ended without an answer; `text` is its line as written.
+    void failedWith(const DnsFailure& failure, const DnsRequest& request, const QString& text);
+    // The query or listing could not start; `text` is its line as written.
+    void notStarted(const QString& text);
+    // A datagram that was no reply, or a truncated reply asked again over TCP:
+    // the exchange goes on; `text` is its line as written.
+    void noted(const QString& text);
+
 private:
     bool start(const QString& name, bool transfer);
     void write(const QString& text);
+    void note(const QString& text);
+    void refuseStart(const QString& why);
     DnsRequest request(const QString& name) const;
-    void onAnswered(const DnsReply& reply, int roundTripMs, bool overStream);
+    void onAnswered(const DnsReply& reply, qint64 roundTripUs, bool overStream);
     void onFailed(const DnsFailure& failure);
 
     QString resolvConf_;

@@ -4,6 +4,8 @@
 #include "app/PageView.h"
 #include "app/SheetView.h"
 
+#include <QJsonArray>
+
 namespace {
 // The status line tells the last number of a slice that is a multiple of `step`.
 constexpr int kPortStatusStep = 25;
@@ -74,6 +76,7 @@ void CDatabaseTest::analyze()
     setBusy(true);
     runChoice_ = choice_;
     outputs_[runChoice_] = Output{true, QString()};
+    entriesListed_ = 0;
     if (runChoice_ == Services) {
         output(QString::fromLatin1(Text::kServicesHeader));
         scan_.start(DatabaseScan::Database::Services, kFirstPort, kLastPort);
@@ -119,11 +122,32 @@ void CDatabaseTest::onSlice(const QList<DatabaseScan::Entry>& entries, int slice
         lines += entryLine(entry);
     if (!lines.isEmpty())
         output(lines);
+    for (const DatabaseScan::Entry& entry : entries)
+        reportEntry(entry);
     const bool services = runChoice_ == Services;
     const int step = services ? kPortStatusStep : kProtocolStatusStep;
     const int shown = sliceLast - sliceLast % step;
     if (shown >= sliceFirst)
         setStatusText(QString::fromLatin1(services ? Text::kPortStatus : Text::kProtocolStatus).arg(shown));
+}
+
+void CDatabaseTest::reportEntry(const DatabaseScan::Entry& entry)
+{
+    ++entriesListed_;
+    const bool service = !entry.protocol.isEmpty();
+    QJsonObject fields{{QStringLiteral("name"), entry.name},
+                       {service ? QStringLiteral("port") : QStringLiteral("number"), entry.number},
+                       {QStringLiteral("aliases"), QJsonArray::fromStringList(entry.aliases)}};
+    if (service)
+        fields.insert(QStringLiteral("protocol"), entry.protocol);
+    reportResult(service ? QStringLiteral("service") : QStringLiteral("protocol"), fields);
+}
+
+QJsonObject CDatabaseTest::resultSummary() const
+{
+    return {{QStringLiteral("database"),
+             runChoice_ == Services ? QStringLiteral("services") : QStringLiteral("protocols")},
+            {QStringLiteral("entries"), entriesListed_}};
 }
 
 void CDatabaseTest::finishRun()

@@ -87,6 +87,8 @@ public:
     bool startCommandLine(const QStringList& args, QString* error) override;
 
     DatabaseScan& scan() { return scan_; }
+    // The database of the last run and the entries it has listed.
+    QJsonObject resultSummary() const override;
 
 private:
     struct Output {
@@ -96,6 +98,7 @@ private:
 
     void output(const QString& text);
     void onSlice(const QList<DatabaseScan::Entry>& entries, int sliceFirst, int sliceLast);
+    void reportEntry(const DatabaseScan::Entry& entry);
     void finishRun();
     void setStatusText(const QString& text) { showStatusLine(kStatusId, text); }
 
@@ -103,4 +106,5 @@ private:
     Choice choice_ = Services;
     Choice runChoice_ = Services; // the choice of the run that goes on
     std::array<Output, 2> outputs_;
+    int entriesListed_ = 0; // by the last run
 };

@@ -54,6 +54,7 @@ QString CSocketInfo::versionText(std::uint16_t version)
 
 void CSocketInfo::fill(const SocketsStartupData& data, const QList<SocketTypes::Kind>& kinds)
 {
+    kinds_ = kinds;
     values_[UsingVersion] = versionText(data.version);
     values_[HighestVersion] = versionText(data.highVersion);
     values_[Status] = orNotAvailable(data.systemStatus);
@@ -129,6 +130,34 @@ bool CSocketInfo::startCommandLine(const QStringList& args, QString* error)
             *error = QStringLiteral("usage: lanterna wsinfo");
         return false;
     }
+    reportFields();
     emit commandFinished(true);
     return true;
+}
+
+void CSocketInfo::reportFields() const
+{
+    reportResult(QStringLiteral("startup"),
+                 {{QStringLiteral("version"), values_.value(UsingVersion)},
+                  {QStringLiteral("high_version"), values_.value(HighestVersion)},
+                  {QStringLiteral("system_status"), values_.value(Status)},
+                  {QStringLiteral("description"), values_.value(Description)},
+                  {QStringLiteral("max_sockets"), values_.value(MaxSockets).toLongLong()},
+                  {QStringLiteral("max_udp_datagram"), values_.value(MaxUdpDatagram).toLongLong()},
+                  {QStringLiteral("vendor_info"), values_.value(Vendor)}});
+    for (const SocketTypes::Kind kind : SocketTypes::allKinds()) {
+        const SocketTypes::Parameters socket = SocketTypes::parameters(kind);
+        reportResult(QStringLiteral("socket_type"),
+                     {{QStringLiteral("name"), socketTypeLine(kind).trimmed()},
+                      {QStringLiteral("family"), QLatin1String(socket.familyName)},
+                      {QStringLiteral("socket_type"), QLatin1String(socket.typeName)},
+                      {QStringLiteral("protocol"), socket.protocol},
+                      {QStringLiteral("created"), kinds_.contains(kind)}});
+    }
+}
+
+QJsonObject CSocketInfo::resultSummary() const
+{
+    return {{QStringLiteral("socket_types"), int(SocketTypes::allKinds().size())},
+            {QStringLiteral("created"), int(kinds_.size())}};
 }

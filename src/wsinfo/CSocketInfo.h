@@ -61,8 +61,14 @@ public:
     void onSheetCommand(SheetCommand command) override;
     // No arguments: prints the report.
     bool startCommandLine(const QStringList& args, QString* error) override;
+    // How many kinds of socket were tried and how many could be created.
+    QJsonObject resultSummary() const override;
 
 private:
+    // The start-up data and each kind of socket, as records.
+    void reportFields() const;
+
     std::function<QList<SocketTypes::Kind>()> probe_ = &SocketTypes::available;
     QMap<int, QString> values_;
+    QList<SocketTypes::Kind> kinds_; // those that could be created
 };

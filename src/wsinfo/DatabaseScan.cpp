@@ -93,8 +93,8 @@ QList<DatabaseScan::Entry> DatabaseScan::lookUp(Database database, int sliceFirs
             continue;
         }
         for (const char* protocol : {"tcp", "udp"}) {
-            if (const auto name = NetDatabase::serviceByPort(number, protocol))
-                entries.append({number, *name, QString::fromLatin1(protocol), {}});
+            if (const auto service = NetDatabase::serviceByPort(number, protocol))
+                entries.append({number, service->name, QString::fromLatin1(protocol), service->aliases});
         }
     }
     return entries;

@@ -23,7 +23,7 @@ public:
         int number = 0;
         QString name;
         QString protocol;    // services only
-        QStringList aliases; // protocols only
+        QStringList aliases;
         bool operator==(const Entry&) const = default;
     };
 

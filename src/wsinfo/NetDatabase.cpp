@@ -24,16 +24,19 @@ template <class Lookup> auto withBuffer(Lookup lookup)
 }
 } // namespace
 
-std::optional<QString> NetDatabase::serviceByPort(int port, const char* protocol)
+std::optional<NetDatabase::Service> NetDatabase::serviceByPort(int port, const char* protocol)
 {
-    return withBuffer([&](char* buffer, std::size_t size) -> std::pair<std::optional<QString>, int> {
+    return withBuffer([&](char* buffer, std::size_t size) -> std::pair<std::optional<Service>, int> {
         servent entry{};
         servent* found = nullptr;
         const int error =
             getservbyport_r(htons(static_cast<uint16_t>(port)), protocol, &entry, buffer, size, &found);
         if (error != 0 || !found)
             return {std::nullopt, error};
-        return {QString::fromLocal8Bit(found->s_name), 0};
+        Service service{QString::fromLocal8Bit(found->s_name), {}};
+        for (char** alias = found->s_aliases; alias && *alias; ++alias)
+            service.aliases << QString::fromLocal8Bit(*alias);
+        return {service, 0};
     });
 }
 

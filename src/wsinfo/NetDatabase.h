@@ -13,8 +13,12 @@ public:
         QString name;
         QStringList aliases;
     };
+    struct Service {
+        QString name;
+        QStringList aliases;
+    };
 
-    // The name of the service on `port` for `protocol` ("tcp" or "udp").
-    static std::optional<QString> serviceByPort(int port, const char* protocol);
+    // The service on `port` for `protocol` ("tcp" or "udp").
+    static std::optional<Service> serviceByPort(int port, const char* protocol);
     static std::optional<Protocol> protocolByNumber(int number);
 };

@@ -10,32 +10,29 @@ QList<SocketTypes::Kind> SocketTypes::allKinds()
             Kind::ReliableMessage, Kind::SequencedPacket, Kind::IcmpDatagram};
 }
 
-bool SocketTypes::canCreate(Kind kind)
+SocketTypes::Parameters SocketTypes::parameters(Kind kind)
 {
-    int type = SOCK_STREAM;
-    int protocol = 0;
     switch (kind) {
     case Kind::Stream:
         break;
     case Kind::Datagram:
-        type = SOCK_DGRAM;
-        break;
+        return {AF_INET, SOCK_DGRAM, 0, "AF_INET", "SOCK_DGRAM"};
     case Kind::Raw:
-        type = SOCK_RAW;
-        protocol = IPPROTO_ICMP;
-        break;
+        return {AF_INET, SOCK_RAW, IPPROTO_ICMP, "AF_INET", "SOCK_RAW"};
     case Kind::ReliableMessage:
-        type = SOCK_RDM;
-        break;
+        return {AF_INET, SOCK_RDM, 0, "AF_INET", "SOCK_RDM"};
     case Kind::SequencedPacket:
-        type = SOCK_SEQPACKET;
-        break;
+        return {AF_INET, SOCK_SEQPACKET, 0, "AF_INET", "SOCK_SEQPACKET"};
     case Kind::IcmpDatagram:
-        type = SOCK_DGRAM;
-        protocol = IPPROTO_ICMP;
-        break;
+        return {AF_INET, SOCK_DGRAM, IPPROTO_ICMP, "AF_INET", "SOCK_DGRAM"};
     }
-    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, protocol);
+    return {AF_INET, SOCK_STREAM, 0, "AF_INET", "SOCK_STREAM"};
+}
+
+bool SocketTypes::canCreate(Kind kind)
+{
+    const Parameters socket = parameters(kind);
+    const int fd = ::socket(socket.family, socket.type | SOCK_CLOEXEC, socket.protocol);
     if (fd < 0)
         return false;
     ::close(fd);

@@ -15,6 +15,16 @@ public:
         IcmpDatagram,    // ICMP datagram ("ping") socket: net.ipv4.ping_group_range admits our group
     };
 
+    // The socket() arguments of a kind, with the names of the first two.
+    struct Parameters {
+        int family;
+        int type;
+        int protocol;
+        const char* familyName; // "AF_INET"
+        const char* typeName;   // "SOCK_STREAM"
+    };
+    static Parameters parameters(Kind kind);
+
     // Every kind, in the order they are tried and listed.
     static QList<Kind> allKinds();
     static bool canCreate(Kind kind);

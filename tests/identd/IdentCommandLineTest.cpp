@@ -3,7 +3,9 @@
 #include "identd/IdentTestSupport.h"
 
 #include "fixtures/ChildProcess.h"
+#include "fixtures/JsonLines.h"
 #include "fixtures/ProgramRunner.h"
+#include "support/SocketsError.h"
 
 #include <QProcess>
 #include <csignal>
@@ -116,4 +118,98 @@ TEST(IdentCommandLineTest, RefusesAPortOutOfRangeOrOtherArguments)
         EXPECT_TRUE(run.err.contains("usage: lanterna identd [--port N]")) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
+}
+
+TEST(IdentCommandLineTest, JsonGivesEachLogLineAndStopsWithTheSummaryOfWhatWasServed)
+{
+    QTemporaryDir home;
+    const quint16 port = freePort();
+    QProcess process;
+    endWithThisProgram(process);
+    startLanterna(process, {"identd", "--json", "--port", QString::number(port)}, home.path());
+    ASSERT_EQ(askOnceListening(port, "6191, 23\r\n").reply, "6191, 23 : USERID : UNIX, US-ASCII : user\r\n");
+    ASSERT_EQ(ident_test::exchange(port, {"6191 23\x1b\r\n"}, 0, 5000).reply,
+              "0 , 0 : ERROR : INVALID-PORT\r\n");
+    QByteArray out;
+    ASSERT_TRUE(readOutputUntil(process, out, "INVALID-PORT")) << out.constData();
+    ASSERT_TRUE(readOutputUntil(process, out, "\n", 2000));
+
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    out += process.readAllStandardOutput();
+    EXPECT_EQ(process.exitCode(), 130);
+
+    const std::vector<QJsonObject> objects = parseJsonLines(QString::fromUtf8(out));
+    ASSERT_EQ(objects.size(), 3u) << out.constData();
+    for (const QJsonObject& object : objects) {
+        EXPECT_EQ(object["tool"].toString(), "identd") << out.constData();
+        EXPECT_TRUE(QDateTime::fromString(object["time"].toString(), Qt::ISODateWithMs).isValid());
+    }
+    // Each record's text is a line of the log, in order.
+    const QByteArray log = readAll(home.path() + "/data/Lanterna/identreq.log");
+    EXPECT_EQ(log,
+              (objects[0]["text"].toString() + "\r\n" + objects[1]["text"].toString() + "\r\n").toLatin1());
+
+    struct Expected {
+        bool wellFormed;
+        const char* request;
+        const char* reply;
+    };
+    const Expected requests[] = {{true, "6191, 23", "6191, 23 : USERID : UNIX, US-ASCII : user"},
+                                 {false, "6191 23\\x1b\\x0d\\x0a", "0 , 0 : ERROR : INVALID-PORT"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject& record = objects[size_t(i)];
+        EXPECT_EQ(record["type"].toString(), "log");
+        EXPECT_EQ(record["event"].toString(), "request");
+        EXPECT_EQ(record["peer_address"].toString(), "127.0.0.1");
+        EXPECT_EQ(record["well_formed"].toBool(), requests[i].wellFormed);
+        EXPECT_EQ(record["request"].toString(), requests[i].request);
+        EXPECT_EQ(record["reply"].toString(), requests[i].reply);
+        EXPECT_TRUE(record["text"].toString().contains(" IP: 127.0.0.1 - " + QString(requests[i].reply)));
+    }
+    EXPECT_EQ(objects[0]["server_port"].toInt(), 6191);
+    EXPECT_EQ(objects[0]["client_port"].toInt(), 23);
+    EXPECT_FALSE(objects[1].contains("server_port"));
+
+    const QJsonObject& summary = objects[2];
+    EXPECT_EQ(summary["type"].toString(), "summary");
+    EXPECT_EQ(summary["exit"].toString(), "stopped");
+    EXPECT_EQ(summary["exit_status"].toInt(), 130);
+    EXPECT_EQ(summary["exit_text"].toString(), "stopped by SIGINT");
+    EXPECT_EQ(summary["results"].toInt(), 2);
+    EXPECT_EQ(summary["port"].toInt(), port);
+    EXPECT_EQ(summary["answered"].toInt(), 1);
+    EXPECT_EQ(summary["refused"].toInt(), 1);
+    EXPECT_EQ(summary["errors"].toInt(), 0);
+}
+
+TEST(IdentCommandLineTest, JsonGivesAStartFailureAsAnErrorEvent)
+{
+    const int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = ident_test::loopback(0);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::listen(holder, 1);
+    ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+
+    QTemporaryDir home;
+    const ProgramRun run =
+        runLanterna({"identd", "--json", "--port", QString::number(ntohs(address.sin_port))}, home.path());
+    ::close(holder);
+    EXPECT_EQ(run.status, 1);
+    const std::vector<QJsonObject> objects = parseJsonLines(run.out);
+    ASSERT_EQ(objects.size(), 2u) << run.out.toStdString();
+    const QJsonObject& failure = objects[0];
+    EXPECT_EQ(failure["event"].toString(), "error");
+    EXPECT_EQ(failure["error_code"].toInt(), WSAEADDRINUSE);
+    EXPECT_EQ(failure["error_text"].toString(), socketsErrorText(WSAEADDRINUSE));
+    EXPECT_EQ(failure["text"].toString(),
+              "Error binding to ident daemon port. Another ident daemon may be using "
+              "the port:\r\n" +
+                  socketsErrorText(WSAEADDRINUSE));
+    EXPECT_EQ(objects[1]["exit"].toString(), "error");
+    EXPECT_EQ(objects[1]["errors"].toInt(), 1);
+    EXPECT_EQ(objects[1]["answered"].toInt(), 0);
 }

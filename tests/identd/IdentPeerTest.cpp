@@ -4,8 +4,11 @@
 #include "identd/IdentTestSupport.h"
 
 #include "fixtures/ChildProcess.h"
+#include "fixtures/JsonLines.h"
 #include "fixtures/NetnsLab.h"
 #include "fixtures/ProgramRunner.h"
+#include "fixtures/RecordingResultsPaneView.h"
+#include "identd/CServers.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -115,4 +118,45 @@ TEST_F(IdentPeerTest, IrcServerNamesTheClientByTheConfiguredUser)
     server.stop();
     const QByteArray unanswered = welcome("other");
     EXPECT_TRUE(unanswered.contains("other!~x@")) << unanswered.constData();
+}
+
+TEST_F(IdentPeerTest, CommandLinePageGivesEachLogLineAsARecordOfTheRequest)
+{
+    set("IDENTUserName", QStringLiteral("labuser"));
+    CServers page(app);
+    RecordingResultsPaneView pane;
+    RecordingResultSink sink;
+    page.attachResultsView(&pane);
+    page.attachResultSink(&sink);
+    {
+        const auto inside = lab.enter("irc");
+        ASSERT_TRUE(inside->ok());
+        QString error;
+        ASSERT_TRUE(page.startCommandLine({"--port", "113"}, &error)) << error.toStdString();
+    }
+    ASSERT_TRUE(page.isBusy());
+    const QByteArray answered = welcome("tester");
+    ASSERT_TRUE(answered.contains("tester!labuser@")) << answered.constData();
+    page.onReset();
+
+    ASSERT_EQ(sink.results.size(), 1u) << log().constData();
+    const QJsonObject& record = sink.results.front();
+    // The text of the run: the pane's line and the log file.
+    EXPECT_EQ(pane.paneText, QString::fromLatin1(log()).replace("\r\n", "\n"));
+    EXPECT_EQ(record["text"].toString() + "\r\n", QString::fromLatin1(log()));
+    static const QRegularExpression line(R"( IP: (\S+) - ((\d+) , (\d+)) : (.*)$)");
+    const QRegularExpressionMatch shown = line.match(record["text"].toString());
+    ASSERT_TRUE(shown.hasMatch()) << record["text"].toString().toStdString();
+    EXPECT_EQ(record["type"].toString(), "log");
+    EXPECT_EQ(record["event"].toString(), "request");
+    EXPECT_EQ(record["peer_address"].toString(), shown.captured(1));
+    EXPECT_GT(record["peer_port"].toInt(), 0);
+    EXPECT_EQ(record["request"].toString(), shown.captured(2));
+    EXPECT_EQ(record["server_port"].toInt(), shown.captured(3).toInt());
+    EXPECT_EQ(record["client_port"].toInt(), kIrcPort);
+    EXPECT_EQ(shown.captured(4).toInt(), kIrcPort);
+    EXPECT_TRUE(record["well_formed"].toBool());
+    EXPECT_EQ(record["reply"].toString(), shown.captured(2) + " : " + shown.captured(5));
+    EXPECT_EQ(page.resultSummary(),
+              QJsonObject({{"port", 113}, {"answered", 1}, {"refused", 0}, {"errors", 0}}));
 }

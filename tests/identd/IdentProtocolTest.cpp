@@ -18,14 +18,16 @@ TEST(IdentProtocolTest, ParsesAPortPairEndedByALineEnd)
         bool peerClosed;
         State state;
         QByteArray portPair;
+        quint16 serverPort = 0;
+        quint16 clientPort = 0;
     };
     const Case cases[] = {
-        {"6191, 23\r\n", false, State::WellFormed, "6191, 23"},
-        {"6191,23\n", false, State::WellFormed, "6191,23"},
-        {"  6191 \t,  23  \r\n", false, State::WellFormed, "6191 \t,  23"},
-        {"1,65535\r\n", false, State::WellFormed, "1,65535"},
-        {"00080,00023\r\n", false, State::WellFormed, "00080,00023"},
-        {"6191, 23\r\nmore lines\r\n", false, State::WellFormed, "6191, 23"},
+        {"6191, 23\r\n", false, State::WellFormed, "6191, 23", 6191, 23},
+        {"6191,23\n", false, State::WellFormed, "6191,23", 6191, 23},
+        {"  6191 \t,  23  \r\n", false, State::WellFormed, "6191 \t,  23", 6191, 23},
+        {"1,65535\r\n", false, State::WellFormed, "1,65535", 1, 65535},
+        {"00080,00023\r\n", false, State::WellFormed, "00080,00023", 80, 23},
+        {"6191, 23\r\nmore lines\r\n", false, State::WellFormed, "6191, 23", 6191, 23},
         // Not there yet: a piece without its line end waits for more.
         {"", false, State::Incomplete, ""},
         {"6191, 2", false, State::Incomplete, ""},
@@ -48,13 +50,15 @@ TEST(IdentProtocolTest, ParsesAPortPairEndedByALineEnd)
         {QByteArray("6191,\0 23\r\n", 11), false, State::Malformed, ""},
         {QByteArray(1001, ' '), false, State::Malformed, ""},
         {QByteArray(996, ' ') + "1, 23\r\n", false, State::Malformed, ""},
-        {QByteArray(995, ' ') + "1, 23\r\n", false, State::WellFormed, "1, 23"},
+        {QByteArray(995, ' ') + "1, 23\r\n", false, State::WellFormed, "1, 23", 1, 23},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.received.left(40).toStdString());
         const IdentProtocol::Request request = parse(c.received, c.peerClosed);
         EXPECT_EQ(request.state, c.state);
         EXPECT_EQ(request.portPair, c.portPair);
+        EXPECT_EQ(request.serverPort, c.serverPort);
+        EXPECT_EQ(request.clientPort, c.clientPort);
     }
 }
 

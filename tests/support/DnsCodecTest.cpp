@@ -53,8 +53,9 @@ TEST(DnsCodecTest, ReplyGivesHeaderQuestionAndRecordsInPresentation)
     EXPECT_TRUE(reply.qr && reply.aa && reply.rd && reply.ra);
     EXPECT_FALSE(reply.tc || reply.ad || reply.cd);
     EXPECT_EQ(reply.questions, QList<QString>({"a.b. IN A"}));
-    EXPECT_EQ(reply.answer, QList<DnsRecord>({{1, "a.b.\t60\tIN\tA\t10.9.8.7"}}));
-    EXPECT_EQ(reply.authority, QList<DnsRecord>({{2, "b.\t300\tIN\tNS\tns.b."}}));
+    EXPECT_EQ(reply.answer,
+              QList<DnsRecord>({{1, "a.b.\t60\tIN\tA\t10.9.8.7", "a.b.", "IN", 60, {"10.9.8.7"}}}));
+    EXPECT_EQ(reply.authority, QList<DnsRecord>({{2, "b.\t300\tIN\tNS\tns.b.", "b.", "IN", 300, {"ns.b."}}}));
     EXPECT_TRUE(reply.additional.isEmpty());
     EXPECT_EQ(reply.answerCount, 1);
     EXPECT_EQ(reply.authorityCount, 1);

@@ -4,6 +4,7 @@
 
 #include "fixtures/EventLoopWait.h"
 #include "fixtures/ScriptedDnsServer.h"
+#include "support/SocketsError.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -139,8 +140,21 @@ TEST_F(ResolverLibraryTest, TruncatedReplyIsAskedAgainOverTcp)
         [](const QByteArray& query) { return std::vector<Reply>{{ScriptedDnsServer::addressReply(query)}}; });
     options.verbose = true;
     resolver.setQueryOptions(options);
+    QStringList notes;
+    QObject::connect(&resolver, &ResolverLibrary::noted, [&](const QString& text) { notes << text; });
+    std::optional<bool> repliedOverStream;
+    qint64 roundTripUs = -1;
+    QObject::connect(&resolver, &ResolverLibrary::replied,
+                     [&](const DnsReply&, const DnsRequest&, qint64 us, bool overStream) {
+                         repliedOverStream = overStream;
+                         roundTripUs = us;
+                     });
     ASSERT_TRUE(ask());
     EXPECT_TRUE(lastAnswered);
+    EXPECT_EQ(notes, QStringList{"The reply was truncated; asking again over TCP."});
+    EXPECT_EQ(repliedOverStream, true);
+    EXPECT_TRUE(output.contains(QString(" over TCP, %1 ms\r\n").arg(roundTripUs / 1000)))
+        << output.toStdString();
     EXPECT_EQ(server.udpQueries(), 1);
     EXPECT_EQ(server.tcpQueries(), 1);
     EXPECT_TRUE(output.startsWith("The reply was truncated; asking again over TCP.\r\n"
@@ -168,19 +182,27 @@ TEST_F(ResolverLibraryTest, StreamFailuresSayWhatHappened)
         const char* what;
         ScriptedDnsServer::Script tcp;
         QString start;
+        DnsFailure::Kind kind;
+        int socketsError;
     };
     const Case cases[] = {
         {"closed without a reply", [](const QByteArray&) { return std::vector<Reply>{}; },
-         "127.0.0.1 closed the connection before its reply was complete."},
-        {"no listener", nullptr, "Cannot talk to 127.0.0.1: "},
+         "127.0.0.1 closed the connection before its reply was complete.", DnsFailure::Kind::ConnectionClosed,
+         0},
+        {"no listener", nullptr, "Cannot talk to 127.0.0.1: ", DnsFailure::Kind::Network, WSAECONNREFUSED},
         {"wrong id",
          [](const QByteArray& query) {
              QByteArray reply = ScriptedDnsServer::addressReply(query);
              reply[0] = char(reply[0] ^ 1);
              return std::vector<Reply>{{reply}};
          },
-         "Bad reply from 127.0.0.1: reply id "},
+         "Bad reply from 127.0.0.1: reply id ", DnsFailure::Kind::Malformed, 0},
     };
+    std::vector<std::pair<DnsFailure, QString>> failures;
+    QObject::connect(&resolver, &ResolverLibrary::failedWith,
+                     [&](const DnsFailure& failure, const DnsRequest&, const QString& text) {
+                         failures.push_back({failure, text});
+                     });
     options.virtualCircuit = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,6 +217,12 @@ TEST_F(ResolverLibraryTest, StreamFailuresSayWhatHappened)
         EXPECT_FALSE(lastAnswered);
         EXPECT_TRUE(output.startsWith(c.start)) << output.toStdString();
         EXPECT_EQ(output.count("\r\n"), 1) << output.toStdString();
+        // The failure behind the line comes with it.
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures.front().first.kind, c.kind);
+        EXPECT_EQ(failures.front().first.socketsError, c.socketsError);
+        EXPECT_EQ(failures.front().second + "\r\n", output);
+        failures.clear();
     }
 }
 

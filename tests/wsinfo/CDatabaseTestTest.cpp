@@ -7,6 +7,7 @@
 #include "app/SettingsStore.h"
 #include "fixtures/DatabaseLab.h"
 #include "fixtures/EventLoopWait.h"
+#include "fixtures/JsonLines.h"
 #include "fixtures/RecordingResultsPaneView.h"
 #include "fixtures/RecordingView.h"
 #include "fixtures/TestFiles.h"
@@ -212,6 +213,51 @@ TEST_F(DatabaseLabPage, DISABLED_ResultsCommandsWaitForTheRun)
     EXPECT_EQ(view.saveCaptions, QStringList{Text::kSaveCaption});
     EXPECT_EQ(readAll(view.saveFileName),
               QString(kServicesHeader + LabDatabases::serviceLines()).replace("\r\n", "\n").toUtf8());
+}
+
+TEST_F(DatabaseLabPage, DISABLED_EachEntryIsARecordOfWhatItsLineShows)
+{
+    struct Case {
+        CDatabaseTest::Choice choice;
+        const char* type;
+        const char* numberKey;
+        const char* database;
+    };
+    for (const Case& c : {Case{CDatabaseTest::Services, "service", "port", "services"},
+                          Case{CDatabaseTest::Protocols, "protocol", "number", "protocols"}}) {
+        SCOPED_TRACE(c.type);
+        RecordingResultSink sink;
+        page.attachResultSink(&sink);
+        page.setChoice(c.choice);
+        ASSERT_TRUE(analyze());
+        // The lines after the header, each split into its columns.
+        const QStringList lines = page.results().text().split("\r\n", Qt::SkipEmptyParts).mid(2);
+        ASSERT_EQ(sink.results.size(), size_t(lines.size()));
+        for (size_t i = 0; i < sink.results.size(); ++i) {
+            const QJsonObject& record = sink.results[i];
+            const QStringList columns = lines[qsizetype(i)].split('\t');
+            SCOPED_TRACE(lines[qsizetype(i)].toStdString());
+            EXPECT_EQ(record["type"].toString(), c.type);
+            EXPECT_EQ(QString::number(record[c.numberKey].toInt()), columns[0]);
+            const QString name = record["name"].toString();
+            EXPECT_EQ(name.size() > CDatabaseTest::kMaxServiceName ? Text::kLongName : name, columns[1]);
+            QStringList aliases;
+            for (const QJsonValue& alias : record["aliases"].toArray())
+                aliases << alias.toString();
+            if (c.choice == CDatabaseTest::Services)
+                EXPECT_EQ(record["protocol"].toString(), columns[2]);
+            else
+                EXPECT_EQ(aliases, columns[2].split(' ', Qt::SkipEmptyParts));
+        }
+        EXPECT_EQ(page.resultSummary(),
+                  QJsonObject({{"database", c.database}, {"entries", int(sink.results.size())}}));
+        if (c.choice == CDatabaseTest::Services) {
+            // The text shows no aliases of a service; the record has them.
+            EXPECT_EQ(sink.results[4]["name"].toString(), "smtp");
+            EXPECT_EQ(sink.results[4]["aliases"].toArray(), QJsonArray({"mail"}));
+            EXPECT_EQ(sink.results[2]["name"].toString(), LabDatabases::kLongName);
+        }
+    }
 }
 
 TEST(DatabaseLabScan, DISABLED_StoppedScanReportsNothingOnceAnotherStarts)

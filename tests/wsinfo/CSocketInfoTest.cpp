@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"
+#include "fixtures/JsonLines.h"
 #include "fixtures/ProgramRunner.h"
 #include "fixtures/RecordingResultsPaneView.h"
 #include "fixtures/RecordingSheet.h"
@@ -122,6 +123,58 @@ TEST_F(SocketInfoPage, EverySocketKindHasItsLine)
                                            page.fieldText(CSocketInfo::SocketTypesField)));
 }
 
+TEST_F(SocketInfoPage, CommandGivesTheFieldsAndEachSocketKindAsRecords)
+{
+    RecordingResultSink sink;
+    page.attachResultSink(&sink);
+    kinds = {Kind::Stream, Kind::Raw};
+    page.onCreate();
+    QString error;
+    ASSERT_TRUE(page.startCommandLine({}, &error));
+    ASSERT_EQ(sink.results.size(), size_t(1 + SocketTypes::allKinds().size()));
+    const QJsonObject& startup = sink.results.front();
+    EXPECT_EQ(startup["type"].toString(), "startup");
+    const std::pair<const char*, CSocketInfo::Field> texts[] = {{"version", CSocketInfo::UsingVersion},
+                                                                {"high_version", CSocketInfo::HighestVersion},
+                                                                {"system_status", CSocketInfo::Status},
+                                                                {"description", CSocketInfo::Description},
+                                                                {"vendor_info", CSocketInfo::Vendor}};
+    for (const auto& [key, field] : texts)
+        EXPECT_EQ(startup[key].toString(), page.fieldText(field)) << key;
+    EXPECT_EQ(QString::number(startup["max_sockets"].toInt()), page.fieldText(CSocketInfo::MaxSockets));
+    EXPECT_EQ(QString::number(startup["max_udp_datagram"].toInt()),
+              page.fieldText(CSocketInfo::MaxUdpDatagram));
+
+    struct Expected {
+        const char* name;
+        const char* socketType;
+        int protocol;
+        bool created;
+    };
+    const Expected expected[] = {
+        {"Stream Sockets", "SOCK_STREAM", 0, true},
+        {"UDP Datagram Sockets", "SOCK_DGRAM", 0, false},
+        {"Raw Sockets", "SOCK_RAW", 1, true},
+        {"Reliably Delivered Message Socket", "SOCK_RDM", 0, false},
+        {"Sequenced Packet Stream Socket", "SOCK_SEQPACKET", 0, false},
+        {"ICMP Datagram Sockets", "SOCK_DGRAM", 1, false},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const QJsonObject& record = sink.results[i + 1];
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(record["type"].toString(), "socket_type");
+        EXPECT_EQ(record["name"].toString(), expected[i].name);
+        EXPECT_EQ(record["family"].toString(), "AF_INET");
+        EXPECT_EQ(record["socket_type"].toString(), expected[i].socketType);
+        EXPECT_EQ(record["protocol"].toInt(), expected[i].protocol);
+        EXPECT_EQ(record["created"].toBool(), expected[i].created);
+        // Created exactly when the report lists it.
+        EXPECT_EQ(page.fieldText(CSocketInfo::SocketTypesField).contains(QString(expected[i].name) + "\r\n"),
+                  expected[i].created);
+    }
+    EXPECT_EQ(page.resultSummary(), QJsonObject({{"socket_types", 6}, {"created", 2}}));
+}
+
 TEST_F(SocketInfoPage, SaveAndCopyTakeTheReportAndTheTabOffersOnlyThem)
 {
     page.onCreate();
@@ -222,6 +275,35 @@ TEST_F(SocketInfoCommandLine, SocketKindsDependOnUserAndPingGroups)
             << result.out.toStdString();
         EXPECT_TRUE(result.out.contains("\nVendor Information: Not Available\n\n"));
         EXPECT_TRUE(result.out.endsWith("Socket Types Supported:\n" + c.lines)) << result.out.toStdString();
+    }
+}
+
+TEST_F(SocketInfoCommandLine, JsonMarksTheKindsTheReportListsAsCreated)
+{
+    for (const bool asNobody : {false, true}) {
+        SCOPED_TRACE(asNobody ? "as nobody" : "as root");
+        const ProgramRun text = run("1 0", asNobody);
+        const ProgramRun json = run("1 0", asNobody, {"wsinfo", "--json"});
+        ASSERT_EQ(json.status, 0) << json.err.toStdString();
+        const std::vector<QJsonObject> objects = parseJsonLines(json.out);
+        ASSERT_EQ(objects.size(), size_t(2 + SocketTypes::allKinds().size())) << json.out.toStdString();
+        int created = 0;
+        for (const QJsonObject& record : ofType(objects, "socket_type")) {
+            const QString line = "\n" + record["name"].toString() + "\n";
+            EXPECT_EQ(text.out.section("Socket Types Supported:", 1).contains(line),
+                      record["created"].toBool())
+                << line.toStdString();
+            created += record["created"].toBool();
+        }
+        EXPECT_EQ(ofType(objects, "startup").size(), 1u);
+        EXPECT_TRUE(
+            text.out.contains("Max UDP Datagram: " +
+                              QString::number(ofType(objects, "startup")[0]["max_udp_datagram"].toInt())));
+        const QJsonObject& summary = objects.back();
+        EXPECT_EQ(summary["type"].toString(), "summary");
+        EXPECT_EQ(summary["created"].toInt(), created);
+        EXPECT_EQ(summary["exit"].toString(), "completed");
+        EXPECT_EQ(summary["tool"].toString(), "wsinfo");
     }
 }
 

@@ -1,6 +1,7 @@
 // The Database Tests tab over databases of the test's own: `lanterna dbtest`
 // and the page tests of CDatabaseTestTest, each run in a database lab.
 #include "fixtures/DatabaseLab.h"
+#include "fixtures/JsonLines.h"
 #include "fixtures/ProgramRunner.h"
 #include "wsinfo/CDatabaseTest.h"
 #include "wsinfo/LabDatabases.h"
@@ -42,7 +43,7 @@ TEST_F(DatabaseLabTest, PagePassesItsTestsInsideTheLab)
         run(QCoreApplication::applicationFilePath(),
             {"--gtest_also_run_disabled_tests", "--gtest_filter=DatabaseLabPage.*:DatabaseLabScan.*"});
     EXPECT_EQ(result.exitCode, 0) << result.out.toStdString() << result.err.toStdString();
-    EXPECT_TRUE(result.out.contains("[  PASSED  ] 7 tests.")) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("[  PASSED  ] 8 tests.")) << result.out.toStdString();
     EXPECT_FALSE(result.out.contains("SKIPPED")) << result.out.toStdString();
 }
 
@@ -67,6 +68,32 @@ TEST_F(DatabaseLabTest, CommandLinePrintsEitherDatabase)
         EXPECT_EQ(result.out, withLineFeeds(c.out));
         EXPECT_TRUE(result.err.endsWith(c.lastStatus + "\nReady.\n")) << result.err.toStdString();
     }
+}
+
+TEST_F(DatabaseLabTest, JsonGivesOneRecordAnEntryThenTheSummary)
+{
+    const DatabaseLab::Run result = run(lanternaProgram(), {"dbtest", "--json", "--protocols"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const std::vector<QJsonObject> objects = parseJsonLines(result.out);
+    ASSERT_EQ(objects.size(), 5u) << result.out.toStdString();
+    for (const QJsonObject& object : objects) {
+        EXPECT_EQ(object["tool"].toString(), "dbtest");
+        EXPECT_TRUE(QDateTime::fromString(object["time"].toString(), Qt::ISODateWithMs).isValid());
+    }
+    EXPECT_EQ(objects[1], QJsonObject({{"tool", "dbtest"},
+                                       {"type", "protocol"},
+                                       {"time", objects[1]["time"]},
+                                       {"number", 17},
+                                       {"name", "udp"},
+                                       {"aliases", QJsonArray({"UDP", "DGRAM"})}}));
+    EXPECT_EQ(objects[2]["aliases"].toArray(), QJsonArray());
+    const QJsonObject& summary = objects.back();
+    EXPECT_EQ(summary["type"].toString(), "summary");
+    EXPECT_EQ(summary["database"].toString(), "protocols");
+    EXPECT_EQ(summary["entries"].toInt(), 4);
+    EXPECT_EQ(summary["results"].toInt(), 4);
+    EXPECT_EQ(summary["exit"].toString(), "completed");
+    EXPECT_EQ(summary["exit_status"].toInt(), 0);
 }
 
 TEST_F(DatabaseLabTest, CommandLineRefusesOtherArguments)
