@@ -5,6 +5,7 @@
 #include "app/FontDescription.h"
 #include "app/HelpSite.h"
 #include "app/PageView.h"
+#include "app/ResultFields.h"
 #include "app/ResultsPaneView.h"
 #include "app/SheetView.h"
 
@@ -91,6 +92,9 @@ bool ToolPage::refuseHostEntry(const QString& text)
     const QString refusal = EntryCheck::refusal(text, kMaxHostLength);
     if (refusal.isEmpty() || !view())
         return false;
+    QJsonObject record = ResultFields::error(0, refusal);
+    record.insert(QStringLiteral("host"), text);
+    reportResult(QStringLiteral("error"), record);
     view()->messageBox(refusal, caption(), PageView::Icon::Exclamation);
     view()->setFocus(hostControlId_);
     return true;

@@ -87,7 +87,7 @@ TEST(CommandLine, SetOverridesHoldFromStartUp)
 }
 
 // --json takes standard output whole: a usage error prints nothing there, and
-// a run that ends quietly still ends with its summary, saying why.
+// a run that ends quietly or is refused still ends with its summary.
 TEST(CommandLine, JsonOutputIsObjectsOnlyAndEndsWithTheSummary)
 {
     QTemporaryDir home;
@@ -104,4 +104,12 @@ TEST(CommandLine, JsonOutputIsObjectsOnlyAndEndsWithTheSummary)
     EXPECT_EQ(objects[0].value("exit"), "error");
     EXPECT_EQ(objects[0].value("exit_status"), 1);
     EXPECT_EQ(objects[0].value("exit_text"), "the host's address is 0.0.0.0, so there is nothing to reach");
+
+    // An entry refused before anything is sent is an error record too.
+    const ProgramRun refused = runLanterna({"daytime", "--json", "a\x01b"}, home.path());
+    EXPECT_EQ(refused.status, 1);
+    const std::vector<QJsonObject> errors = ofType(parseJsonLines(refused.out), "error");
+    ASSERT_EQ(errors.size(), 1u) << refused.out.toStdString();
+    EXPECT_EQ(errors[0].value("host"), "a\x01b");
+    EXPECT_EQ(errors[0].value("error_text"), "Please enter no control characters or line breaks.");
 }
