@@ -230,7 +230,7 @@ TEST(CPingTest, ViewButtonsAndAutoPingSetTheSharedButtons)
 {
     PingPageHarness tab;
     tab.create();
-    EXPECT_EQ(tab.pingView.listShown, true);
+    EXPECT_EQ(tab.pingView.view, CPing::ViewType::List);
     EXPECT_TRUE(tab.pingView.checked[CPing::kListViewId]);
     EXPECT_TRUE(tab.pingView.checked[CPing::kResolveId]);
 
@@ -245,13 +245,16 @@ TEST(CPingTest, ViewButtonsAndAutoPingSetTheSharedButtons)
         {CPing::ViewType::Classic, false, true, true},
         {CPing::ViewType::Classic, true, false, false},
         {CPing::ViewType::List, true, false, false},
+        {CPing::ViewType::Graph, false, false, true},
+        {CPing::ViewType::Graph, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.view) * 10 + c.autoPing);
         tab.page->onViewType(c.view);
         tab.page->onAutoPingToggled(c.autoPing);
         tab.page->onActivate();
-        EXPECT_EQ(tab.pingView.listShown, c.view == CPing::ViewType::List);
+        EXPECT_EQ(tab.pingView.view, c.view);
+        EXPECT_EQ(tab.pingView.checked[CPing::kGraphViewId], c.view == CPing::ViewType::Graph);
         EXPECT_EQ(tab.settings.readInt("PingSetup", "ViewType", -1), int(c.view));
         EXPECT_EQ(tab.sheet.enabled[SheetView::Find], c.findAndCopy);
         EXPECT_EQ(tab.sheet.enabled[SheetView::Copy], c.findAndCopy);
