@@ -4,6 +4,8 @@
 #include "PingPageHarness.h"
 #include "WithoutRawSockets.h"
 #include "fixtures/NetnsLab.h"
+#include "fixtures/TestFiles.h"
+#include "icmp/PingSetCsv.h"
 #include "icmp/MillisecondClock.h"
 #include "icmp/RawEchoSocket.h"
 #include "support/SocketsError.h"
@@ -287,12 +289,37 @@ TEST(CPingTest, SetupDialogWritesItsValuesOnOkOnly)
     PingSetup changed;
     changed.frequency = 77;
     changed.autoPingLogAllData = true;
+    changed.autoPingNotify = false;
     tab.page->onSetup();
     tab.pingView.answerDialog(changed);
     EXPECT_EQ(tab.page->setup(), changed);
     EXPECT_EQ(tab.settings.readInt("PingSetup", "Frequency", -1), 77);
     EXPECT_EQ(tab.settings.readInt("PingSetup", "AutoPingLogAllData", -1), 1);
     EXPECT_EQ(tab.settings.readInt("PingSetup", "DontFragmentPackets", -1), 0);
+    EXPECT_EQ(tab.settings.readInt("PingSetup", "AutoPingNotify", -1), 0);
+}
+
+TEST(CPingTest, TheGraphStartsWithTodaysSetsFromTheCsvLog)
+{
+    PingPageHarness tab;
+    const QDateTime noon(QDate(2023, 3, 5), QTime(12, 0));
+    tab.now = [noon] { return noon; };
+    QByteArray csv = PingSetCsv::header();
+    for (const QTime time : {QTime(23, 59, 30), QTime(0, 0, 0), QTime(9, 30, 0)}) {
+        PingSetResult set;
+        set.time = QDateTime(time.hour() == 23 ? noon.date().addDays(-1) : noon.date(), time);
+        set.host = "gateway";
+        set.sent = 5;
+        set.received = 5;
+        set.roundTrips = PingSetResult::RoundTrips{1, 2, 3};
+        csv += PingSetCsv::row(set);
+    }
+    ASSERT_TRUE(writeAll(tab.app.dataFilePath("autoping.csv"), csv));
+    tab.create();
+    const std::vector<PingGraphModel::Bar> bars = tab.page->graph().bars();
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].time, QDateTime(noon.date(), QTime(0, 0)));
+    EXPECT_EQ(bars[1].time, QDateTime(noon.date(), QTime(9, 30)));
 }
 
 TEST(CPingTest, ColumnWidthsAreKeptWhenTheWindowCloses)

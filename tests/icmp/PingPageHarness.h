@@ -67,6 +67,8 @@ struct PingPageHarness {
     {
         app.ttlOption = ttlOption;
         page = std::make_unique<CPing>(app);
+        if (now)
+            page->setLogTime(now);
         page->attachView(&view);
         page->attachResultsView(&pane);
         page->attachPingView(&pingView);
@@ -95,6 +97,8 @@ struct PingPageHarness {
     RecordingPingView pingView;
     RecordingSheet sheet;
     RecordingNotifier notifier;
+    // The tab's local time from its creation on, when set.
+    std::function<QDateTime()> now;
     std::unique_ptr<CPing> page;
     QList<bool> finished;
 };
