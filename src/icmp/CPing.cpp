@@ -36,8 +36,7 @@ CPing::CPing(AppContext& app, MillisecondClock& clock, QObject* parent)
       identifierLease_(EchoIdentifierPool::lease(EchoIdentifierPool::of(app))),
       echoIdentifier_(identifierLease_.value()), table_(pingColumns()),
       autoPingLog_(app.dataFilePath(QString::fromLatin1(AutoPingLog::kFileName))),
-      csvLog_(app.dataFilePath(QString::fromLatin1(AutoPingCsvLog::kFileName))), raw_(clock),
-      service_(clock)
+      csvLog_(app.dataFilePath(QString::fromLatin1(AutoPingCsvLog::kFileName))), raw_(clock), service_(clock)
 {
     SettingsStore& settings = app.settings();
     setup_ = PingSetup::read(settings);
@@ -326,7 +325,8 @@ void CPing::finish()
     setSummaryText(summaryText() + text(PingTexts::kSummaryStatisticsFor).arg(hostText()));
     const QString lossLine = statistics_.lossLine();
     appendToBoth(lossLine);
-    if (!lossLine.isEmpty() && autoPing_ && autoPingLog_.checkLoss(statistics_, setup_.autoPingPercentThreshold))
+    if (!lossLine.isEmpty() && autoPing_ &&
+        autoPingLog_.checkLoss(statistics_, setup_.autoPingPercentThreshold))
         raiseAlarm();
     appendToBoth(statistics_.roundTripLine());
     if (setup_.autoPingLogAllData && autoPing_)
@@ -347,13 +347,11 @@ void CPing::raiseAlarm()
     }
     if (!setup_.autoPingNotify || !app().notifier)
         return;
-    const QString message =
-        statistics_.received == 0
-            ? text(PingTexts::kNoAnswerAlarm).arg(hostText())
-            : text(PingTexts::kLossAlarm)
-                  .arg(hostText())
-                  .arg(statistics_.lossPercent())
-                  .arg(setup_.autoPingPercentThreshold);
+    const QString message = statistics_.received == 0 ? text(PingTexts::kNoAnswerAlarm).arg(hostText())
+                                                      : text(PingTexts::kLossAlarm)
+                                                            .arg(hostText())
+                                                            .arg(statistics_.lossPercent())
+                                                            .arg(setup_.autoPingPercentThreshold);
     app().notifier->notify(text(PingTexts::kAlarmTitle), message);
 }
 

@@ -4,7 +4,8 @@
 
 namespace {
 constexpr int kColumns = 9;
-constexpr const char* kHeader = "time,host,address,sent,received,loss_percent,rtt_min_ms,rtt_avg_ms,rtt_max_ms";
+constexpr const char* kHeader =
+    "time,host,address,sent,received,loss_percent,rtt_min_ms,rtt_avg_ms,rtt_max_ms";
 
 QByteArray isoTime(const QDateTime& time)
 {
@@ -61,8 +62,8 @@ QByteArray PingSetCsv::row(const PingSetResult& set)
                              QByteArray::number(set.received),
                              QByteArray::number(set.lossPercent)};
     const std::optional<PingSetResult::RoundTrips>& trips = set.roundTrips;
-    for (const std::uint32_t ms : {trips ? trips->minimum : 0, trips ? trips->average : 0,
-                                   trips ? trips->maximum : 0})
+    for (const std::uint32_t ms :
+         {trips ? trips->minimum : 0, trips ? trips->average : 0, trips ? trips->maximum : 0})
         fields << (trips ? QByteArray::number(ms) : QByteArray());
     return fields.join(',') + "\r\n";
 }

@@ -2,8 +2,8 @@
 
 #include "icmp/PingStatistics.h"
 
-PingSetResult PingSetResult::of(const PingStatistics& statistics, const QString& host,
-                                std::uint32_t address, const QDateTime& time)
+PingSetResult PingSetResult::of(const PingStatistics& statistics, const QString& host, std::uint32_t address,
+                                const QDateTime& time)
 {
     PingSetResult set;
     set.time = time;
@@ -13,7 +13,7 @@ PingSetResult PingSetResult::of(const PingStatistics& statistics, const QString&
     set.received = statistics.received;
     set.lossPercent = statistics.received == 0 ? 100 : statistics.lossPercent();
     if (statistics.received != 0 && statistics.timed != 0)
-        set.roundTrips = RoundTrips{statistics.minimum, statistics.total / statistics.received,
-                                    statistics.maximum};
+        set.roundTrips =
+            RoundTrips{statistics.minimum, statistics.total / statistics.received, statistics.maximum};
     return set;
 }

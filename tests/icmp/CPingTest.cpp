@@ -5,8 +5,8 @@
 #include "WithoutRawSockets.h"
 #include "fixtures/NetnsLab.h"
 #include "fixtures/TestFiles.h"
-#include "icmp/PingSetCsv.h"
 #include "icmp/MillisecondClock.h"
+#include "icmp/PingSetCsv.h"
 #include "icmp/RawEchoSocket.h"
 #include "support/SocketsError.h"
 
@@ -243,12 +243,9 @@ TEST(CPingTest, ViewButtonsAndAutoPingSetTheSharedButtons)
         bool others;
     };
     const Case cases[] = {
-        {CPing::ViewType::List, false, false, true},
-        {CPing::ViewType::Classic, false, true, true},
-        {CPing::ViewType::Classic, true, false, false},
-        {CPing::ViewType::List, true, false, false},
-        {CPing::ViewType::Graph, false, false, true},
-        {CPing::ViewType::Graph, true, false, false},
+        {CPing::ViewType::List, false, false, true},    {CPing::ViewType::Classic, false, true, true},
+        {CPing::ViewType::Classic, true, false, false}, {CPing::ViewType::List, true, false, false},
+        {CPing::ViewType::Graph, false, false, true},   {CPing::ViewType::Graph, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.view) * 10 + c.autoPing);

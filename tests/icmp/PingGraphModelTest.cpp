@@ -51,7 +51,7 @@ TEST(PingGraphModelTest, RequestsBecomePointsOrMarksAndEachSetABar)
     EXPECT_TRUE(model.points().empty());
     EXPECT_FALSE(model.span());
 
-    model.add(loggedSet(kStart, 4, 12));          // read back: its average
+    model.add(loggedSet(kStart, 4, 12));             // read back: its average
     model.add(loggedSet(kStart.addSecs(30), 0, {})); // read back, no answer: a mark
     model.add(loggedSet(kStart.addSecs(60), 5, {})); // answers of other types only: nothing
     model.add(liveSet(kStart.addSecs(95), {7, std::nullopt, 9, std::nullopt, std::nullopt}));

@@ -235,7 +235,8 @@ TEST_P(PingLabTest, AutoPingSetsGoToTheCsvLogAndEverySetToTheGraph)
     QObject::connect(tab.page.get(), &PageBase::commandFinished, [&] {
         const QRegularExpressionMatch line =
             QRegularExpression("round-trip \\(ms\\) min/avg/max = (\\d+)/(\\d+)/(\\d+)").match(tab.results());
-        roundTrips << (line.hasMatch() ? line.captured(1) + "," + line.captured(2) + "," + line.captured(3) : "");
+        roundTrips << (line.hasMatch() ? line.captured(1) + "," + line.captured(2) + "," + line.captured(3)
+                                       : "");
     });
     // 3 of 5 dropped: two AutoPing sets, then a set by hand of 1 of 3 dropped.
     tab.view.texts[CPing::kHostId] = "10.200.2.6";

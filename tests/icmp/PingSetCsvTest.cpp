@@ -1,10 +1,10 @@
 // The AutoPing CSV log: its rows as bytes, and the file with its header and
 // its read-back of a day.
 
+#include "icmp/PingSetCsv.h"
 #include "fixtures/TestFiles.h"
 #include "fixtures/TimeZoneScope.h"
 #include "icmp/AutoPingCsvLog.h"
-#include "icmp/PingSetCsv.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@
 
 namespace {
 
-const QByteArray kHeader = "time,host,address,sent,received,loss_percent,rtt_min_ms,rtt_avg_ms,rtt_max_ms\r\n";
+const QByteArray kHeader =
+    "time,host,address,sent,received,loss_percent,rtt_min_ms,rtt_avg_ms,rtt_max_ms\r\n";
 
 PingSetResult set(const QDateTime& time, const QString& host, std::uint32_t sent, std::uint32_t received,
                   std::optional<PingSetResult::RoundTrips> trips = PingSetResult::RoundTrips{1, 2, 3})
@@ -40,7 +41,8 @@ TEST(PingSetCsvTest, RowsCarryTheLocalOffsetQuoteWhereNeededAndReadBackTheSameSe
         {set(time, "gateway", 5, 2, PingSetResult::RoundTrips{4, 7, 12}),
          "2023-03-05T14:07:09+02:00,gateway,10.200.2.6,5,2,60,4,7,12\r\n"},
         {set(time, "a,b", 3, 0), "2023-03-05T14:07:09+02:00,\"a,b\",10.200.2.6,3,0,100,,,\r\n"},
-        {set(time, "say \"hi\"", 1, 1), "2023-03-05T14:07:09+02:00,\"say \"\"hi\"\"\",10.200.2.6,1,1,0,1,2,3\r\n"},
+        {set(time, "say \"hi\"", 1, 1),
+         "2023-03-05T14:07:09+02:00,\"say \"\"hi\"\"\",10.200.2.6,1,1,0,1,2,3\r\n"},
         // Replies of other types only: received, but no round-trip line.
         {set(time, "router", 2, 2, std::nullopt), "2023-03-05T14:07:09+02:00,router,10.200.2.6,2,2,0,,,\r\n"},
     };
@@ -107,9 +109,8 @@ TEST(AutoPingCsvLogTest, TheHeaderComesOnceBeforeTheFirstRow)
     const QDateTime time(QDate(2023, 3, 5), QTime(14, 7, 9));
     ASSERT_TRUE(log.append(set(time, "gateway", 5, 5)));
     ASSERT_TRUE(log.append(set(time.addSecs(30), "gateway", 5, 0)));
-    EXPECT_EQ(readAll(log.filePath()), kHeader +
-                                           "2023-03-05T14:07:09Z,gateway,10.200.2.6,5,5,0,1,2,3\r\n"
-                                           "2023-03-05T14:07:39Z,gateway,10.200.2.6,5,0,100,,,\r\n");
+    EXPECT_EQ(readAll(log.filePath()), kHeader + "2023-03-05T14:07:09Z,gateway,10.200.2.6,5,5,0,1,2,3\r\n"
+                                                 "2023-03-05T14:07:39Z,gateway,10.200.2.6,5,0,100,,,\r\n");
 
     // A file left empty gets its header too.
     ASSERT_TRUE(writeAll(log.filePath(), ""));
@@ -130,7 +131,8 @@ TEST(AutoPingCsvLogTest, ReadBackKeepsTheRowsFromTheStartOnAndSkipsWhatDoesNotPa
     std::vector<PingSetResult> today;
     const int perDay = 24 * 60 * 3;
     for (int step = -2 * perDay; step < 10 * 60 * 3; ++step) {
-        const PingSetResult s = set(midnight.addSecs(step * 20), "gateway", 5, std::uint32_t(std::abs(step) % 6));
+        const PingSetResult s =
+            set(midnight.addSecs(step * 20), "gateway", 5, std::uint32_t(std::abs(step) % 6));
         const QByteArray row = PingSetCsv::row(s);
         file += row;
         if (step >= 0) {

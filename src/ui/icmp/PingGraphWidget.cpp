@@ -70,7 +70,8 @@ void PingGraphWidget::paintEvent(QPaintEvent*)
         painter.drawLine(plot.left(), y, plot.right(), y);
         painter.setPen(text);
         const QRect leftLabel(0, y - line / 2, left - 6, line);
-        painter.drawText(leftLabel, Qt::AlignRight | Qt::AlignVCenter, scaleLabel(double(scale) * i / kDivisions));
+        painter.drawText(leftLabel, Qt::AlignRight | Qt::AlignVCenter,
+                         scaleLabel(double(scale) * i / kDivisions));
         const QRect rightLabel(plot.right() + 6, y - line / 2, right - 6, line);
         painter.drawText(rightLabel, Qt::AlignLeft | Qt::AlignVCenter, QString::number(100 * i / kDivisions));
     }
@@ -79,7 +80,8 @@ void PingGraphWidget::paintEvent(QPaintEvent*)
     painter.save();
     painter.translate(2, plot.center().y());
     painter.rotate(-90);
-    painter.drawText(QRect(-plot.height() / 2, 0, plot.height(), line), Qt::AlignCenter, tr("Round trip (ms)"));
+    painter.drawText(QRect(-plot.height() / 2, 0, plot.height(), line), Qt::AlignCenter,
+                     tr("Round trip (ms)"));
     painter.restore();
     painter.save();
     painter.translate(width() - 2, plot.center().y());
@@ -93,7 +95,8 @@ void PingGraphWidget::paintEvent(QPaintEvent*)
         painter.fillRect(x, 6 + line / 4, line / 2, line / 2, QColor::fromRgba(colour));
         x += line;
         painter.setPen(text);
-        painter.drawText(QRect(x, 4, metrics.horizontalAdvance(caption) + 2, line), Qt::AlignVCenter, caption);
+        painter.drawText(QRect(x, 4, metrics.horizontalAdvance(caption) + 2, line), Qt::AlignVCenter,
+                         caption);
         x += metrics.horizontalAdvance(caption) + line;
     };
     const int threshold = thresholdPercent_();
@@ -125,8 +128,8 @@ void PingGraphWidget::paintEvent(QPaintEvent*)
         const QString label = tick.toString(format);
         const int labelWidth = metrics.horizontalAdvance(label);
         painter.drawLine(tx, plot.bottom(), tx, plot.bottom() + 4);
-        painter.drawText(QRect(tx - labelWidth / 2 - 1, plot.bottom() + 6, labelWidth + 2, line), Qt::AlignCenter,
-                         label);
+        painter.drawText(QRect(tx - labelWidth / 2 - 1, plot.bottom() + 6, labelWidth + 2, line),
+                         Qt::AlignCenter, label);
     }
     const QString date = first.date() == span->last.date()
                              ? first.date().toString(Qt::ISODate)
@@ -136,7 +139,8 @@ void PingGraphWidget::paintEvent(QPaintEvent*)
                      tr("Local time, %1").arg(date));
 
     painter.setClipRect(plot.adjusted(1, 1, 0, 0));
-    const int barWidth = std::clamp(int(0.6 * plot.width() / double(std::max<std::size_t>(bars.size(), 1))), 1, 12);
+    const int barWidth =
+        std::clamp(int(0.6 * plot.width() / double(std::max<std::size_t>(bars.size(), 1))), 2, 12);
     for (const PingGraphModel::Bar& bar : bars) {
         const int height = int(bar.lossPercent) * plot.height() / 100;
         if (height > 0)
