@@ -31,6 +31,8 @@ public:
     void setEditorLauncher(EditorLauncher launcher) { launcher_ = std::move(launcher); }
 
     void setChecked(int controlId, bool checked) override { EchoTabWidget::setChecked(controlId, checked); }
+    // The graph is the view added after the two shared ones, so the views
+    // stand in the order of View's numbers.
     void showView(View view) override { EchoTabWidget::showView(int(view)); }
     void setListFont(const QFont& font) override { EchoTabWidget::setListFont(font); }
     void runSetupDialog(const PingSetup& values, std::function<void(std::optional<PingSetup>)> done) override;
