@@ -5,4 +5,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LANTERNA_BUILD_DIR:-$root/build}
 cmake --build "$build" --target ping_graph_picture
-QT_QPA_PLATFORM=offscreen "$build/bin/ping_graph_picture" "$root/help/activehelp/pinggraph.png"
+"$build/bin/ping_graph_picture" "$root/help/activehelp/pinggraph.png"

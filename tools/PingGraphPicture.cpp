@@ -64,6 +64,8 @@ void addSampleSets(PingGraphModel& graph, const QString& host, std::uint32_t add
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: ping_graph_picture FILE.png\n");

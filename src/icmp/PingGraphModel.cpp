@@ -2,62 +2,43 @@
 
 #include <algorithm>
 
+namespace {
+constexpr qint64 kWindowMs = PingGraphModel::kWindowSeconds * 1000;
+} // namespace
+
 void PingGraphModel::add(const PingSetResult& set)
 {
-    if (newest_.isValid() && set.time.secsTo(newest_) > kWindowSeconds)
+    const qint64 end = set.time.toMSecsSinceEpoch();
+    if (!bars_.empty() && newest_ - end > kWindowMs)
         return;
-    if (!newest_.isValid() || set.time > newest_)
-        newest_ = set.time;
-    sets_.push_back(set);
-    // Sets come in time order; one from a clock set back leaves with the
-    // sets around it.
-    while (sets_.front().time.secsTo(newest_) > kWindowSeconds)
-        sets_.pop_front();
-}
-
-std::vector<PingGraphModel::Point> PingGraphModel::points() const
-{
-    std::vector<Point> points;
-    for (const PingSetResult& set : sets_) {
-        for (const PingSetResult::Echo& echo : set.echoes)
-            points.push_back({echo.time, echo.roundTrip});
-        if (!set.echoes.empty())
-            continue;
+    newest_ = bars_.empty() ? end : std::max(newest_, end);
+    bars_.push_back({end, set.lossPercent});
+    for (const PingSetResult::Echo& echo : set.echoes)
+        points_.push_back({echo.time.toMSecsSinceEpoch(), echo.roundTrip});
+    if (set.echoes.empty()) {
         if (set.roundTrips)
-            points.push_back({set.time, set.roundTrips->average});
+            points_.push_back({end, set.roundTrips->average});
         else if (set.received == 0)
-            points.push_back({set.time, std::nullopt});
+            points_.push_back({end, std::nullopt});
     }
-    return points;
-}
-
-std::vector<PingGraphModel::Bar> PingGraphModel::bars() const
-{
-    std::vector<Bar> bars;
-    bars.reserve(sets_.size());
-    for (const PingSetResult& set : sets_)
-        bars.push_back({set.time, set.lossPercent});
-    return bars;
+    // Sets come in time order; one from a clock set back leaves with those
+    // around it.
+    while (newest_ - bars_.front().time > kWindowMs)
+        bars_.pop_front();
+    while (!points_.empty() && newest_ - points_.front().time > kWindowMs)
+        points_.pop_front();
 }
 
 std::optional<PingGraphModel::Span> PingGraphModel::span() const
 {
-    if (sets_.empty())
+    if (bars_.empty())
         return std::nullopt;
-    Span span{sets_.front().time, sets_.front().time};
-    const auto widen = [&span](const QDateTime& time) {
-        span.first = std::min(span.first, time);
-        span.last = std::max(span.last, time);
-    };
-    for (const PingSetResult& set : sets_) {
-        widen(set.time);
-        for (const PingSetResult::Echo& echo : set.echoes)
-            widen(echo.time);
-    }
-    return span;
+    const qint64 first =
+        points_.empty() ? bars_.front().time : std::min(points_.front().time, bars_.front().time);
+    return Span{first, newest_};
 }
 
-std::uint32_t PingGraphModel::roundTripScale(const std::vector<Point>& points)
+std::uint32_t PingGraphModel::roundTripScale(const std::deque<Point>& points)
 {
     std::uint32_t longest = 0;
     for (const Point& point : points)

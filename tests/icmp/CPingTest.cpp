@@ -313,10 +313,10 @@ TEST(CPingTest, TheGraphStartsWithTodaysSetsFromTheCsvLog)
     }
     ASSERT_TRUE(writeAll(tab.app.dataFilePath("autoping.csv"), csv));
     tab.create();
-    const std::vector<PingGraphModel::Bar> bars = tab.page->graph().bars();
+    const std::deque<PingGraphModel::Bar>& bars = tab.page->graph().bars();
     ASSERT_EQ(bars.size(), 2u);
-    EXPECT_EQ(bars[0].time, QDateTime(noon.date(), QTime(0, 0)));
-    EXPECT_EQ(bars[1].time, QDateTime(noon.date(), QTime(9, 30)));
+    EXPECT_EQ(bars[0].time, QDateTime(noon.date(), QTime(0, 0)).toMSecsSinceEpoch());
+    EXPECT_EQ(bars[1].time, QDateTime(noon.date(), QTime(9, 30)).toMSecsSinceEpoch());
 }
 
 TEST(CPingTest, ColumnWidthsAreKeptWhenTheWindowCloses)

@@ -13,6 +13,12 @@ using Bar = PingGraphModel::Bar;
 
 const QDateTime kStart(QDate(2023, 3, 5), QTime(14, 0, 0));
 
+// The model's time of `seconds` after kStart.
+qint64 at(qint64 seconds)
+{
+    return kStart.addSecs(seconds).toMSecsSinceEpoch();
+}
+
 // A set that ended at `end`, with a request a second apart before it for each
 // of `trips` (nullopt for one without an answer).
 PingSetResult liveSet(const QDateTime& end, const std::vector<std::optional<std::uint32_t>>& trips)
@@ -56,22 +62,22 @@ TEST(PingGraphModelTest, RequestsBecomePointsOrMarksAndEachSetABar)
     model.add(loggedSet(kStart.addSecs(60), 5, {})); // answers of other types only: nothing
     model.add(liveSet(kStart.addSecs(95), {7, std::nullopt, 9, std::nullopt, std::nullopt}));
 
-    EXPECT_EQ(model.points(), (std::vector<Point>{
-                                  {kStart, 12},
-                                  {kStart.addSecs(30), std::nullopt},
-                                  {kStart.addSecs(90), 7},
-                                  {kStart.addSecs(91), std::nullopt},
-                                  {kStart.addSecs(92), 9},
-                                  {kStart.addSecs(93), std::nullopt},
-                                  {kStart.addSecs(94), std::nullopt},
+    EXPECT_EQ(model.points(), (std::deque<Point>{
+                                  {at(0), 12},
+                                  {at(30), std::nullopt},
+                                  {at(90), 7},
+                                  {at(91), std::nullopt},
+                                  {at(92), 9},
+                                  {at(93), std::nullopt},
+                                  {at(94), std::nullopt},
                               }));
-    EXPECT_EQ(model.bars(), (std::vector<Bar>{
-                                {kStart, 20},
-                                {kStart.addSecs(30), 100},
-                                {kStart.addSecs(60), 0},
-                                {kStart.addSecs(95), 60},
+    EXPECT_EQ(model.bars(), (std::deque<Bar>{
+                                {at(0), 20},
+                                {at(30), 100},
+                                {at(60), 0},
+                                {at(95), 60},
                             }));
-    EXPECT_EQ(model.span(), (PingGraphModel::Span{kStart, kStart.addSecs(95)}));
+    EXPECT_EQ(model.span(), (PingGraphModel::Span{at(0), at(95)}));
 }
 
 TEST(PingGraphModelTest, KeepsTheSetsOfTheLast24HoursBeforeTheNewest)
@@ -85,9 +91,11 @@ TEST(PingGraphModelTest, KeepsTheSetsOfTheLast24HoursBeforeTheNewest)
 
     model.add(loggedSet(day.addSecs(1), 5, 40));
     EXPECT_EQ(model.setCount(), 3u);
-    EXPECT_EQ(model.bars().front().time, kStart.addSecs(3600));
-    // The span starts at the first request of the oldest set, before its end.
-    EXPECT_EQ(model.span()->first, kStart.addSecs(3599));
+    EXPECT_EQ(model.bars().front().time, at(3600));
+    // The first set's point went with it; the span starts at the first
+    // request of the oldest set, before its end.
+    EXPECT_EQ(model.points().size(), 3u);
+    EXPECT_EQ(model.span()->first, at(3599));
 
     // A set from before the window, as after the clock went back, is not taken.
     model.add(loggedSet(kStart, 5, 50));
@@ -95,7 +103,7 @@ TEST(PingGraphModelTest, KeepsTheSetsOfTheLast24HoursBeforeTheNewest)
     // One inside it is, after the newest.
     model.add(loggedSet(day.addSecs(-60), 5, 60));
     EXPECT_EQ(model.setCount(), 4u);
-    EXPECT_EQ(model.span()->last, day.addSecs(1));
+    EXPECT_EQ(model.span()->last, at(PingGraphModel::kWindowSeconds + 1));
 }
 
 TEST(PingGraphModelTest, RoundTripScaleIsTheNextOneTwoOrFive)
@@ -120,9 +128,9 @@ TEST(PingGraphModelTest, RoundTripScaleIsTheNextOneTwoOrFive)
         {{4000000000u}, 4294967295u},
     };
     for (const Case& c : cases) {
-        std::vector<Point> points;
+        std::deque<Point> points;
         for (const auto& trip : c.trips)
-            points.push_back({kStart, trip});
+            points.push_back({0, trip});
         EXPECT_EQ(PingGraphModel::roundTripScale(points), c.scale) << c.trips.size();
     }
 }

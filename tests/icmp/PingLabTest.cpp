@@ -261,7 +261,7 @@ TEST_P(PingLabTest, AutoPingSetsGoToTheCsvLogAndEverySetToTheGraph)
     for (const PingGraphModel::Bar& bar : graph.bars())
         losses.push_back(bar.lossPercent);
     EXPECT_EQ(losses, (std::vector<std::uint32_t>{60, 60, 33}));
-    const std::vector<PingGraphModel::Point> points = graph.points();
+    const std::deque<PingGraphModel::Point>& points = graph.points();
     EXPECT_EQ(points.size(), 13u);
     EXPECT_EQ(std::count_if(points.begin(), points.end(), [](const auto& p) { return !p.roundTrip; }), 7);
 }

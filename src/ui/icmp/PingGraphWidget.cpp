@@ -57,8 +57,8 @@ void PingGraphWidget::paintEvent(QPaintEvent*)
     if (plot.width() < 20 || plot.height() < 20)
         return;
 
-    const std::vector<PingGraphModel::Point> points = model_.points();
-    const std::vector<PingGraphModel::Bar> bars = model_.bars();
+    const std::deque<PingGraphModel::Point>& points = model_.points();
+    const std::deque<PingGraphModel::Bar>& bars = model_.bars();
     const std::uint32_t scale = PingGraphModel::roundTripScale(points);
     const QColor text = palette().color(QPalette::Text);
     const QColor grid = palette().color(QPalette::Mid);
@@ -110,58 +110,81 @@ void PingGraphWidget::paintEvent(QPaintEvent*)
         painter.drawText(plot, Qt::AlignCenter, tr("No ping sets yet."));
         return;
     }
-    QDateTime first = span->first;
-    qint64 rangeMs = span->first.msecsTo(span->last);
+    qint64 first = span->first;
+    qint64 rangeMs = span->last - span->first;
     if (rangeMs < kShortestSpanMs) {
-        first = first.addMSecs(-(kShortestSpanMs - rangeMs) / 2);
+        first -= (kShortestSpanMs - rangeMs) / 2;
         rangeMs = kShortestSpanMs;
     }
-    const auto xOf = [&](const QDateTime& time) {
-        return plot.left() + int(double(first.msecsTo(time)) * plot.width() / double(rangeMs));
-    };
+    const double pixelsPerMs = plot.width() / double(rangeMs);
+    const auto xOf = [&](qint64 time) { return plot.left() + int(double(time - first) * pixelsPerMs); };
 
     // The time axis.
     const QString format = rangeMs >= 10 * 60 * 1000 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss");
     for (int i = 0; i <= kDivisions; ++i) {
-        const QDateTime tick = first.addMSecs(rangeMs * i / kDivisions);
-        const int tx = xOf(tick);
+        const qint64 tickTime = first + rangeMs * i / kDivisions;
+        const QDateTime tick = QDateTime::fromMSecsSinceEpoch(tickTime);
+        const int tx = xOf(tickTime);
         const QString label = tick.toString(format);
         const int labelWidth = metrics.horizontalAdvance(label);
         painter.drawLine(tx, plot.bottom(), tx, plot.bottom() + 4);
         painter.drawText(QRect(tx - labelWidth / 2 - 1, plot.bottom() + 6, labelWidth + 2, line),
                          Qt::AlignCenter, label);
     }
-    const QString date = first.date() == span->last.date()
-                             ? first.date().toString(Qt::ISODate)
-                             : first.date().toString(Qt::ISODate) + QStringLiteral(" - ") +
-                                   span->last.date().toString(Qt::ISODate);
+    const QDate firstDate = QDateTime::fromMSecsSinceEpoch(first).date();
+    const QDate lastDate = QDateTime::fromMSecsSinceEpoch(first + rangeMs).date();
+    const QString date = firstDate == lastDate ? firstDate.toString(Qt::ISODate)
+                                               : firstDate.toString(Qt::ISODate) + QStringLiteral(" - ") +
+                                                     lastDate.toString(Qt::ISODate);
     painter.drawText(QRect(plot.left(), plot.bottom() + line + 10, plot.width(), line), Qt::AlignCenter,
                      tr("Local time, %1").arg(date));
 
     painter.setClipRect(plot.adjusted(1, 1, 0, 0));
+    // A day of sets has far more points than the plot has pixels: each bar
+    // column, mark column and point pixel is drawn once, in one call each.
     const int barWidth =
         std::clamp(int(0.6 * plot.width() / double(std::max<std::size_t>(bars.size(), 1))), 2, 12);
+    std::vector<int> barHeights(std::size_t(plot.width()) + 1, 0);
     for (const PingGraphModel::Bar& bar : bars) {
-        const int height = int(bar.lossPercent) * plot.height() / 100;
-        if (height > 0)
-            painter.fillRect(xOf(bar.time) - barWidth / 2, plot.bottom() - height + 1, barWidth, height,
-                             QColor::fromRgba(kLossColor));
+        int& height = barHeights[std::size_t(std::clamp(xOf(bar.time) - plot.left(), 0, plot.width()))];
+        height = std::max(height, int(bar.lossPercent) * plot.height() / 100);
     }
+    QVector<QRect> barRects;
+    for (std::size_t column = 0; column < barHeights.size(); ++column) {
+        if (barHeights[column] > 0)
+            barRects << QRect(plot.left() + int(column) - barWidth / 2,
+                              plot.bottom() - barHeights[column] + 1, barWidth, barHeights[column]);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(kLossColor));
+    painter.drawRects(barRects);
+    painter.setBrush(Qt::NoBrush);
+
     const int thresholdY = plot.bottom() - threshold * plot.height() / 100;
     painter.setPen(QPen(QColor::fromRgba(kThresholdColor), 1, Qt::DashLine));
     painter.drawLine(plot.left(), thresholdY, plot.right(), thresholdY);
 
-    // One call for all points and one for all marks keeps a full day cheap.
+    std::vector<bool> pointSeen(std::size_t(plot.width() + 1) * std::size_t(plot.height() + 1), false);
+    std::vector<bool> markSeen(std::size_t(plot.width()) + 1, false);
     QPolygon replies;
     QVector<QLine> marks;
+    const int markY = plot.bottom() - kMarkRadius - 1;
     for (const PingGraphModel::Point& point : points) {
-        const int px = xOf(point.time);
+        const int column = std::clamp(xOf(point.time) - plot.left(), 0, plot.width());
+        const int px = plot.left() + column;
         if (point.roundTrip) {
-            replies << QPoint(px, plot.bottom() - int(double(*point.roundTrip) * plot.height() / scale));
-        } else {
-            const int my = plot.bottom() - kMarkRadius - 1;
-            marks << QLine(px - kMarkRadius, my - kMarkRadius, px + kMarkRadius, my + kMarkRadius)
-                  << QLine(px - kMarkRadius, my + kMarkRadius, px + kMarkRadius, my - kMarkRadius);
+            const int row =
+                std::clamp(int(double(*point.roundTrip) * plot.height() / scale), 0, plot.height());
+            if (std::vector<bool>::reference seen =
+                    pointSeen[std::size_t(row) * std::size_t(plot.width() + 1) + std::size_t(column)];
+                !seen) {
+                seen = true;
+                replies << QPoint(px, plot.bottom() - row);
+            }
+        } else if (!markSeen[std::size_t(column)]) {
+            markSeen[std::size_t(column)] = true;
+            marks << QLine(px - kMarkRadius, markY - kMarkRadius, px + kMarkRadius, markY + kMarkRadius)
+                  << QLine(px - kMarkRadius, markY + kMarkRadius, px + kMarkRadius, markY - kMarkRadius);
         }
     }
     painter.setPen(QPen(QColor::fromRgba(kNoAnswerColor), 2));
