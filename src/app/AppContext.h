@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class DesktopNotifier;
 class EchoIdentifierPool;
 class IdentServer;
 class PageView;
@@ -46,6 +47,8 @@ public:
 
     // The main window's shared buttons; null on the command line.
     SheetView* sheet = nullptr;
+    // Desktop notifications; null on the command line.
+    DesktopNotifier* notifier = nullptr;
 
     // What the pages' host lookups ask; empty for the system resolver.
     HostLookup::Resolver resolver;

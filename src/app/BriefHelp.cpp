@@ -53,7 +53,10 @@ constexpr std::array<BriefHelp::Section, 24> kSections{{
             "\tSetup... sets the number of packets, the time between them, the time-out,\r\n"
             "\tthe time to live, the packet length and Don't Fragment.\r\n"
             "\tAutoPing repeats the set at a fixed interval and writes lost packets\r\n"
-            "\tabove a threshold to \"autoping.log\" in the data folder.\r\n"
+            "\tabove a threshold to \"autoping.log\" in the data folder, and a row\r\n"
+            "\tper set to \"autoping.csv\"; an alarm also shows as a desktop\r\n"
+            "\tnotification while the window is in the tray. Graph View draws the\r\n"
+            "\tround trips and losses of the last 24 hours.\r\n"
             "\tCommand line: lanterna ping HOST\r\n"},
     {57520, "\tNote:\r\n"
             "\tA reply shows which ICMP packet type came back. The two met most often\r\n"

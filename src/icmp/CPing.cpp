@@ -1,6 +1,7 @@
 #include "icmp/CPing.h"
 
 #include "app/AppContext.h"
+#include "app/DesktopNotifier.h"
 #include "app/FontDescription.h"
 #include "app/PageView.h"
 #include "app/ResultFields.h"
@@ -35,15 +36,13 @@ CPing::CPing(AppContext& app, MillisecondClock& clock, QObject* parent)
     : EchoToolPage(app, TabCatalog::Ping, kHostId, QStringLiteral("ping.dat"), parent), clock_(clock),
       identifierLease_(EchoIdentifierPool::lease(EchoIdentifierPool::of(app))),
       echoIdentifier_(identifierLease_.value()), table_(pingColumns()),
-      autoPingLog_(app.dataFilePath(QString::fromLatin1(AutoPingLog::kFileName))), raw_(clock),
-      service_(clock)
+      autoPingLog_(app.dataFilePath(QString::fromLatin1(AutoPingLog::kFileName))),
+      csvLog_(app.dataFilePath(QString::fromLatin1(AutoPingCsvLog::kFileName))), raw_(clock), service_(clock)
 {
     SettingsStore& settings = app.settings();
     setup_ = PingSetup::read(settings);
     resolveNames_ = settings.readInt(SettingsCatalog::setting(PingSetup::kSection, "ResolveIPtoName")) != 0;
-    viewType_ = settings.readInt(SettingsCatalog::setting(PingSetup::kSection, "ViewType")) == 1
-                    ? ViewType::Classic
-                    : ViewType::List;
+    viewType_ = ViewType(settings.readInt(SettingsCatalog::setting(PingSetup::kSection, "ViewType")));
     table_.readWidths(settings, kSection);
 
     connect(&destinationLookup_, &DestinationLookup::finished, this, &CPing::onHostResolved);
@@ -58,7 +57,8 @@ CPing::~CPing() = default;
 
 void CPing::setLogTime(std::function<QDateTime()> now)
 {
-    autoPingLog_ = AutoPingLog(autoPingLog_.filePath(), std::move(now));
+    now_ = std::move(now);
+    autoPingLog_ = AutoPingLog(autoPingLog_.filePath(), now_);
 }
 
 void CPing::onCreate()
@@ -71,8 +71,16 @@ void CPing::onCreate()
         pingView_->setChecked(kResolveId, resolveNames_);
         pingView_->setChecked(kAutoPingId, autoPing_);
         pingView_->setListFont(FontDescription::readOrRepair(app().settings()).toQFont());
+        readBackToday();
     }
     showView();
+}
+
+void CPing::readBackToday()
+{
+    const QDateTime now = now_();
+    for (const PingSetResult& set : csvLog_.readSince(QDateTime(now.date(), QTime(0, 0))))
+        graph_.add(set);
 }
 
 void CPing::onActivate()
@@ -113,6 +121,7 @@ void CPing::onPing()
     emit animationRunning(true);
     setBusy(true);
     statistics_ = PingStatistics();
+    echoes_.clear();
     destination_ = 0;
     phase_ = Phase::LookingUp;
     const std::optional<DestinationLookup::Kind> kind = destinationLookup_.start(hostText(), resolveNames_);
@@ -295,6 +304,9 @@ void CPing::record(const PingOutcome& outcome)
         statistics_.addRoundTrip(*outcome.roundTrip, outcome.roundTripUs);
     if (outcome.otherType)
         statistics_.noteOtherType();
+    // The graph marks every request that got no answer in its round.
+    if (outcome.roundTrip || !outcome.received)
+        echoes_.push_back({now_(), outcome.roundTrip});
 }
 
 void CPing::endRounds()
@@ -321,15 +333,15 @@ void CPing::finish()
     const QString lossLine = statistics_.lossLine();
     appendToBoth(lossLine);
     if (!lossLine.isEmpty() && autoPing_ &&
-        autoPingLog_.checkLoss(statistics_, setup_.autoPingPercentThreshold) && view()) {
-        view()->beep();
-        view()->beep();
-    }
+        autoPingLog_.checkLoss(statistics_, setup_.autoPingPercentThreshold))
+        raiseAlarm();
     appendToBoth(statistics_.roundTripLine());
     reportSet();
     if (setup_.autoPingLogAllData && autoPing_)
         autoPingLog_.logSet(results().text());
     appendToBoth(text(PingTexts::kHelpLine));
+    if (statistics_.sent != 0)
+        endSet();
     setStatusText(text(PingTexts::kReady));
     emit animationRunning(false);
     emit commandFinished(true);
@@ -342,6 +354,34 @@ void CPing::reportSet()
     if (destination_ != 0)
         fields.insert(QStringLiteral("address"), ResultFields::ipv4(destination_));
     reportResult(QStringLiteral("statistics"), fields);
+}
+
+void CPing::raiseAlarm()
+{
+    if (view()) {
+        view()->beep();
+        view()->beep();
+    }
+    if (!setup_.autoPingNotify || !app().notifier)
+        return;
+    const QString message = statistics_.received == 0 ? text(PingTexts::kNoAnswerAlarm).arg(hostText())
+                                                      : text(PingTexts::kLossAlarm)
+                                                            .arg(hostText())
+                                                            .arg(statistics_.lossPercent())
+                                                            .arg(setup_.autoPingPercentThreshold);
+    app().notifier->notify(text(PingTexts::kAlarmTitle), message);
+}
+
+void CPing::endSet()
+{
+    PingSetResult set = PingSetResult::of(statistics_, hostText(), destination_, now_());
+    set.echoes = std::move(echoes_);
+    echoes_.clear();
+    // Like the text log's, a failed write is not reported: the monitor goes on.
+    if (autoPing_)
+        csvLog_.append(set);
+    graph_.add(set);
+    emit setFinished(set);
 }
 
 void CPing::onStop()
@@ -466,8 +506,9 @@ void CPing::showButtons()
 void CPing::showView()
 {
     if (pingView_) {
-        pingView_->showListView(viewType_ == ViewType::List);
+        pingView_->showView(viewType_);
         pingView_->setChecked(kListViewId, viewType_ == ViewType::List);
         pingView_->setChecked(kClassicViewId, viewType_ == ViewType::Classic);
+        pingView_->setChecked(kGraphViewId, viewType_ == ViewType::Graph);
     }
 }

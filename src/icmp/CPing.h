@@ -2,11 +2,15 @@
 
 #include "app/AppContext.h"
 #include "icmp/EchoToolPage.h"
+#include "icmp/AutoPingCsvLog.h"
 #include "icmp/AutoPingLog.h"
 #include "icmp/DestinationLookup.h"
 #include "icmp/EchoIdentifierPool.h"
 #include "icmp/EchoService.h"
 #include "icmp/MillisecondClock.h"
+#include "icmp/PingGraphModel.h"
+#include "icmp/PingPageView.h"
+#include "icmp/PingSetResult.h"
 #include "icmp/PingSetup.h"
 #include "icmp/PingStatistics.h"
 #include "icmp/RawEchoSocket.h"
@@ -15,15 +19,15 @@
 
 #include <cstdint>
 
-class PingPageView;
 struct PingOutcome;
 
 // The Ping tab: sends "NumberOfPackets" echo requests to one host, one per
 // tick of a pacing timer, on the echo service or on a raw ICMP socket, writes a
 // line and a list row for each and ends with loss and round-trip statistics.
 // With AutoPing checked a timer starts a whole set at a fixed interval and the
-// end of each set logs losses to "autoping.log". Every wait is a state left by
-// a socket report, a timer or Stop.
+// end of each set logs losses to "autoping.log" and a row to "autoping.csv".
+// Every finished set also goes to the graph. Every wait is a state left by a
+// socket report, a timer or Stop.
 class CPing : public EchoToolPage {
     Q_OBJECT
 public:
@@ -37,6 +41,7 @@ public:
     static constexpr int kAutoPingId = 1209;
     static constexpr int kListViewId = 1272;
     static constexpr int kClassicViewId = 1273;
+    static constexpr int kGraphViewId = 1275;
     static constexpr int kHelpLinkId = 1288;
     static constexpr int kListId = 600;
 
@@ -44,7 +49,7 @@ public:
     static constexpr int kRawSocketTimer = 30;
     static constexpr int kAutoPingTimer = 50;
 
-    enum class ViewType { List = 0, Classic = 1 };
+    using ViewType = PingPageView::View;
     enum class Phase { Idle, LookingUp, Rounds };
 
     explicit CPing(AppContext& app, MillisecondClock& clock = MillisecondClock::program(),
@@ -54,6 +59,8 @@ public:
     void attachPingView(PingPageView* view) { pingView_ = view; }
     ResultTable& table() { return table_; }
     const ResultTable& table() const { return table_; }
+    PingGraphModel& graph() { return graph_; }
+    const PingGraphModel& graph() const { return graph_; }
 
     const PingSetup& setup() const { return setup_; }
     const PingStatistics& statistics() const { return statistics_; }
@@ -66,9 +73,11 @@ public:
     // ICMP tab of the program holds by default.
     std::uint16_t echoIdentifier() const { return echoIdentifier_; }
     void setEchoIdentifier(std::uint16_t identifier) { echoIdentifier_ = identifier; }
-    // The local time of the AutoPing log entries (tests set it).
+    // The local time of the AutoPing log entries and of the sets' results
+    // (tests set it).
     void setLogTime(std::function<QDateTime()> now);
     const AutoPingLog& autoPingLog() const { return autoPingLog_; }
+    const AutoPingCsvLog& csvLog() const { return csvLog_; }
 
     // The tab's controls.
     void onPing();
@@ -93,6 +102,8 @@ public:
 signals:
     // The activity animation runs exactly while a command is active.
     void animationRunning(bool running);
+    // A set that sent something has ended, AutoPing's or not.
+    void setFinished(const PingSetResult& set);
 
 private:
     void onHostResolved(int error, std::uint32_t address, const QString& name);
@@ -112,6 +123,10 @@ private:
     void finish();
     // The set's own record, after its statistics lines.
     void reportSet();
+    // The two beeps of an AutoPing alarm, and its desktop notification.
+    void raiseAlarm();
+    void endSet();
+    void readBackToday();
 
     void returnToIdle(bool ok);
     void showButtons();
@@ -132,9 +147,13 @@ private:
     int roundTimer_ = 0; // the running command's pacing timer
     int rowIndex_ = 0;   // the row of the request under way
     PingStatistics statistics_;
+    std::vector<PingSetResult::Echo> echoes_; // of the running set
+    std::function<QDateTime()> now_ = &QDateTime::currentDateTime;
 
     ResultTable table_;
     AutoPingLog autoPingLog_;
+    AutoPingCsvLog csvLog_;
+    PingGraphModel graph_;
     DestinationLookup destinationLookup_{app().resolver};
     PageTimers timers_;
     RawEchoSocket raw_;

@@ -9,14 +9,21 @@
 class QFont;
 
 // What the Ping tab needs of its widget beyond the text controls of PageView:
-// check boxes and radio buttons, the two views, the setup dialog and the editor.
+// check boxes and radio buttons, the three views, the setup dialog and the editor.
 class PingPageView {
 public:
+    // How the tab shows its sets; "PingSetup"/"ViewType" stores the number.
+    enum class View {
+        List = 0,    // the list view with the summary pane under it
+        Classic = 1, // the results pane
+        Graph = 2,   // round trips and losses over time
+    };
+
     virtual ~PingPageView() = default;
 
     virtual void setChecked(int controlId, bool checked) = 0;
-    // The list view and the summary pane, or the results pane alone.
-    virtual void showListView(bool listView) = 0;
+    // Shows `view` and hides the others.
+    virtual void showView(View view) = 0;
     virtual void setListFont(const QFont& font) = 0;
     // Opens the "Ping Setup" dialog and returns at once; `done` gets the values
     // on OK, nullopt on Cancel, and never once the view has gone.

@@ -14,9 +14,10 @@ const std::array<PingSetup::Field, 7> PingSetup::kNumberFields = {{
     {1211, "Time Between Ping Sets (sec)", "AutoPingFrequency", &PingSetup::autoPingFrequency},
 }};
 
-const std::array<PingSetup::Flag, 2> PingSetup::kFlags = {{
+const std::array<PingSetup::Flag, 3> PingSetup::kFlags = {{
     {1267, "Don't Fragment Packets", "DontFragmentPackets", &PingSetup::dontFragmentPackets},
     {1253, "Log All Data", "AutoPingLogAllData", &PingSetup::autoPingLogAllData},
+    {1254, "Desktop Notification on Alarm", "AutoPingNotify", &PingSetup::autoPingNotify},
 }};
 
 const KnownSetting& PingSetup::Field::setting() const

@@ -8,7 +8,7 @@ class SettingsStore;
 struct KnownSetting;
 
 // The Ping tab's settings of section "PingSetup", and the model of the "Ping
-// Setup" dialog, which edits the first nine of them.
+// Setup" dialog, which edits the first ten of them.
 struct PingSetup {
     static constexpr const char* kSection = "PingSetup";
 
@@ -21,6 +21,7 @@ struct PingSetup {
     int autoPingFrequency = 30;
     bool autoPingLogAllData = false;
     bool dontFragmentPackets = false;
+    bool autoPingNotify = true; // an AutoPing alarm also shows on the desktop
 
     // One number of the dialog: its label, settings key and control. Its range
     // is the setting's, so that the dialog admits just what is read back.
@@ -33,7 +34,7 @@ struct PingSetup {
     };
     static const std::array<Field, 7> kNumberFields;
 
-    // The two check boxes of the dialog.
+    // The check boxes of the dialog: Don't Fragment, then the AutoPing ones.
     struct Flag {
         int controlId;
         const char* label;
@@ -41,12 +42,12 @@ struct PingSetup {
         bool PingSetup::*value;
         const KnownSetting& setting() const;
     };
-    static const std::array<Flag, 2> kFlags;
+    static const std::array<Flag, 3> kFlags;
 
     // Values outside their range read as the nearest bound: a stored
     // "NumberOfPackets=-1" must not make a set that never ends.
     static PingSetup read(const SettingsStore& settings);
-    // Writes all nine values.
+    // Writes all ten values.
     void write(SettingsStore& settings) const;
 
     // The value of an entry when it is an integer in the field's range;

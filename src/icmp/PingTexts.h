@@ -20,6 +20,9 @@ inline constexpr const char* kStatisticsFor = "\r\n\r\nPING Statistics for %1";
 inline constexpr const char* kSummaryStatisticsFor = "Statistics for %1";
 inline constexpr const char* kNoTextEditor =
     "No text editor could be started.\nThe AutoPing log is the file %1";
+inline constexpr const char* kAlarmTitle = "Lanterna AutoPing";
+inline constexpr const char* kLossAlarm = "%1: %2% packet loss, above the threshold of %3%";
+inline constexpr const char* kNoAnswerAlarm = "%1: no answer, 100% packet loss";
 inline constexpr const char* kHelpLine = "\r\n\r\nFor help on packet types, see Help Tab.";
 
 inline constexpr const char* kPingToolTip = "Initiate a ping conversation with a networked computer.";

@@ -94,6 +94,7 @@ CMainSheet::CMainSheet(AppContext& app, const TabFactory& factory, QWidget* pare
     restorePlacement();
 
     app_.sheet = this;
+    app_.notifier = this;
     tabs_->setCurrentIndex(0);
     connect(tabs_, &MultiRowTabWidget::currentChanged, this, &CMainSheet::activateTab);
     activateTab(0);
@@ -106,6 +107,8 @@ CMainSheet::~CMainSheet()
     pages_.clear();
     if (app_.sheet == this)
         app_.sheet = nullptr;
+    if (app_.notifier == this)
+        app_.notifier = nullptr;
 }
 
 QWidget* CMainSheet::createButtonRow()
@@ -199,6 +202,9 @@ void CMainSheet::createTrayIcon()
     auto* menu = new QMenu(this);
     connect(menu->addAction(tr("Exit Lanterna")), &QAction::triggered, this, &QWidget::close);
     tray_->setContextMenu(menu);
+    trayMessenger_ = [this](const QString& title, const QString& message) {
+        tray_->showMessage(title, message, QSystemTrayIcon::Warning);
+    };
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             restoreFromTray();
@@ -225,6 +231,12 @@ void CMainSheet::removeTrayIcon()
     // Without the icon a window hidden in the tray could not be had back.
     if (isHidden())
         restoreFromTray();
+}
+
+void CMainSheet::notify(const QString& title, const QString& message)
+{
+    if (tray_->isVisible())
+        trayMessenger_(title, message);
 }
 
 void CMainSheet::setAppearance(int palette)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DesktopNotifier.h"
 #include "app/PageBase.h"
 #include "app/SheetView.h"
 #include "ui/MultiRowTabWidget.h"
@@ -18,9 +19,9 @@ class QUrl;
 class TabFactory;
 
 // The main window: the eighteen tabs, the shared results buttons that act on the
-// active tab, Exit and Help, the keyboard shortcuts, the tray icon and the
-// remembered window position.
-class CMainSheet : public QWidget, public SheetView {
+// active tab, Exit and Help, the keyboard shortcuts, the tray icon with its
+// notifications and the remembered window position.
+class CMainSheet : public QWidget, public SheetView, public DesktopNotifier {
     Q_OBJECT
 public:
     static constexpr const char* kCaption = "Lanterna 3 (TM)";
@@ -34,6 +35,9 @@ public:
     void setOkVisible(bool visible) override;
     void removeTrayIcon() override;
     void setAppearance(int palette) override;
+    // Shows the message from the tray icon while it is in the tray; without
+    // the icon there is nowhere to show it from, and nothing shows.
+    void notify(const QString& title, const QString& message) override;
 
     // How a help page is opened (a shipped page in the help viewer, another address
     // with the desktop's default handler, unless replaced); false when it could not be opened.
@@ -41,6 +45,11 @@ public:
     void setBeeper(std::function<void()> beeper) { beep_ = std::move(beeper); }
     // Whether the desktop has a tray; the platform's answer unless replaced.
     void setTrayAvailability(std::function<bool()> available) { trayAvailable_ = std::move(available); }
+    // How the tray icon shows a message; QSystemTrayIcon::showMessage unless replaced.
+    void setTrayMessenger(std::function<void(const QString& title, const QString& message)> messenger)
+    {
+        trayMessenger_ = std::move(messenger);
+    }
 
     MultiRowTabWidget* tabWidget() const { return tabs_; }
     PageBase* page(int tabIndex) const { return pages_.at(static_cast<std::size_t>(tabIndex)).logic.get(); }
@@ -101,6 +110,7 @@ private:
     std::function<bool(const QUrl&)> openUrl_;
     std::function<void()> beep_;
     std::function<bool()> trayAvailable_;
+    std::function<void(const QString&, const QString&)> trayMessenger_;
     bool opened_ = false;
     bool shutDown_ = false;
 };

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -58,11 +60,21 @@ TEST_F(HelpSiteTest, EveryTabWithHelpHasAShippedPageListedInTheIndex)
     }
     ASSERT_EQ(pages.size(), 17);
     for (const QString& page : pages) {
-        const QString html = readFile(HelpSite::pageUrl(store, page).toLocalFile());
+        const QString path = HelpSite::pageUrl(store, page).toLocalFile();
+        const QString html = readFile(path);
         EXPECT_TRUE(html.startsWith("<!DOCTYPE html>")) << page.toStdString();
         EXPECT_TRUE(html.contains("</html>")) << page.toStdString();
-        // Self-contained: no scripts, style sheets or pictures from elsewhere.
-        EXPECT_FALSE(html.contains("src=")) << page.toStdString();
+        // Self-contained: no scripts or style sheets, and pictures only from
+        // files shipped beside the page.
+        static const QRegularExpression picture("<img src=\"([^\":/]+)\"");
+        qsizetype pictures = 0;
+        for (const QRegularExpressionMatch& match : picture.globalMatch(html)) {
+            ++pictures;
+            EXPECT_TRUE(QFileInfo(QFileInfo(path).dir(), match.captured(1)).isFile())
+                << page.toStdString() << ": " << match.captured(1).toStdString();
+        }
+        EXPECT_EQ(html.count("src="), pictures) << page.toStdString();
+        EXPECT_FALSE(html.contains("<script")) << page.toStdString();
         EXPECT_FALSE(html.contains("<link")) << page.toStdString();
         EXPECT_TRUE(index.contains("activehelp/" + page + "help.html")) << page.toStdString();
     }

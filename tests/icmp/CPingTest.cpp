@@ -4,7 +4,9 @@
 #include "PingPageHarness.h"
 #include "WithoutRawSockets.h"
 #include "fixtures/NetnsLab.h"
+#include "fixtures/TestFiles.h"
 #include "icmp/MillisecondClock.h"
+#include "icmp/PingSetCsv.h"
 #include "icmp/RawEchoSocket.h"
 #include "support/SocketsError.h"
 
@@ -230,7 +232,7 @@ TEST(CPingTest, ViewButtonsAndAutoPingSetTheSharedButtons)
 {
     PingPageHarness tab;
     tab.create();
-    EXPECT_EQ(tab.pingView.listShown, true);
+    EXPECT_EQ(tab.pingView.view, CPing::ViewType::List);
     EXPECT_TRUE(tab.pingView.checked[CPing::kListViewId]);
     EXPECT_TRUE(tab.pingView.checked[CPing::kResolveId]);
 
@@ -241,17 +243,17 @@ TEST(CPingTest, ViewButtonsAndAutoPingSetTheSharedButtons)
         bool others;
     };
     const Case cases[] = {
-        {CPing::ViewType::List, false, false, true},
-        {CPing::ViewType::Classic, false, true, true},
-        {CPing::ViewType::Classic, true, false, false},
-        {CPing::ViewType::List, true, false, false},
+        {CPing::ViewType::List, false, false, true},    {CPing::ViewType::Classic, false, true, true},
+        {CPing::ViewType::Classic, true, false, false}, {CPing::ViewType::List, true, false, false},
+        {CPing::ViewType::Graph, false, false, true},   {CPing::ViewType::Graph, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.view) * 10 + c.autoPing);
         tab.page->onViewType(c.view);
         tab.page->onAutoPingToggled(c.autoPing);
         tab.page->onActivate();
-        EXPECT_EQ(tab.pingView.listShown, c.view == CPing::ViewType::List);
+        EXPECT_EQ(tab.pingView.view, c.view);
+        EXPECT_EQ(tab.pingView.checked[CPing::kGraphViewId], c.view == CPing::ViewType::Graph);
         EXPECT_EQ(tab.settings.readInt("PingSetup", "ViewType", -1), int(c.view));
         EXPECT_EQ(tab.sheet.enabled[SheetView::Find], c.findAndCopy);
         EXPECT_EQ(tab.sheet.enabled[SheetView::Copy], c.findAndCopy);
@@ -284,12 +286,37 @@ TEST(CPingTest, SetupDialogWritesItsValuesOnOkOnly)
     PingSetup changed;
     changed.frequency = 77;
     changed.autoPingLogAllData = true;
+    changed.autoPingNotify = false;
     tab.page->onSetup();
     tab.pingView.answerDialog(changed);
     EXPECT_EQ(tab.page->setup(), changed);
     EXPECT_EQ(tab.settings.readInt("PingSetup", "Frequency", -1), 77);
     EXPECT_EQ(tab.settings.readInt("PingSetup", "AutoPingLogAllData", -1), 1);
     EXPECT_EQ(tab.settings.readInt("PingSetup", "DontFragmentPackets", -1), 0);
+    EXPECT_EQ(tab.settings.readInt("PingSetup", "AutoPingNotify", -1), 0);
+}
+
+TEST(CPingTest, TheGraphStartsWithTodaysSetsFromTheCsvLog)
+{
+    PingPageHarness tab;
+    const QDateTime noon(QDate(2023, 3, 5), QTime(12, 0));
+    tab.now = [noon] { return noon; };
+    QByteArray csv = PingSetCsv::header();
+    for (const QTime time : {QTime(23, 59, 30), QTime(0, 0, 0), QTime(9, 30, 0)}) {
+        PingSetResult set;
+        set.time = QDateTime(time.hour() == 23 ? noon.date().addDays(-1) : noon.date(), time);
+        set.host = "gateway";
+        set.sent = 5;
+        set.received = 5;
+        set.roundTrips = PingSetResult::RoundTrips{1, 2, 3};
+        csv += PingSetCsv::row(set);
+    }
+    ASSERT_TRUE(writeAll(tab.app.dataFilePath("autoping.csv"), csv));
+    tab.create();
+    const std::deque<PingGraphModel::Bar>& bars = tab.page->graph().bars();
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].time, QDateTime(noon.date(), QTime(0, 0)).toMSecsSinceEpoch());
+    EXPECT_EQ(bars[1].time, QDateTime(noon.date(), QTime(9, 30)).toMSecsSinceEpoch());
 }
 
 TEST(CPingTest, ColumnWidthsAreKeptWhenTheWindowCloses)

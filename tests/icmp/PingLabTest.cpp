@@ -8,6 +8,8 @@
 #include "fixtures/JsonLines.h"
 #include "fixtures/NetnsLab.h"
 #include "icmp/PingOutcome.h"
+#include "fixtures/TestFiles.h"
+#include "fixtures/TimeZoneScope.h"
 #include "icmp/RawEchoSocket.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +223,94 @@ TEST_P(PingLabTest, AutoPingSkipsTicksWhileASetRunsAndStopEndsIt)
     EXPECT_NEAR(starts[1] - starts[0], 2000, 300);
     EXPECT_EQ(tab.finished, QList<bool>({true, true}));
     EXPECT_TRUE(tab.results().contains("3 packets transmitted, 3 packets received, 0% packet loss"));
+}
+
+TEST_P(PingLabTest, AutoPingSetsGoToTheCsvLogAndEverySetToTheGraph)
+{
+    const TimeZoneScope zone(kZoneUtc);
+    tab.setSetting("NumberOfPackets", 5);
+    tab.setSetting("Timeout", 150);
+    tab.setSetting("AutoPingFrequency", 1);
+    tab.now = [] { return QDateTime(QDate(2023, 3, 5), QTime(14, 7, 9)); };
+    create();
+    QStringList roundTrips; // the figures of each set's round-trip line
+    QObject::connect(tab.page.get(), &PageBase::commandFinished, [&] {
+        const QRegularExpressionMatch line =
+            QRegularExpression("round-trip \\(ms\\) min/avg/max = (\\d+)/(\\d+)/(\\d+)").match(tab.results());
+        roundTrips << (line.hasMatch() ? line.captured(1) + "," + line.captured(2) + "," + line.captured(3)
+                                       : "");
+    });
+    // 3 of 5 dropped: two AutoPing sets, then a set by hand of 1 of 3 dropped.
+    tab.view.texts[CPing::kHostId] = "10.200.2.6";
+    tab.page->onAutoPingToggled(true);
+    ASSERT_TRUE(waitUntil([&] { return tab.finished.size() == 2; }, 8000));
+    tab.page->onAutoPingToggled(false);
+    tab.page->onSetup();
+    PingSetup three = tab.page->setup();
+    three.numberOfPackets = 3;
+    tab.pingView.answerDialog(three);
+    ASSERT_TRUE(tab.run("10.200.2.4"));
+
+    ASSERT_EQ(roundTrips.size(), 3);
+    const QString row = "2023-03-05T14:07:09Z,10.200.2.6,10.200.2.6,5,2,60,%1\r\n";
+    EXPECT_EQ(QString::fromUtf8(readAll(tab.page->csvLog().filePath())),
+              "time,host,address,sent,received,loss_percent,rtt_min_ms,rtt_avg_ms,rtt_max_ms\r\n" +
+                  row.arg(roundTrips[0]) + row.arg(roundTrips[1]));
+    EXPECT_FALSE(roundTrips[0].isEmpty());
+
+    const PingGraphModel& graph = tab.page->graph();
+    std::vector<std::uint32_t> losses;
+    for (const PingGraphModel::Bar& bar : graph.bars())
+        losses.push_back(bar.lossPercent);
+    EXPECT_EQ(losses, (std::vector<std::uint32_t>{60, 60, 33}));
+    const std::deque<PingGraphModel::Point>& points = graph.points();
+    EXPECT_EQ(points.size(), 13u);
+    EXPECT_EQ(std::count_if(points.begin(), points.end(), [](const auto& p) { return !p.roundTrip; }), 7);
+}
+
+TEST_P(PingLabTest, AutoPingNotifiesExactlyWhenTheThresholdRuleFires)
+{
+    tab.setSetting("AutoPingFrequency", 1);
+    create();
+    struct Case {
+        const char* host;
+        bool autoPing;
+        int threshold;
+        bool notify;
+        const char* message; // empty: no alarm
+    };
+    const char* title = "Lanterna AutoPing: ";
+    const Case cases[] = {
+        {"10.200.2.2", true, 0, true, ""},
+        {"10.200.2.4", true, 33, true, ""}, // 33% is not above 33%
+        {"10.200.2.4", true, 32, true, "10.200.2.4: 33% packet loss, above the threshold of 32%"},
+        {"10.200.2.3", true, 100, true, "10.200.2.3: no answer, 100% packet loss"},
+        {"10.200.2.5", true, 50, false, "-"}, // beeps, no notification
+        {"10.200.2.3", false, 0, true, ""},   // a set by hand has no alarms
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + " threshold " + std::to_string(c.threshold));
+        tab.page->onSetup();
+        PingSetup values = tab.page->setup();
+        values.autoPingPercentThreshold = c.threshold;
+        values.autoPingNotify = c.notify;
+        tab.pingView.answerDialog(values);
+        tab.notifier.messages.clear();
+        tab.view.beeps = 0;
+        if (c.autoPing) {
+            const qsizetype before = tab.finished.size();
+            tab.view.texts[CPing::kHostId] = c.host;
+            tab.page->onAutoPingToggled(true);
+            ASSERT_TRUE(waitUntil([&] { return tab.finished.size() > before; }, 5000));
+            tab.page->onAutoPingToggled(false);
+        } else {
+            ASSERT_TRUE(tab.run(c.host));
+        }
+        const bool alarm = *c.message != '\0';
+        EXPECT_EQ(tab.view.beeps, alarm ? 2 : 0);
+        EXPECT_EQ(tab.notifier.messages,
+                  alarm && c.notify ? QStringList{title + QString(c.message)} : QStringList());
+    }
 }
 
 TEST_P(PingLabTest, AnotherPingersReplyIsNotOurs)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppContext.h"
+#include "app/DesktopNotifier.h"
 #include "app/SettingsStore.h"
 #include "app/SheetView.h"
 #include "fixtures/EventLoopWait.h"
@@ -18,7 +19,7 @@
 // What the Ping tab asked of its widget.
 struct RecordingPingView : PingPageView {
     void setChecked(int id, bool on) override { checked[id] = on; }
-    void showListView(bool list) override { listShown = list; }
+    void showView(View shown) override { view = shown; }
     void setListFont(const QFont&) override { ++fontsSet; }
     void runSetupDialog(const PingSetup& values, std::function<void(std::optional<PingSetup>)> done) override
     {
@@ -32,12 +33,17 @@ struct RecordingPingView : PingPageView {
     }
 
     std::map<int, bool> checked;
-    std::optional<bool> listShown;
+    std::optional<View> view;
     int fontsSet = 0;
     std::optional<PingSetup> dialogValues;
     std::function<void(std::optional<PingSetup>)> answerDialog;
     QStringList editedFiles;
     bool editorStarts = true;
+};
+
+struct RecordingNotifier : DesktopNotifier {
+    void notify(const QString& title, const QString& message) override { messages << title + ": " + message; }
+    QStringList messages;
 };
 
 struct RecordingSheet : SheetView {
@@ -53,6 +59,7 @@ struct PingPageHarness {
     PingPageHarness()
     {
         app.sheet = &sheet;
+        app.notifier = &notifier;
         app.resolver = loopbackResolver();
     }
 
@@ -60,6 +67,8 @@ struct PingPageHarness {
     {
         app.ttlOption = ttlOption;
         page = std::make_unique<CPing>(app);
+        if (now)
+            page->setLogTime(now);
         page->attachView(&view);
         page->attachResultsView(&pane);
         page->attachPingView(&pingView);
@@ -87,6 +96,9 @@ struct PingPageHarness {
     RecordingResultsPaneView pane;
     RecordingPingView pingView;
     RecordingSheet sheet;
+    RecordingNotifier notifier;
+    // The tab's local time from its creation on, when set.
+    std::function<QDateTime()> now;
     std::unique_ptr<CPing> page;
     QList<bool> finished;
 };

@@ -537,6 +537,25 @@ TEST_F(CMainSheetTest, ALeftClickOnTheTrayIconRestoresTheWindow)
     EXPECT_FALSE(sheet->isMinimized());
 }
 
+TEST_F(CMainSheetTest, NotificationsShowFromTheTrayIconOnlyWhileItIsInTheTray)
+{
+    app.minimizeToTray = true;
+    open();
+    EXPECT_EQ(app.notifier, sheet.get());
+    QStringList shown;
+    sheet->setTrayMessenger(
+        [&](const QString& title, const QString& message) { shown << title + "|" + message; });
+    sheet->setTrayAvailability([] { return true; });
+    app.notifier->notify("Lanterna AutoPing", "before");
+    sheet->showMinimized();
+    waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(sheet->findChild<QSystemTrayIcon*>()->isVisible());
+    app.notifier->notify("Lanterna AutoPing", "in the tray");
+    EXPECT_EQ(shown, QStringList{"Lanterna AutoPing|in the tray"});
+    sheet.reset();
+    EXPECT_EQ(app.notifier, nullptr);
+}
+
 TEST_F(CMainSheetTest, AWindowClosedMaximisedReopensMaximised)
 {
     open();

@@ -2,8 +2,10 @@
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"
 #include "icmp/CPing.h"
+#include "ui/icmp/PingGraphWidget.h"
 
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -48,6 +50,37 @@ TEST(PingTabWidgetTest, AnEditorThatCannotStartLeavesAMessageNamingTheLog)
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(box->text().endsWith(dir.path() + "/autoping.log")) << box->text().toStdString();
+}
+
+TEST(PingTabWidgetTest, GraphViewIsAThirdViewKeptInTheSettings)
+{
+    QTemporaryDir dir;
+    SettingsStore store{dir.path() + "/s.conf"};
+    store.writeInt("PingSetup", "ViewType", 2);
+    AppContext app{store, dir.path() + "/"};
+    TabFactory factory(app);
+    factory.setMaker(TabCatalog::Ping, &PingTabWidget::makeTab);
+    TabFactory::Tab tab = factory.create(TabCatalog::Ping);
+    auto& page = static_cast<CPing&>(*tab.page);
+    auto& widget = static_cast<PingTabWidget&>(*tab.widget);
+    page.onCreate();
+    widget.show();
+
+    auto* graphButton = qobject_cast<QRadioButton*>(widget.control(CPing::kGraphViewId));
+    ASSERT_NE(graphButton, nullptr);
+    EXPECT_EQ(graphButton->text(), "Graph View");
+    EXPECT_TRUE(graphButton->isChecked());
+    EXPECT_TRUE(widget.graphView()->isVisible());
+    EXPECT_FALSE(widget.resultsPane()->isVisible());
+    EXPECT_FALSE(widget.listView()->isVisible());
+
+    qobject_cast<QRadioButton*>(widget.control(CPing::kClassicViewId))->click();
+    EXPECT_FALSE(widget.graphView()->isVisible());
+    EXPECT_TRUE(widget.resultsPane()->isVisible());
+    EXPECT_FALSE(graphButton->isChecked());
+    graphButton->click();
+    EXPECT_TRUE(widget.graphView()->isVisible());
+    EXPECT_EQ(store.readInt("PingSetup", "ViewType", -1), 2);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -289,6 +290,14 @@ TEST(CPingSetupDialogTest, OutOfRangeValueKeepsTheDialogOpen)
     dialog.numberField(1141)->setText("255");
     dialog.numberField(1143)->setText("1");
     dialog.flagBox(1253)->setChecked(true);
+    // The desktop notification box stands with the other AutoPing settings, on by default.
+    QCheckBox* notify = dialog.flagBox(1254);
+    ASSERT_NE(notify, nullptr);
+    EXPECT_TRUE(notify->isChecked());
+    auto* group = qobject_cast<QGroupBox*>(notify->parentWidget());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), "AutoPing Settings");
+    notify->setChecked(false);
     dialog.findChild<QPushButton*>("1212")->click();
     EXPECT_TRUE(editAsked);
     dialog.accept();
@@ -296,6 +305,7 @@ TEST(CPingSetupDialogTest, OutOfRangeValueKeepsTheDialogOpen)
     EXPECT_EQ(dialog.values().ttl, 255);
     EXPECT_EQ(dialog.values().frequency, 1);
     EXPECT_TRUE(dialog.values().autoPingLogAllData);
+    EXPECT_FALSE(dialog.values().autoPingNotify);
     EXPECT_EQ(dialog.values().timeout, 3000);
 }
 

@@ -34,7 +34,8 @@ CPingSetupDialog::CPingSetupDialog(const PingSetup& values, std::function<void()
         flags_[i]->setChecked(values.*flag.value);
     }
     packets->addRow(flags_[0]);
-    autoPing->addRow(flags_[1]);
+    for (std::size_t i = 1; i < flags_.size(); ++i)
+        autoPing->addRow(flags_[i]);
     auto* editLogButton = new QPushButton(tr("Edit AutoPing Log"), this);
     editLogButton->setObjectName(QString::number(kEditLogId));
     editLogButton->setAutoDefault(false);

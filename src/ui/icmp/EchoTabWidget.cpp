@@ -56,12 +56,14 @@ EchoTabWidget::EchoTabWidget(ToolPage& page, ResultTable& table, const ButtonTex
         boxes_->addWidget(box);
     boxes_->addStretch(1);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(boxes_);
-    layout->addWidget(status_);
-    layout->addWidget(listPanel_, 1);
-    layout->addWidget(resultsPane_, 1);
+    layout_ = new QVBoxLayout(this);
+    layout_->addLayout(grid);
+    layout_->addLayout(boxes_);
+    layout_->addWidget(status_);
+    layout_->addWidget(listPanel_, 1);
+    layout_->addWidget(resultsPane_, 1);
+    views_ = {listPanel_, resultsPane_};
+    lastViewButton_ = classicButton_;
 }
 
 QCheckBox* EchoTabWidget::addCheckBox(const QString& text)
@@ -71,16 +73,28 @@ QCheckBox* EchoTabWidget::addCheckBox(const QString& text)
     return box;
 }
 
+QRadioButton* EchoTabWidget::addView(const QString& caption, QWidget* view)
+{
+    auto* button = new QRadioButton(caption, this);
+    boxes_->insertWidget(boxes_->indexOf(lastViewButton_) + 1, button);
+    lastViewButton_ = button;
+    view->setParent(this);
+    view->hide();
+    layout_->addWidget(view, 1);
+    views_.append(view);
+    return button;
+}
+
 void EchoTabWidget::setChecked(int controlId, bool checked)
 {
     if (auto* button = qobject_cast<QAbstractButton*>(control(controlId)))
         button->setChecked(checked);
 }
 
-void EchoTabWidget::showListView(bool listView)
+void EchoTabWidget::showView(int index)
 {
-    listPanel_->setVisible(listView);
-    resultsPane_->setVisible(!listView);
+    for (qsizetype i = 0; i < views_.size(); ++i)
+        views_[i]->setVisible(i == index);
 }
 
 void EchoTabWidget::setListFont(const QFont& font)

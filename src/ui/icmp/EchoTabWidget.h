@@ -15,14 +15,15 @@
 #include <optional>
 
 class QHBoxLayout;
+class QVBoxLayout;
 class ResultTable;
 class ToolPage;
 
 // Base of the widgets of the ICMP tabs that fill two views at once: host
 // entry, the tab's command button, Stop and Setup, the activity indicator, the
 // help link, the resolve box, the view buttons, and either the list view with
-// its summary pane or the results pane. A tab adds its own boxes and binds the
-// controls to its page with bindPage().
+// its summary pane or the results pane. A tab adds its own boxes and views and
+// binds the controls to its page with bindPage().
 class EchoTabWidget : public PageWidget {
     Q_OBJECT
 public:
@@ -34,7 +35,10 @@ public:
     // What the pages' views ask of the two views.
     void setChecked(int controlId, bool checked);
     // The list view and the summary pane, or the results pane alone.
-    void showListView(bool listView);
+    void showListView(bool listView) { showView(listView ? 0 : 1); }
+    // Shows view `index` alone: 0 the list view, 1 the results pane, then
+    // those added with addView().
+    void showView(int index);
     void setListFont(const QFont& font);
 
 protected:
@@ -50,6 +54,9 @@ protected:
 
     // A check box of the tab's own, after the resolve box.
     QCheckBox* addCheckBox(const QString& text);
+    // A view of the tab's own, in the place of the others, with its radio
+    // button after theirs. It is hidden until shown with showView().
+    QRadioButton* addView(const QString& caption, QWidget* view);
 
     // Registers the shared controls under the page's ids (`commandId` for the
     // command button) and hands their clicks to the page.
@@ -76,6 +83,9 @@ private:
     ResultListView* listView_;
     QPlainTextEdit* summary_;
     ResultsPaneWidget* resultsPane_;
+    QList<QWidget*> views_; // in the order of their radio buttons
+    QRadioButton* lastViewButton_;
+    QVBoxLayout* layout_;
 };
 
 template <class Page> void EchoTabWidget::bindPage(Page& page, int commandId, void (Page::*command)())

@@ -3,6 +3,7 @@
 #include "icmp/CPing.h"
 #include "icmp/PingTexts.h"
 #include "icmp/TextEditorCommand.h"
+#include "ui/icmp/PingGraphWidget.h"
 
 PingTabWidget::PingTabWidget(CPing& page, QWidget* parent)
     : EchoTabWidget(page, page.table(),
@@ -16,6 +17,12 @@ PingTabWidget::PingTabWidget(CPing& page, QWidget* parent)
     autoPing->setToolTip(QString::fromLatin1(PingTexts::kAutoPingToolTip));
     registerControl(CPing::kAutoPingId, autoPing);
     connect(autoPing, &QCheckBox::clicked, &page, &CPing::onAutoPingToggled);
+    graph_ = new PingGraphWidget(
+        page.graph(), [&page] { return page.setup().autoPingPercentThreshold; }, this);
+    QRadioButton* graphButton = addView(tr("Graph View"), graph_);
+    registerControl(CPing::kGraphViewId, graphButton);
+    connect(graphButton, &QRadioButton::clicked, &page, [&page] { page.onViewType(CPing::ViewType::Graph); });
+    connect(&page, &CPing::setFinished, graph_, &PingGraphWidget::onSetAdded);
     bindPage(page, CPing::kPingId, &CPing::onPing);
     page.attachPingView(this);
 }

@@ -9,10 +9,12 @@
 #include <functional>
 
 class CPing;
+class PingGraphWidget;
 struct TextEditorCommand;
 
-// The widget of the Ping tab: the shared echo tab with the AutoPing box. It
-// shows what the page sets and hands every control to the page.
+// The widget of the Ping tab: the shared echo tab with the AutoPing box and
+// the graph view. It shows what the page sets and hands every control to the
+// page.
 class PingTabWidget : public EchoTabWidget, public PingPageView {
     Q_OBJECT
 public:
@@ -25,16 +27,20 @@ public:
     static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
     CPingSetupDialog* setupDialog() const { return setupDialog_; }
+    PingGraphWidget* graphView() const { return graph_; }
     void setEditorLauncher(EditorLauncher launcher) { launcher_ = std::move(launcher); }
 
     void setChecked(int controlId, bool checked) override { EchoTabWidget::setChecked(controlId, checked); }
-    void showListView(bool listView) override { EchoTabWidget::showListView(listView); }
+    // The graph is the view added after the two shared ones, so the views
+    // stand in the order of View's numbers.
+    void showView(View view) override { EchoTabWidget::showView(int(view)); }
     void setListFont(const QFont& font) override { EchoTabWidget::setListFont(font); }
     void runSetupDialog(const PingSetup& values, std::function<void(std::optional<PingSetup>)> done) override;
     bool openTextEditor(const QString& filePath) override;
 
 private:
     CPing& page_;
+    PingGraphWidget* graph_;
     QPointer<CPingSetupDialog> setupDialog_;
     EditorLauncher launcher_;
 };
