@@ -7,12 +7,16 @@
 #include "IcmpTestSupport.h"
 #include "fixtures/NetnsLab.h"
 #include "icmp/EchoTransportChoice.h"
+#include "icmp/ReceiveTime.h"
 #include "support/SocketsError.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,6 +231,14 @@ TEST_F(IcmpLabTest, RoundTripsEndWhenTheAnswerArrivesNotWhenTheBusyWindowReadsIt
     // drawing a long list would keep it; the answers come at once meanwhile.
     constexpr int kBusyMs = 200;
     const auto busy = [] { QThread::msleep(kBusyMs); };
+    // The kernel turns arrival stamps on for the first socket that asks only
+    // after a deferred step; a datagram that comes before is stamped when it
+    // is read. A socket asking for them for the whole test, and a moment's
+    // wait, take that start-up out of the measurement.
+    const int stampingSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_TRUE(ReceiveTime::requestStamps(stampingSocket));
+    const auto closeStampingSocket = qScopeGuard([stampingSocket] { ::close(stampingSocket); });
+    QThread::msleep(100);
     MillisecondClock& clock = MillisecondClock::program();
     struct Case {
         const char* name;
