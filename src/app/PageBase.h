@@ -69,6 +69,9 @@ public:
     // True when each piece the page adds to its results is whole lines, begun
     // by a line break: the command line may then end a line as it comes.
     virtual bool piecesAreWholeLines() const { return false; }
+    // True when the command goes on after commandFinished() (AutoPing waits for
+    // its next set): the command line then runs until it is stopped.
+    virtual bool commandContinues() const { return false; }
     // The text the command line prints when the command has ended.
     virtual QString resultsText() const { return {}; }
     // Also gives the command's results as records to `sink` (null: none); the

@@ -55,6 +55,9 @@ QString CommandLine::usage()
                "\n"
                "Tools: %1\n"
                "Tools with options of their own:\n"
+               "       lanterna ping [--autoping] [HOST]\n"
+               "                                     a ping set; --autoping then runs a set every\n"
+               "                                     AutoPing interval, logging each, until stopped\n"
                "       lanterna finger [--verbose] [--timeout SECONDS] QUERY\n"
                "                                     asks about user@host, everybody at @host, or\n"
                "                                     user@host1 through host2 for user@host1@host2;\n"
@@ -196,6 +199,8 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
                          writeStatus(err_, QStringLiteral("lanterna: ") + endText);
                      });
     QObject::connect(page.get(), &PageBase::commandFinished, page.get(), [&](bool ok) {
+        if (page->commandContinues())
+            return;
         status = ok && !endedQuietly ? Success : EndedWithError;
         QCoreApplication::exit(status);
     });

@@ -389,13 +389,7 @@ void CPing::onStop()
     emit animationRunning(false);
     setStatusText(text(PingTexts::kCancelling));
     setBusy(false);
-    timers_.killTimer(kAutoPingTimer);
-    if (autoPing_) {
-        autoPing_ = false;
-        if (pingView_)
-            pingView_->setChecked(kAutoPingId, false);
-        showButtons();
-    }
+    endAutoPing();
     destinationLookup_.cancel();
     if (phase_ == Phase::LookingUp) {
         phase_ = Phase::Idle;
@@ -465,16 +459,39 @@ void CPing::onEditAutoPingLog()
                            PageView::Icon::Information);
 }
 
+void CPing::endAutoPing()
+{
+    timers_.killTimer(kAutoPingTimer);
+    if (!autoPing_)
+        return;
+    autoPing_ = false;
+    if (pingView_)
+        pingView_->setChecked(kAutoPingId, false);
+    showButtons();
+}
+
 void CPing::onReset()
 {
-    if (isBusy())
+    if (isBusy()) {
         onStop();
+    } else if (autoPing_) {
+        // Between two AutoPing sets only the interval runs: the command ends here.
+        endAutoPing();
+        emit commandFinished(true);
+    }
     table_.writeWidths(app().settings(), kSection);
 }
 
 bool CPing::startCommandLine(const QStringList& args, QString* error)
 {
-    return startWithOptionalHost(args, error, "ping", [this] { onPing(); });
+    QStringList rest = args;
+    const bool autoPing = rest.removeAll(QStringLiteral("--autoping")) > 0;
+    return startWithOptionalHost(rest, error, "ping [--autoping]", [this, autoPing] {
+        // The first set starts at once; AutoPing then runs one per interval until stopped.
+        onPing();
+        if (autoPing && isBusy())
+            onAutoPingToggled(true);
+    });
 }
 
 void CPing::returnToIdle(bool ok)

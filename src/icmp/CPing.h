@@ -96,6 +96,7 @@ public:
     // Arguments: [HOST]; without one the host entry keeps its last query.
     bool startCommandLine(const QStringList& args, QString* error) override;
     bool piecesAreWholeLines() const override { return true; }
+    bool commandContinues() const override { return autoPing_; }
     // The last set's statistics.
     QJsonObject resultSummary() const override { return statistics_.resultFields(); }
 
@@ -128,6 +129,8 @@ private:
     void endSet();
     void readBackToday();
 
+    // AutoPing's timer stopped and its check box cleared.
+    void endAutoPing();
     void returnToIdle(bool ok);
     void showButtons();
     void showView();

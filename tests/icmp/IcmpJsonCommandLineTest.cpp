@@ -241,3 +241,36 @@ TEST(IcmpJsonCommandLine, AnInterruptEndsAPingSetWithItsStatisticsAndTheSummaryO
     for (const char* key : {"sent", "received", "lost", "loss_percent", "rtt_avg_us", "rtt_avg_ms"})
         EXPECT_EQ(set[key], summary[key]) << key;
 }
+
+// `ping --autoping` runs a set at once and then one per interval until it is
+// stopped, between two sets as well; each set is a statistics record and a row
+// of the CSV log, as in the window.
+TEST(IcmpJsonCommandLine, AutoPingRunsSetsUntilStoppedAndLogsEachOne)
+{
+    if (!canRunInOwnNetwork())
+        GTEST_SKIP() << "needs root for a network namespace and a raw ICMP socket";
+    QTemporaryDir home;
+    QProcess process;
+    startLanterna(process,
+                  {"--set", "PingSetup/NumberOfPackets=2", "--set", "PingSetup/Frequency=10", "--set",
+                   "PingSetup/AutoPingFrequency=1", "ping", "--autoping", "--json", "127.0.0.1"},
+                  home.path(), ownNetworkLauncher());
+    QByteArray first;
+    ASSERT_TRUE(readOutputUntil(process, first, R"("type":"statistics")")) << first.constData();
+    QByteArray second;
+    ASSERT_TRUE(readOutputUntil(process, second, R"("type":"statistics")")) << second.constData();
+    ASSERT_EQ(process.state(), QProcess::Running);
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    const QString text = QString::fromUtf8(first + second + process.readAllStandardOutput());
+    EXPECT_EQ(process.exitCode(), 130);
+    expectRecordsAndSummary(text, "ping", 130, "stopped");
+
+    const std::vector<QJsonObject> sets = ofType(parseJsonLines(text), "statistics");
+    ASSERT_GE(sets.size(), 2u) << text.toStdString();
+    QFile csv(home.path() + "/data/Lanterna/autoping.csv");
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << csv.fileName().toStdString();
+    const QList<QByteArray> rows = csv.readAll().split('\n');
+    // The header, a row per set and the empty piece after the last line end.
+    EXPECT_EQ(rows.size(), qsizetype(sets.size()) + 2) << rows.join('\n').constData();
+}
