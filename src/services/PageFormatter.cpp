@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace {
 // The parser is fed in pieces of this size, so the copy it holds stays small.
@@ -132,7 +133,7 @@ void ignoreMessage(void*, const char*, ...)
 {
 }
 
-QString latin1Header(const QByteArray& header)
+QString latin1Header(QByteArrayView header)
 {
     return QString::fromLatin1(header);
 }
@@ -140,6 +141,54 @@ QString latin1Header(const QByteArray& header)
 bool isControl(char16_t c)
 {
     return (c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || (c >= 0x7F && c <= 0x9F);
+}
+
+// Appends `text` with its controls blanked and every line end made CR LF. The
+// size is counted first, so a page is written once into its final place.
+void appendCleaned(QString& out, QStringView text)
+{
+    const char16_t* in = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype added = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (in[i] == u'\n' && (i == 0 || in[i - 1] != u'\r'))
+            ++added;
+        else if (in[i] == u'\r' && (i + 1 == size || in[i + 1] != u'\n'))
+            ++added;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + size + added);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data()) + start;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = in[i];
+        if (c == u'\n' || c == u'\r') {
+            *o++ = u'\r';
+            *o++ = u'\n';
+            if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n')
+                ++i;
+        } else {
+            *o++ = isControl(c) ? u' ' : c;
+        }
+    }
+}
+
+// The body of `reply` after `split`: a view into it, or, for a chunked body, the
+// bytes decoded into `decoded`.
+QByteArrayView bodyOf(const QByteArray& reply, const PageFormatter::Split& split, QByteArray* decoded)
+{
+    static const QRegularExpression chunked(QStringLiteral("^transfer-encoding:\\s*chunked\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::MultilineOption);
+    const QByteArrayView body = QByteArrayView(reply).sliced(split.bodyStart);
+    if (!chunked.match(latin1Header(QByteArrayView(reply).first(split.headerEnd))).hasMatch())
+        return body;
+    bool ok = false;
+    *decoded = PageFormatter::unchunk(body.toByteArray(), &ok);
+    if (!ok) {
+        decoded->clear();
+        return body;
+    }
+    return *decoded;
 }
 } // namespace
 
@@ -164,7 +213,7 @@ PageFormatter::Split PageFormatter::splitHeader(const QByteArray& reply)
     return {};
 }
 
-QByteArray PageFormatter::declaredCharset(const QByteArray& header, const QByteArray& body)
+QByteArray PageFormatter::declaredCharset(QByteArrayView header, QByteArrayView body)
 {
     static const QRegularExpression contentType(
         QStringLiteral("^content-type:[^\\r\\n]*charset\\s*=\\s*\"?([A-Za-z0-9._:-]+)"),
@@ -173,13 +222,13 @@ QByteArray PageFormatter::declaredCharset(const QByteArray& header, const QByteA
         return match.captured(1).toLatin1();
     static const QRegularExpression meta(QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9._:-]+)"),
                                          QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch match = meta.match(latin1Header(body.left(kMetaSniffBytes)));
+    if (const QRegularExpressionMatch match = meta.match(latin1Header(body.first(std::min(body.size(), kMetaSniffBytes))));
         match.hasMatch())
         return match.captured(1).toLatin1();
     return {};
 }
 
-QString PageFormatter::decode(const QByteArray& body, const QByteArray& charset)
+QString PageFormatter::decode(QByteArrayView body, const QByteArray& charset)
 {
     if (!charset.isEmpty()) {
         QStringDecoder decoder(charset.constData());
@@ -228,29 +277,15 @@ QByteArray PageFormatter::unchunk(const QByteArray& body, bool* ok)
     return out;
 }
 
-QString PageFormatter::cleanText(const QString& text)
+QString PageFormatter::cleanText(QStringView text)
 {
     QString out;
-    out.reserve(text.size() + text.size() / 16);
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c == u'\n') {
-            out.append(u"\r\n");
-        } else if (c == u'\r') {
-            out.append(u"\r\n");
-            if (i + 1 < size && text.at(i + 1) == u'\n')
-                ++i;
-        } else {
-            out.append(isControl(c) ? QChar(u' ') : QChar(c));
-        }
-    }
+    appendCleaned(out, text);
     return out;
 }
 
-QString PageFormatter::stripTags(const QString& html)
+QString PageFormatter::stripTags(QStringView html)
 {
-    const QByteArray bytes = html.toUtf8();
     htmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
     sax.startElement = onStartElement;
@@ -264,55 +299,55 @@ QString PageFormatter::stripTags(const QString& html)
     sax.warning = ignoreMessage;
     sax.error = ignoreMessage;
 
-    TextCollector collector(bytes.size());
+    TextCollector collector(html.size());
     // No HTML_PARSE_NOIMPLIED: with it the parser drops text nested deeper
     // than its element limit.
     htmlParserCtxtPtr parser =
         htmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
     if (!parser)
-        return html;
+        return html.toString();
     parser->_private = &collector;
     // The SAX callbacks get the parser itself, whose input shows where a tag began.
     parser->userData = parser;
     // The text comes decoded already: a meta charset must not make the parser decode it again.
     htmlCtxtUseOptions(parser, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
                                    HTML_PARSE_NOWARNING | HTML_PARSE_IGNORE_ENC);
-    for (qsizetype at = 0; at < bytes.size(); at += kParseChunk) {
-        const qsizetype length = std::min(kParseChunk, bytes.size() - at);
-        htmlParseChunk(parser, bytes.constData() + at, static_cast<int>(length), 0);
+    // The text goes to the parser a piece at a time in UTF-8, so it is never
+    // held whole in a second form; a piece never ends between the two halves
+    // of a surrogate pair.
+    for (qsizetype at = 0; at < html.size();) {
+        qsizetype length = std::min(kParseChunk, html.size() - at);
+        if (at + length < html.size() && html.at(at + length - 1).isHighSurrogate())
+            --length;
+        QByteArray piece = html.sliced(at, length).toUtf8();
+        piece.removeIf([](char c) { return c == '\r'; });
+        htmlParseChunk(parser, piece.constData(), static_cast<int>(piece.size()), 0);
+        at += length;
     }
     htmlParseChunk(parser, nullptr, 0, 1);
     htmlFreeParserCtxt(parser);
-    return QString::fromUtf8(collector.result());
+    return QString::fromUtf8(std::exchange(collector.result(), QByteArray()));
 }
 
 QByteArray PageFormatter::body(const QByteArray& reply)
 {
-    const Split split = splitHeader(reply);
-    QByteArray body = reply.mid(split.bodyStart);
-    static const QRegularExpression chunked(QStringLiteral("^transfer-encoding:\\s*chunked\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::MultilineOption);
-    if (chunked.match(latin1Header(reply.left(split.headerEnd))).hasMatch()) {
-        bool ok = false;
-        QByteArray plainBody = unchunk(body, &ok);
-        if (ok)
-            return plainBody;
-    }
-    return body;
+    QByteArray decoded;
+    const QByteArrayView body = bodyOf(reply, splitHeader(reply), &decoded);
+    return decoded.isEmpty() ? body.toByteArray() : decoded;
 }
 
 PageFormatter::Page PageFormatter::format(const QByteArray& reply)
 {
     Page page;
     const Split split = splitHeader(reply);
-    const QByteArray header = reply.left(split.headerEnd);
-    page.body = body(reply);
-    const QString headerText = cleanText(latin1Header(reply.left(split.bodyStart)));
-    const QString bodyText = cleanText(decode(page.body, declaredCharset(header, page.body)));
-    page.fullText = headerText + bodyText;
-    QString parserInput = bodyText;
-    parserInput.remove(u'\r');
-    page.plainText = cleanText(stripTags(parserInput));
+    QByteArray decoded;
+    const QByteArrayView body = bodyOf(reply, split, &decoded);
+    const QByteArrayView header = QByteArrayView(reply).first(split.headerEnd);
+    appendCleaned(page.fullText, latin1Header(QByteArrayView(reply).first(split.bodyStart)));
+    const qsizetype bodyTextStart = page.fullText.size();
+    appendCleaned(page.fullText, decode(body, declaredCharset(header, body)));
+    decoded.clear();
+    QString tagsStripped = stripTags(QStringView(page.fullText).sliced(bodyTextStart));
+    appendCleaned(page.plainText, tagsStripped);
     return page;
 }
