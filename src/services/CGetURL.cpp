@@ -6,7 +6,6 @@
 #include "app/SettingsStore.h"
 #include "services/GetUrlPageView.h"
 #include "services/GetUrlTexts.h"
-#include "services/PageFormatter.h"
 #include "support/FileWriter.h"
 
 const ServiceSession::TabData CGetURL::kData{
@@ -213,8 +212,7 @@ bool CGetURL::takeTarget(const QString& url)
     fetched_ << GetUrlRequest::normalized(url);
     setServicePort(route.port);
     routeHost_ = route.host;
-    raw_.clear();
-    capped_ = false;
+    clearReply();
     return true;
 }
 
@@ -250,7 +248,7 @@ QByteArray CGetURL::buildRequest()
     results().setText(QString());
     fullText_.clear();
     plainText_.clear();
-    raw_.clear();
+    clearReply();
     // Through the proxy an https page is asked for inside a tunnel, in the
     // form a server expects.
     request_ = GetUrlRequest::build(target_, viaProxy_ && !target_.secure);
@@ -306,7 +304,7 @@ void CGetURL::onReceived(const QByteArray& bytes)
     if (const QByteArray out = tls_.takeOutgoing(); !out.isEmpty())
         sendBytes(out);
     collect(tls_.takePlain());
-    if (!tls_.error().isEmpty() && raw_.isEmpty()) {
+    if (!tls_.error().isEmpty() && !replyStarted()) {
         showError(QStringLiteral("TLS error: ") + tls_.error());
         endSoon();
     }
@@ -329,6 +327,8 @@ void CGetURL::collect(const QByteArray& bytes)
         return;
     byteCount_ += bytes.size();
     setStatusText(bytesReadText());
+    if (saving())
+        return saveBody(bytes);
     if (capped_)
         return;
     const qsizetype room = maxRawBytes_ - raw_.size();
@@ -344,6 +344,80 @@ void CGetURL::collect(const QByteArray& bytes)
     endSoon();
 }
 
+void CGetURL::clearReply()
+{
+    raw_.clear();
+    capped_ = false;
+    saved_.discard();
+    inBody_ = false;
+    unchunker_ = ChunkedDecoder();
+    failed_ = false;
+}
+
+void CGetURL::saveBody(const QByteArray& bytes)
+{
+    if (inBody_)
+        return writeBody(bytes);
+    raw_ += bytes;
+    const PageFormatter::Split split = PageFormatter::splitHeader(raw_);
+    // A CR at the very end may be the first half of the CR LF that ends the block.
+    if (split.bodyStart > 0 && (split.bodyStart < raw_.size() || !raw_.endsWith('\r')))
+        startBody(split);
+    else if (!raw_.startsWith('H') || raw_.size() > kMaxHeaderBytes)
+        startBody({});
+}
+
+void CGetURL::startBody(const PageFormatter::Split& split)
+{
+    inBody_ = true;
+    const QByteArrayView header = QByteArrayView(raw_).first(split.headerEnd);
+    chunked_ = PageFormatter::isChunked(header);
+    contentLength_ = PageFormatter::contentLength(header);
+    bodyBytes_ = 0;
+    saved_.open(outputFile_);
+    const QByteArray body = raw_.mid(split.bodyStart);
+    raw_.truncate(split.bodyStart);
+    writeBody(body);
+}
+
+void CGetURL::writeBody(QByteArrayView bytes)
+{
+    bodyBytes_ += bytes.size();
+    QByteArray plain;
+    if (chunked_)
+        unchunker_.decode(bytes, &plain);
+    // Nothing more can be saved: the session need not go on.
+    if (!saved_.write(chunked_ ? QByteArrayView(plain) : bytes))
+        endSoon();
+}
+
+void CGetURL::finishSaving()
+{
+    if (!replyStarted())
+        return;
+    if (!inBody_)
+        startBody(PageFormatter::splitHeader(raw_));
+    // A reply cut short by an error is not saved over what the file held.
+    if (failed_ && !bodyWhole())
+        return saved_.discard();
+    if (const FileWriter::Result written = saved_.commit(); !written && view())
+        view()->messageBox(QStringLiteral("Could not write %1: %2").arg(outputFile_, written.errorText),
+                           QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
+}
+
+bool CGetURL::bodyWhole() const
+{
+    if (chunked_)
+        return unchunker_.finished();
+    return contentLength_ >= 0 && bodyBytes_ >= contentLength_;
+}
+
+void CGetURL::presentError(const QString& text)
+{
+    failed_ = true;
+    ServiceSession::presentError(text);
+}
+
 QString CGetURL::bytesReadText() const
 {
     return QString::fromLatin1(GetUrlTexts::kBytesRead).arg(byteCount_);
@@ -356,16 +430,13 @@ void CGetURL::onSessionEnded()
 
 void CGetURL::formatReply()
 {
-    if (!raw_.isEmpty() && !outputFile_.isEmpty()) {
+    if (saving()) {
         // Saved as it came, like a download: the text is not shown as well.
-        if (const FileWriter::Result written = FileWriter::replace(outputFile_, PageFormatter::body(raw_));
-            !written && view())
-            view()->messageBox(QStringLiteral("Could not write %1: %2").arg(outputFile_, written.errorText),
-                               QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
+        finishSaving();
     } else if (!raw_.isEmpty()) {
         setStatusText(GetUrlTexts::kFormatting);
-        PageFormatter::Page page = PageFormatter::format(raw_);
-        fullText_ = redirectHeaders_ + page.fullText;
+        PageFormatter::Page page = PageFormatter::format(std::exchange(raw_, QByteArray()));
+        fullText_ = redirectHeaders_.isEmpty() ? std::move(page.fullText) : redirectHeaders_ + page.fullText;
         plainText_ = std::move(page.plainText);
         results().setText(showHeaders_ ? fullText_ : plainText_);
     }

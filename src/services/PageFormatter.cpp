@@ -1,5 +1,7 @@
 #include "services/PageFormatter.h"
 
+#include "services/ChunkedDecoder.h"
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -176,11 +178,8 @@ void appendCleaned(QString& out, QStringView text)
 // bytes decoded into `decoded`.
 QByteArrayView bodyOf(const QByteArray& reply, const PageFormatter::Split& split, QByteArray* decoded)
 {
-    static const QRegularExpression chunked(QStringLiteral("^transfer-encoding:\\s*chunked\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::MultilineOption);
     const QByteArrayView body = QByteArrayView(reply).sliced(split.bodyStart);
-    if (!chunked.match(latin1Header(QByteArrayView(reply).first(split.headerEnd))).hasMatch())
+    if (!PageFormatter::isChunked(QByteArrayView(reply).first(split.headerEnd)))
         return body;
     bool ok = false;
     *decoded = PageFormatter::unchunk(body.toByteArray(), &ok);
@@ -211,6 +210,23 @@ PageFormatter::Split PageFormatter::splitHeader(const QByteArray& reply)
         i = next - 1;
     }
     return {};
+}
+
+bool PageFormatter::isChunked(QByteArrayView header)
+{
+    static const QRegularExpression chunked(QStringLiteral("^transfer-encoding:\\s*chunked\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::MultilineOption);
+    return chunked.match(latin1Header(header)).hasMatch();
+}
+
+qint64 PageFormatter::contentLength(QByteArrayView header)
+{
+    static const QRegularExpression length(QStringLiteral("^content-length:\\s*(\\d{1,18})\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = length.match(latin1Header(header));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 QByteArray PageFormatter::declaredCharset(QByteArrayView header, QByteArrayView body)
@@ -246,34 +262,9 @@ QByteArray PageFormatter::unchunk(const QByteArray& body, bool* ok)
 {
     QByteArray out;
     out.reserve(body.size());
-    qsizetype at = 0;
-    *ok = false;
-    while (at < body.size()) {
-        const qsizetype lineEnd = body.indexOf('\n', at);
-        if (lineEnd < 0)
-            return out;
-        QByteArray sizeLine = body.mid(at, lineEnd - at).trimmed();
-        if (const qsizetype extension = sizeLine.indexOf(';'); extension >= 0)
-            sizeLine.truncate(extension);
-        bool isNumber = false;
-        const qint64 size = sizeLine.toLongLong(&isNumber, 16);
-        if (!isNumber || size < 0)
-            return out;
-        at = lineEnd + 1;
-        if (size == 0) {
-            *ok = true;
-            return out;
-        }
-        if (size > body.size() - at)
-            return out;
-        out.append(body.constData() + at, size);
-        at += size;
-        // The CR LF after the chunk's data.
-        if (at < body.size() && body.at(at) == '\r')
-            ++at;
-        if (at < body.size() && body.at(at) == '\n')
-            ++at;
-    }
+    ChunkedDecoder decoder;
+    decoder.decode(body, &out);
+    *ok = decoder.finished();
     return out;
 }
 

@@ -30,6 +30,10 @@ public:
     };
     static Split splitHeader(const QByteArray& reply);
 
+    // Whether the header block says the body is in chunked coding.
+    static bool isChunked(QByteArrayView header);
+    // The body's length by the header block's Content-Length; -1 when it gives none.
+    static qint64 contentLength(QByteArrayView header);
     // The charset named by a Content-Type header in `header`, or by a meta
     // element near the start of `body`; empty when neither names one.
     static QByteArray declaredCharset(QByteArrayView header, QByteArrayView body);
