@@ -55,8 +55,11 @@ until curl -s -o /dev/null "http://127.0.0.1:$PORT/"; do
 done
 
 # measure NAME COMMAND...: prints "NAME seconds kB" and keeps the numbers in $secs and $kb.
+# Each run starts with nothing waiting to be written back, so that neither tool
+# is held up by the other's (or the set-up's) dirty pages.
 measure() {
     name=$1; shift
+    sync
     /usr/bin/time -v -o "$WORK/time" "$@" >"$WORK/stdout" 2>/dev/null
     secs=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$WORK/time")
     kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$WORK/time")
