@@ -21,10 +21,65 @@ constexpr qsizetype kMetaSniffBytes = 4096;
 
 const QByteArray kTagBlanks = "  ";
 
+bool isControl(char16_t c)
+{
+    return (c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || (c >= 0x7F && c <= 0x9F);
+}
+
+// Appends text given a piece at a time to `out`, its controls blanked and
+// every line end made CR LF; a CR that ends one piece and an LF that begins the
+// next are one line end. Each piece's size is counted first, so a page is
+// written once into its final place.
+class TextCleaner {
+public:
+    explicit TextCleaner(QString& out) : out_(out) {}
+
+    void append(QStringView piece)
+    {
+        const char16_t* in = piece.utf16();
+        const qsizetype size = piece.size();
+        qsizetype length = 0;
+        bool afterCR = afterCR_;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = in[i];
+            length += c == u'\r' ? 2 : c != u'\n' ? 1 : afterCR ? 0 : 2;
+            afterCR = c == u'\r';
+        }
+        const qsizetype start = out_.size();
+        out_.resize(start + length);
+        char16_t* o = reinterpret_cast<char16_t*>(out_.data()) + start;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = in[i];
+            if (c >= 0x20 && c < 0x7F) {
+                *o++ = c;
+            } else if (c == u'\r' || (c == u'\n' && !afterCR_)) {
+                *o++ = u'\r';
+                *o++ = u'\n';
+            } else if (c != u'\n') {
+                *o++ = isControl(c) ? u' ' : c;
+            }
+            afterCR_ = c == u'\r';
+        }
+    }
+
+private:
+    QString& out_;
+    bool afterCR_ = false;
+};
+
+void appendCleaned(QString& out, QStringView text)
+{
+    TextCleaner(out).append(text);
+}
+
+// How much of a large text is decoded and cleaned at a time.
+constexpr qsizetype kDecodePiece = 64 * 1024;
+
 // Collects the text of a document as the HTML parser reports it.
 class TextCollector {
 public:
-    explicit TextCollector(qsizetype expected) { text_.reserve(expected); }
+    // The text goes to `out`, decoded and cleaned a piece at a time.
+    explicit TextCollector(QString& out) : cleaner_(out) {}
 
     static TextCollector* from(void* context)
     {
@@ -35,8 +90,16 @@ public:
     void text(const xmlChar* chars, int length)
     {
         text_.append(reinterpret_cast<const char*>(chars), length);
+        if (text_.size() >= kDecodePiece)
+            flush();
     }
     void blanks() { text_.append(kTagBlanks); }
+    // The parser gives UTF-8; a character cut at the end of a piece waits in the decoder.
+    void flush()
+    {
+        cleaner_.append(QString(decoder_.decode(text_)));
+        text_.clear();
+    }
 
     // The parser reports elements it implies (html, body, p around bare text)
     // and elements it closes by itself just like those written in the source.
@@ -81,9 +144,9 @@ public:
         return true;
     }
 
-    QByteArray& result() { return text_; }
-
 private:
+    TextCleaner cleaner_;
+    QStringDecoder decoder_{QStringDecoder::Utf8};
     QByteArray text_;
     qint64 countedUpTo_ = 0; // a "<" before this offset has been shown already
     qint64 lookedFrom_ = -1; // the parser position of the last look-back
@@ -140,37 +203,27 @@ QString latin1Header(QByteArrayView header)
     return QString::fromLatin1(header);
 }
 
-bool isControl(char16_t c)
-{
-    return (c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || (c >= 0x7F && c <= 0x9F);
-}
 
-// Appends `text` with its controls blanked and every line end made CR LF. The
-// size is counted first, so a page is written once into its final place.
-void appendCleaned(QString& out, QStringView text)
+// The body decoded as PageFormatter::decode() does it, and cleaned. Valid
+// UTF-8 (the usual case) and Latin-1 are decoded a piece at a time, so the page
+// is never held decoded whole beside its cleaned text; other charsets are
+// decoded at once.
+void appendDecoded(TextCleaner& cleaner, QByteArrayView body, const QByteArray& charset)
 {
-    const char16_t* in = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype added = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (in[i] == u'\n' && (i == 0 || in[i - 1] != u'\r'))
-            ++added;
-        else if (in[i] == u'\r' && (i + 1 == size || in[i + 1] != u'\n'))
-            ++added;
-    }
-    const qsizetype start = out.size();
-    out.resize(start + size + added);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data()) + start;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = in[i];
-        if (c == u'\n' || c == u'\r') {
-            *o++ = u'\r';
-            *o++ = u'\n';
-            if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n')
-                ++i;
-        } else {
-            *o++ = isControl(c) ? u' ' : c;
-        }
+    const bool charsetUsable = !charset.isEmpty() && QStringDecoder(charset.constData()).isValid();
+    const bool charsetIsUtf8 =
+        charsetUsable && QStringConverter::encodingForName(charset.constData()) == QStringConverter::Utf8;
+    if (charsetUsable && !charsetIsUtf8)
+        return cleaner.append(PageFormatter::decode(body, charset));
+    const bool utf8 = body.isValidUtf8();
+    if (charsetUsable && !utf8)
+        return cleaner.append(PageFormatter::decode(body, charset));
+    // Valid UTF-8 has no character cut at the end, which a decoder fed in
+    // pieces would hold back.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    for (qsizetype at = 0; at < body.size(); at += kDecodePiece) {
+        const QByteArrayView piece = body.sliced(at, std::min(kDecodePiece, body.size() - at));
+        cleaner.append(utf8 ? QString(decoder.decode(piece)) : QString::fromLatin1(piece));
     }
 }
 
@@ -290,13 +343,15 @@ QString PageFormatter::stripTags(QStringView html)
     sax.warning = ignoreMessage;
     sax.error = ignoreMessage;
 
-    TextCollector collector(html.size());
+    QString text;
+    text.reserve(html.size());
+    TextCollector collector(text);
     // No HTML_PARSE_NOIMPLIED: with it the parser drops text nested deeper
     // than its element limit.
     htmlParserCtxtPtr parser =
         htmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
     if (!parser)
-        return html.toString();
+        return PageFormatter::cleanText(html);
     parser->_private = &collector;
     // The SAX callbacks get the parser itself, whose input shows where a tag began.
     parser->userData = parser;
@@ -317,7 +372,8 @@ QString PageFormatter::stripTags(QStringView html)
     }
     htmlParseChunk(parser, nullptr, 0, 1);
     htmlFreeParserCtxt(parser);
-    return QString::fromUtf8(std::exchange(collector.result(), QByteArray()));
+    collector.flush();
+    return text;
 }
 
 QByteArray PageFormatter::body(const QByteArray& reply)
@@ -336,9 +392,10 @@ PageFormatter::Page PageFormatter::format(const QByteArray& reply)
     const QByteArrayView header = QByteArrayView(reply).first(split.headerEnd);
     appendCleaned(page.fullText, latin1Header(QByteArrayView(reply).first(split.bodyStart)));
     const qsizetype bodyTextStart = page.fullText.size();
-    appendCleaned(page.fullText, decode(body, declaredCharset(header, body)));
+    page.fullText.reserve(bodyTextStart + body.size() + body.size() / 8);
+    TextCleaner bodyText(page.fullText);
+    appendDecoded(bodyText, body, declaredCharset(header, body));
     decoded.clear();
-    QString tagsStripped = stripTags(QStringView(page.fullText).sliced(bodyTextStart));
-    appendCleaned(page.plainText, tagsStripped);
+    page.plainText = stripTags(QStringView(page.fullText).sliced(bodyTextStart));
     return page;
 }

@@ -47,7 +47,7 @@ public:
     static QString cleanText(QStringView text);
     // The text of an HTML document with each tag, comment and declaration
     // written as two blanks, entities decoded, script and style content
-    // dropped. CRs of `html` are passed over, so CR LF line ends reach the
-    // parser as LF.
+    // dropped, and then cleaned as by cleanText(). CRs of `html` are passed
+    // over, so CR LF line ends reach the parser as LF.
     static QString stripTags(QStringView html);
 };
