@@ -16,7 +16,7 @@ void ConsoleResultsView::setPaneText(const QString& text)
     if (!streaming_) {
         held_ = text;
     } else if (extendsWritten(text)) {
-        write(text.sliced(writtenLength_));
+        write(QStringView(text).sliced(writtenLength_));
     } else {
         endLine();
         writtenLength_ = 0;
@@ -61,7 +61,7 @@ quint64 ConsoleResultsView::fingerprint(quint64 hash, QStringView text)
     return hash;
 }
 
-void ConsoleResultsView::write(const QString& text)
+void ConsoleResultsView::write(QStringView text)
 {
     if (text.isEmpty())
         return;

@@ -47,7 +47,7 @@ private:
     // Characters converted and written at a time.
     static constexpr qsizetype kPieceLength = 64 * 1024;
 
-    void write(const QString& text);
+    void write(QStringView text);
     void writeHeld();
     void endLine();
     // Whether `text` begins with all that was written since the last replacement.
