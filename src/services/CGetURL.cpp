@@ -35,6 +35,11 @@ const ServiceSession::TabData CGetURL::kData{
 
 CGetURL::CGetURL(AppContext& app, QObject* parent) : ServiceSession(app, kData, parent)
 {
+    // A server gone silent has failed the reply as much as one that reset it.
+    connect(this, &PageBase::commandEndedQuietly, this, [this](QuietEnd why) {
+        if (why != QuietEnd::NoAddress)
+            failed_ = true;
+    });
 }
 
 QString CGetURL::readUrlSetting(const char* key, const char* defaultUrl)
@@ -331,6 +336,8 @@ void CGetURL::collect(const QByteArray& bytes)
         return saveBody(bytes);
     if (capped_)
         return;
+    if (raw_.isEmpty())
+        reserveForReply(bytes);
     const qsizetype room = maxRawBytes_ - raw_.size();
     raw_.append(bytes.constData(), std::min(room, bytes.size()));
     if (bytes.size() <= room)
@@ -342,6 +349,14 @@ void CGetURL::collect(const QByteArray& bytes)
         view()->messageBox(GetUrlTexts::kMemoryException.toString(),
                            QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
     endSoon();
+}
+
+void CGetURL::reserveForReply(const QByteArray& firstBytes)
+{
+    const PageFormatter::Split split = PageFormatter::splitHeader(firstBytes);
+    const qint64 length = PageFormatter::contentLength(QByteArrayView(firstBytes).first(split.headerEnd));
+    if (split.bodyStart > 0 && length > 0)
+        raw_.reserve(static_cast<qsizetype>(std::min<qint64>(split.bodyStart + length, maxRawBytes_)));
 }
 
 void CGetURL::clearReply()
@@ -397,7 +412,7 @@ void CGetURL::finishSaving()
         return;
     if (!inBody_)
         startBody(PageFormatter::splitHeader(raw_));
-    // A reply cut short by an error is not saved over what the file held.
+    // A reply cut short by an error or a time-out is not saved over what the file held.
     if (failed_ && !bodyWhole())
         return saved_.discard();
     if (const FileWriter::Result written = saved_.commit(); !written && view())

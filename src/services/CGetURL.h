@@ -98,6 +98,8 @@ private:
     QString bytesReadText() const;
     // Keeps plain bytes of the reply, up to the cap, or saves its body.
     void collect(const QByteArray& bytes);
+    // Room for the whole reply, when the header block in its first bytes tells its length.
+    void reserveForReply(const QByteArray& firstBytes);
     bool saving() const { return !outputFile_.isEmpty(); }
     bool replyStarted() const { return inBody_ || !raw_.isEmpty(); }
     // Forgets the reply of the last connection, and drops what was saved of it.
@@ -156,5 +158,5 @@ private:
     ChunkedDecoder unchunker_;
     qint64 contentLength_ = -1; // -1: none given
     qint64 bodyBytes_ = 0;      // of the body as received
-    bool failed_ = false; // an error ended this reply
+    bool failed_ = false; // an error or a time-out ended this reply
 };

@@ -272,31 +272,42 @@ TEST(CGetURLScriptedTest, SavesAChunkedBodyAsItComesWhereverThePiecesSplit)
     EXPECT_FALSE(h.page->resultsText().contains("end")) << "a saved body is not shown as well";
 }
 
-TEST(CGetURLScriptedTest, ASavedReplyCutByAnErrorLeavesTheOldFileAsItWas)
+TEST(CGetURLScriptedTest, ASavedReplyCutShortLeavesTheOldFileAsItWas)
 {
-    ScriptedTcpServer server;
-    QString error;
-    ASSERT_TRUE(server.start({ScriptedTcpServer::readLine(),
-                              ScriptedTcpServer::send("HTTP/1.0 200 OK\r\nContent-Length: 900000\r\n\r\n" +
-                                                      QByteArray(300000, 'n')),
-                              ScriptedTcpServer::pause(100), ScriptedTcpServer::reset()},
-                             &error))
-        << error.toStdString();
-    QTemporaryDir dir;
-    const QString file = dir.filePath("saved.bin");
-    QFile old(file);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("the old contents");
-    old.close();
-    ServicePageHarness<CGetURL> h;
-    h.page->setOutputFile(file);
-    h.run(QString("http://127.0.0.1:%1/").arg(server.port()));
-    EXPECT_FALSE(h.page->isBusy());
-    EXPECT_FALSE(h.page->resultsText().isEmpty()) << "the error is shown";
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "the old contents");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"saved.bin"})
-        << "nothing is left beside it";
+    struct Case {
+        const char* name;
+        ScriptedTcpServer::Step end;
+    };
+    const Case cases[] = {
+        {"reset", ScriptedTcpServer::reset()},
+        {"silent until the receive timer ends it", ScriptedTcpServer::hold()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedTcpServer server;
+        QString error;
+        ASSERT_TRUE(server.start({ScriptedTcpServer::readLine(),
+                                  ScriptedTcpServer::send("HTTP/1.0 200 OK\r\nContent-Length: 900000\r\n\r\n" +
+                                                          QByteArray(300000, 'n')),
+                                  ScriptedTcpServer::pause(100), c.end},
+                                 &error))
+            << error.toStdString();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("saved.bin");
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old contents");
+        old.close();
+        ServicePageHarness<CGetURL> h;
+        h.page->setOutputFile(file);
+        h.page->setReceiveTimeout(300);
+        ASSERT_TRUE(h.run(QString("http://127.0.0.1:%1/").arg(server.port())));
+        EXPECT_EQ(h.page->byteCount(), 300000 + 43);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "the old contents");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"saved.bin"})
+            << "nothing is left beside it";
+    }
 }
 
 TEST_F(CGetURLTest, RefusedUrlsAskNothingAndRecordNothing)
