@@ -182,16 +182,18 @@ QString ResultsPane::selectedText() const
 
 QString ResultsPane::paneText(const QString& text, bool afterCR)
 {
-    QString shown;
-    shown.reserve(text.size());
+    // Written in place: a pane text can be a page of many megabytes.
+    QString shown(text.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(shown.data());
     for (const QChar c : text) {
         if (c == u'\n' && afterCR) {
             afterCR = false;
             continue;
         }
         afterCR = c == u'\r';
-        shown += afterCR ? QChar(u'\n') : c;
+        *out++ = afterCR ? u'\n' : c.unicode();
     }
+    shown.truncate(out - reinterpret_cast<const char16_t*>(shown.constData()));
     return shown;
 }
 

@@ -2,6 +2,8 @@
 
 #include "cli/VisibleControls.h"
 
+#include <algorithm>
+
 void ConsoleResultsView::finish()
 {
     writeHeld();
@@ -13,11 +15,13 @@ void ConsoleResultsView::setPaneText(const QString& text)
     held_.clear();
     if (!streaming_) {
         held_ = text;
-    } else if (text.startsWith(written_)) {
-        write(text.mid(written_.size()));
+    } else if (extendsWritten(text)) {
+        write(QStringView(text).sliced(writtenLength_));
     } else {
         endLine();
-        written_.clear();
+        writtenLength_ = 0;
+        writtenHash_ = kFingerprintStart;
+        writtenEndsLine_ = false;
         write(text);
     }
 }
@@ -40,28 +44,44 @@ void ConsoleResultsView::writeHeld()
 
 void ConsoleResultsView::endLine()
 {
-    if (!lineEndedEarly_ && !written_.isEmpty() && !written_.endsWith(QLatin1Char('\n')))
+    if (!lineEndedEarly_ && writtenLength_ > 0 && !writtenEndsLine_)
         write(QStringLiteral("\n"));
 }
 
-void ConsoleResultsView::write(const QString& text)
+bool ConsoleResultsView::extendsWritten(QStringView text) const
+{
+    return text.size() >= writtenLength_ &&
+           fingerprint(kFingerprintStart, text.first(writtenLength_)) == writtenHash_;
+}
+
+quint64 ConsoleResultsView::fingerprint(quint64 hash, QStringView text)
+{
+    for (const QChar c : text)
+        hash = (hash ^ c.unicode()) * 0x100000001b3ULL;
+    return hash;
+}
+
+void ConsoleResultsView::write(QStringView text)
 {
     if (text.isEmpty() || discarding_)
         return;
-    written_ += text;
-    QString shown = text;
+    writtenLength_ += text.size();
+    writtenHash_ = fingerprint(writtenHash_, text);
+    writtenEndsLine_ = text.endsWith(QLatin1Char('\n'));
+    QStringView shown = text;
     if (lineEndedEarly_) {
         lineEndedEarly_ = false;
         if (shown.startsWith(QLatin1String("\r\n")))
-            shown.remove(0, 2);
+            shown = shown.sliced(2);
         else if (shown.startsWith(QLatin1Char('\n')))
-            shown.remove(0, 1);
+            shown = shown.sliced(1);
     }
-    if (wholeLines_ && !text.endsWith(QLatin1Char('\n'))) {
-        shown += QLatin1Char('\n');
+    for (qsizetype at = 0; at < shown.size(); at += kPieceLength)
+        out_ << withVisibleControls(shown.sliced(at, std::min(kPieceLength, shown.size() - at)));
+    if (wholeLines_ && !writtenEndsLine_) {
+        out_ << QLatin1Char('\n');
         lineEndedEarly_ = true;
     }
-    out_ << withVisibleControls(shown);
     out_.flush();
 }
 

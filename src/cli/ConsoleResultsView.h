@@ -9,7 +9,9 @@
 // visible, so a long run shows each result as it comes rather than at its end.
 // What is written stays written: when the page replaces its text, the new text
 // follows on a line of its own, and a replacement that only extends the written
-// text writes just the new part.
+// text writes just the new part. Only a fingerprint of the written text is
+// kept, and a large text is written a piece at a time, so a page of many
+// megabytes is never held here a second time.
 class ConsoleResultsView : public ResultsPaneView {
 public:
     explicit ConsoleResultsView(QTextStream& out) : out_(out) {}
@@ -43,9 +45,16 @@ public:
     void choosePrintTarget(const QString&, std::function<void(QPagedPaintDevice*)> done) override;
 
 private:
-    void write(const QString& text);
+    static constexpr quint64 kFingerprintStart = 0xcbf29ce484222325ULL;
+    // Characters converted and written at a time.
+    static constexpr qsizetype kPieceLength = 64 * 1024;
+
+    void write(QStringView text);
     void writeHeld();
     void endLine();
+    // Whether `text` begins with all that was written since the last replacement.
+    bool extendsWritten(QStringView text) const;
+    static quint64 fingerprint(quint64 hash, QStringView text);
 
     QTextStream& out_;
     bool streaming_ = false;
@@ -53,5 +62,9 @@ private:
     bool wholeLines_ = false;
     bool lineEndedEarly_ = false; // a line break written that the text has not given yet
     QString held_;    // shown in the pane, not written yet
-    QString written_; // written since the page last replaced its text
+    // Of the text written since the page last replaced its text: its length,
+    // an FNV-1a hash of it and whether it ends a line.
+    qsizetype writtenLength_ = 0;
+    quint64 writtenHash_ = kFingerprintStart;
+    bool writtenEndsLine_ = false;
 };

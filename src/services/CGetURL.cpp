@@ -40,6 +40,11 @@ const ServiceSession::TabData CGetURL::kData{
 
 CGetURL::CGetURL(AppContext& app, QObject* parent) : ServiceSession(app, kData, parent)
 {
+    // A server gone silent has failed the reply as much as one that reset it.
+    connect(this, &PageBase::commandEndedQuietly, this, [this](QuietEnd why) {
+        if (why != QuietEnd::NoAddress)
+            failed_ = true;
+    });
 }
 
 QString CGetURL::readUrlSetting(const char* key, const char* defaultUrl)
@@ -219,8 +224,7 @@ bool CGetURL::takeTarget(const QString& url)
     fetched_ << GetUrlRequest::normalized(url);
     setServicePort(route.port);
     routeHost_ = route.host;
-    raw_.clear();
-    capped_ = false;
+    clearReply();
     return true;
 }
 
@@ -258,7 +262,7 @@ QByteArray CGetURL::buildRequest()
     results().setText(QString());
     fullText_.clear();
     plainText_.clear();
-    raw_.clear();
+    clearReply();
     // Through the proxy an https page is asked for inside a tunnel, in the
     // form a server expects.
     request_ = GetUrlRequest::build(target_, viaProxy_ && !target_.secure);
@@ -314,7 +318,7 @@ void CGetURL::onReceived(const QByteArray& bytes)
     if (const QByteArray out = tls_.takeOutgoing(); !out.isEmpty())
         sendBytes(out);
     collect(tls_.takePlain());
-    if (!tls_.error().isEmpty() && raw_.isEmpty()) {
+    if (!tls_.error().isEmpty() && !replyStarted()) {
         showError(QStringLiteral("TLS error: ") + tls_.error());
         endSoon();
     }
@@ -337,8 +341,12 @@ void CGetURL::collect(const QByteArray& bytes)
         return;
     byteCount_ += bytes.size();
     setStatusText(bytesReadText());
+    if (saving())
+        return saveBody(bytes);
     if (capped_)
         return;
+    if (raw_.isEmpty())
+        reserveForReply(bytes);
     const qsizetype room = maxRawBytes_ - raw_.size();
     raw_.append(bytes.constData(), std::min(room, bytes.size()));
     if (bytes.size() <= room)
@@ -351,6 +359,97 @@ void CGetURL::collect(const QByteArray& bytes)
         view()->messageBox(GetUrlTexts::kMemoryException.toString(),
                            QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
     endSoon();
+}
+
+void CGetURL::reserveForReply(const QByteArray& firstBytes)
+{
+    const PageFormatter::Split split = PageFormatter::splitHeader(firstBytes);
+    const qint64 length = PageFormatter::contentLength(QByteArrayView(firstBytes).first(split.headerEnd));
+    if (split.bodyStart > 0 && length > 0)
+        raw_.reserve(static_cast<qsizetype>(std::min<qint64>(split.bodyStart + length, maxRawBytes_)));
+}
+
+void CGetURL::clearReply()
+{
+    raw_.clear();
+    capped_ = false;
+    saved_.discard();
+    inBody_ = false;
+    unchunker_ = ChunkedDecoder();
+    failed_ = false;
+}
+
+void CGetURL::saveBody(const QByteArray& bytes)
+{
+    if (inBody_)
+        return writeBody(bytes);
+    raw_ += bytes;
+    const PageFormatter::Split split = PageFormatter::splitHeader(raw_);
+    // A CR at the very end may be the first half of the CR LF that ends the block.
+    if (split.bodyStart > 0 && (split.bodyStart < raw_.size() || !raw_.endsWith('\r')))
+        startBody(split);
+    else if (!raw_.startsWith('H') || raw_.size() > kMaxHeaderBytes)
+        startBody({});
+}
+
+void CGetURL::startBody(const PageFormatter::Split& split)
+{
+    inBody_ = true;
+    const QByteArrayView header = QByteArrayView(raw_).first(split.headerEnd);
+    chunked_ = PageFormatter::isChunked(header);
+    contentLength_ = PageFormatter::contentLength(header);
+    bodyBytes_ = 0;
+    bytesSaved_ = 0;
+    saved_.open(outputFile_);
+    const QByteArray body = raw_.mid(split.bodyStart);
+    raw_.truncate(split.bodyStart);
+    writeBody(body);
+}
+
+void CGetURL::writeBody(QByteArrayView bytes)
+{
+    bodyBytes_ += bytes.size();
+    QByteArray plain;
+    if (chunked_)
+        unchunker_.decode(bytes, &plain);
+    // Nothing more can be saved: the session need not go on.
+    const QByteArrayView decoded = chunked_ ? QByteArrayView(plain) : bytes;
+    bytesSaved_ += decoded.size();
+    if (!saved_.write(decoded))
+        endSoon();
+}
+
+void CGetURL::finishSaving()
+{
+    if (!replyStarted())
+        return;
+    if (!inBody_)
+        startBody(PageFormatter::splitHeader(raw_));
+    // A reply cut short by an error or a time-out is not saved over what the file held.
+    if (failed_ && !bodyWhole())
+        return saved_.discard();
+    if (const FileWriter::Result written = saved_.commit(); !written) {
+        const QString text = QStringLiteral("Could not write %1: %2").arg(outputFile_, written.errorText);
+        reportError(written.osError, text);
+        noteFailure();
+        if (view())
+            view()->messageBox(text, QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
+    } else {
+        reportSaved(bytesSaved_);
+    }
+}
+
+bool CGetURL::bodyWhole() const
+{
+    if (chunked_)
+        return unchunker_.finished();
+    return contentLength_ >= 0 && bodyBytes_ >= contentLength_;
+}
+
+void CGetURL::presentError(const QString& text)
+{
+    failed_ = true;
+    ServiceSession::presentError(text);
 }
 
 QString CGetURL::bytesReadText() const
@@ -368,21 +467,13 @@ void CGetURL::formatReply()
     if (!raw_.isEmpty())
         reportResult(QStringLiteral("response"),
                      responseFields(raw_.left(PageFormatter::splitHeader(raw_).headerEnd), QString()));
-    if (!raw_.isEmpty() && !outputFile_.isEmpty()) {
+    if (saving()) {
         // Saved as it came, like a download: the text is not shown as well.
-        const QByteArray body = PageFormatter::body(raw_);
-        if (const FileWriter::Result written = FileWriter::replace(outputFile_, body); !written) {
-            const QString text = QStringLiteral("Could not write %1: %2").arg(outputFile_, written.errorText);
-            reportError(written.osError, text);
-            if (view())
-                view()->messageBox(text, QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
-        } else {
-            reportSaved(body.size());
-        }
+        finishSaving();
     } else if (!raw_.isEmpty()) {
         setStatusText(GetUrlTexts::kFormatting);
-        PageFormatter::Page page = PageFormatter::format(raw_);
-        fullText_ = redirectHeaders_ + page.fullText;
+        PageFormatter::Page page = PageFormatter::format(std::exchange(raw_, QByteArray()));
+        fullText_ = redirectHeaders_.isEmpty() ? std::move(page.fullText) : redirectHeaders_ + page.fullText;
         plainText_ = std::move(page.plainText);
         results().setText(showHeaders_ ? fullText_ : plainText_);
         reportResult(QStringLiteral("page"), {{QStringLiteral("text"), results().text()}});

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "services/ChunkedDecoder.h"
 #include "services/GetUrlRequest.h"
+#include "services/PageFormatter.h"
 #include "services/ServiceSession.h"
+#include "support/StreamedFile.h"
 #include "support/TlsChannel.h"
 
 class GetUrlPageView;
@@ -33,6 +36,9 @@ public:
     static constexpr int kMaxUrlLength = 255;
     // The reply kept in memory; past it the rest is refused and the page shown as far as it came.
     static constexpr qsizetype kMaxRawBytes = 64 * 1024 * 1024;
+    // A saved reply that starts like a status line but has no empty line this
+    // far in is taken as having no header block.
+    static constexpr qsizetype kMaxHeaderBytes = 1024 * 1024;
 
     explicit CGetURL(AppContext& app, QObject* parent = nullptr);
 
@@ -49,7 +55,9 @@ public:
     const QString& fullText() const { return fullText_; }
     const QString& plainText() const { return plainText_; }
     // Where a command-line run saves the body as received instead of showing
-    // the text; empty: nowhere.
+    // the text; empty: nowhere. The body goes to the file as it comes, so its
+    // size is not bounded by the cap; the file appears at the end of the
+    // session, unless an error ended it.
     void setOutputFile(const QString& path) { outputFile_ = path; }
     void setMaxRawBytes(qsizetype bytes) { maxRawBytes_ = bytes; }
 
@@ -83,6 +91,7 @@ protected:
     QString receivingStatus() const override { return bytesReadText(); }
     void onServerClosed() override;
     void onSessionEnded() override;
+    void presentError(const QString& text) override;
 
 private:
     QString readUrlSetting(const char* key, const char* defaultUrl);
@@ -90,8 +99,21 @@ private:
     void formatReply();
     void refuse(const QString& text);
     QString bytesReadText() const;
-    // Keeps plain bytes of the reply, up to the cap.
+    // Keeps plain bytes of the reply, up to the cap, or saves its body.
     void collect(const QByteArray& bytes);
+    // Room for the whole reply, when the header block in its first bytes tells its length.
+    void reserveForReply(const QByteArray& firstBytes);
+    bool saving() const { return !outputFile_.isEmpty(); }
+    bool replyStarted() const { return inBody_ || !raw_.isEmpty(); }
+    // Forgets the reply of the last connection, and drops what was saved of it.
+    void clearReply();
+    // Saving: holds the header block until it ends, then writes the body.
+    void saveBody(const QByteArray& bytes);
+    void startBody(const PageFormatter::Split& split);
+    void writeBody(QByteArrayView bytes);
+    void finishSaving();
+    // Saving: the body has come to the end its header block announces.
+    bool bodyWhole() const;
     // Ends the session on the next turn of the event loop, from inside a read.
     void endSoon();
     void startTls();
@@ -138,4 +160,13 @@ private:
     QString plainText_;
     QString outputFile_;
     qint64 bytesWritten_ = 0;
+    // Saving: the body so far goes here, raw_ keeping only the header block.
+    StreamedFile saved_;
+    bool inBody_ = false;
+    bool chunked_ = false;
+    ChunkedDecoder unchunker_;
+    qint64 contentLength_ = -1; // -1: none given
+    qint64 bodyBytes_ = 0;      // of the body as received
+    qint64 bytesSaved_ = 0;     // of the body as saved, its chunked coding undone
+    bool failed_ = false; // an error or a time-out ended this reply
 };

@@ -161,6 +161,9 @@ protected:
     // unless the page shows its error elsewhere.
     void showError(const QString& text, int code = 0, const QString& recordText = QString());
     void showError(const NumberedText& text) { showError(text.toString(), text.id); }
+    // The command counts as failed, though no error text replaced the reply
+    // (the tab told of it in its own way).
+    void noteFailure() { errorShown_ = true; }
     // Gives an "error" record of this command without showing anything, for
     // an error the tab tells in its own way (a message box).
     void reportError(int code, const QString& text) const;

@@ -9,13 +9,13 @@ FileWriter::Result failure(const QFileDevice& file, int osError, bool couldNotOp
 {
     return {false, couldNotOpen, osError, file.errorString()};
 }
+} // namespace
 
-// Writes all of `bytes`; false with `osError` set when a write comes up short.
-bool writeAll(QFileDevice& file, const QByteArray& bytes, int& osError)
+bool FileWriter::writeAll(QFileDevice& file, QByteArrayView bytes, int& osError)
 {
     for (qsizetype done = 0; done < bytes.size();) {
         errno = 0;
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
         if (written <= 0) {
             osError = errno;
             return false;
@@ -24,7 +24,6 @@ bool writeAll(QFileDevice& file, const QByteArray& bytes, int& osError)
     }
     return true;
 }
-} // namespace
 
 FileWriter::Result FileWriter::replace(const QString& filePath, const QByteArray& contents)
 {

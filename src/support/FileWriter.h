@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+class QFileDevice;
 
 // Writes files so that a failure is always seen: the bytes are written
 // unbuffered and in full, or the call reports why not. (A buffered QSaveFile
@@ -24,4 +27,7 @@ public:
     // these bytes when no one else appends meanwhile, which callers sharing the
     // file ensure with a lock.
     static Result append(const QString& filePath, const QByteArray& bytes);
+    // Writes all of `bytes` to an open file; false with `osError` set (errno,
+    // 0 when unknown) when a write comes up short.
+    static bool writeAll(QFileDevice& file, QByteArrayView bytes, int& osError);
 };

@@ -87,3 +87,22 @@ TEST(ConsoleResultsView, WholeLinePiecesEndTheirLineAtOnce)
     console.view.finish();
     EXPECT_EQ(console.out, "Pinging host\n\nReply 1\nReply 2\n\nStatistics\n");
 }
+
+TEST(ConsoleResultsView, ALargeTextIsWrittenWholeAndThenOnlyWhatIsAdded)
+{
+    // Past the size written at a time, with controls and surrogate pairs all along.
+    QString page;
+    for (int i = 0; i < 40000; ++i)
+        page += QStringLiteral("line %1 \x01 \U0001F600\n").arg(i);
+    QString expected = page;
+    expected.replace(QChar(u'\x01'), QStringLiteral("^A"));
+    Console console;
+    console.view.startStreaming();
+    console.view.setPaneText(page);
+    EXPECT_EQ(console.out, expected);
+    console.view.setPaneText(page + "end");
+    console.view.setPaneText(page + "End");
+    console.view.finish();
+    // A text that differs from what was written starts over on a line of its own.
+    EXPECT_EQ(console.out, expected + "end\n" + expected + "End\n");
+}

@@ -7,10 +7,12 @@
 #include "fixtures/XinetdServer.h"
 #include "services/ServicePageHarness.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,72 @@ TEST(CGetURLScriptedTest, DecodesAChunkedReply)
     ServicePageHarness<CGetURL> h;
     ASSERT_TRUE(h.run(QString("http://127.0.0.1:%1/").arg(server.port())));
     EXPECT_EQ(h.page->resultsText(), "  a  ");
+}
+
+TEST(CGetURLScriptedTest, SavesAChunkedBodyAsItComesWhereverThePiecesSplit)
+{
+    // Pieces split in the header block's last CR LF, in a size line and in the
+    // CR LF after a chunk's data; the data holds NUL, CR LF and a fake size line.
+    // The server reads only the request line, so its close is a reset: the
+    // body is whole all the same, and saved.
+    const QByteArray data = QByteArray("a\0b\r\n0\r\n\r\nc", 12);
+    ScriptedTcpServer server;
+    QString error;
+    ASSERT_TRUE(server.start({ScriptedTcpServer::readLine(),
+                              ScriptedTcpServer::send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r"),
+                              ScriptedTcpServer::pause(50), ScriptedTcpServer::send("\n"),
+                              ScriptedTcpServer::pause(50), ScriptedTcpServer::send("c\r\n" + data + "\r"),
+                              ScriptedTcpServer::pause(50), ScriptedTcpServer::send("\n3;x=y\r\n"),
+                              ScriptedTcpServer::pause(50), ScriptedTcpServer::send("end\r\n0\r\n\r\n")},
+                             &error))
+        << error.toStdString();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("saved.bin");
+    ServicePageHarness<CGetURL> h;
+    h.page->setOutputFile(file);
+    ASSERT_TRUE(h.run(QString("http://127.0.0.1:%1/").arg(server.port())));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), data + "end");
+    EXPECT_FALSE(h.page->resultsText().contains("end")) << "a saved body is not shown as well";
+}
+
+TEST(CGetURLScriptedTest, ASavedReplyCutShortLeavesTheOldFileAsItWas)
+{
+    struct Case {
+        const char* name;
+        ScriptedTcpServer::Step end;
+    };
+    const Case cases[] = {
+        {"reset", ScriptedTcpServer::reset()},
+        {"silent until the receive timer ends it", ScriptedTcpServer::hold()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedTcpServer server;
+        QString error;
+        ASSERT_TRUE(server.start({ScriptedTcpServer::readLine(),
+                                  ScriptedTcpServer::send("HTTP/1.0 200 OK\r\nContent-Length: 900000\r\n\r\n" +
+                                                          QByteArray(300000, 'n')),
+                                  ScriptedTcpServer::pause(100), c.end},
+                                 &error))
+            << error.toStdString();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("saved.bin");
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old contents");
+        old.close();
+        ServicePageHarness<CGetURL> h;
+        h.page->setOutputFile(file);
+        h.page->setReceiveTimeout(300);
+        ASSERT_TRUE(h.run(QString("http://127.0.0.1:%1/").arg(server.port())));
+        EXPECT_EQ(h.page->byteCount(), 300000 + 43);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "the old contents");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"saved.bin"})
+            << "nothing is left beside it";
+    }
 }
 
 TEST_F(CGetURLTest, RefusedUrlsAskNothingAndRecordNothing)

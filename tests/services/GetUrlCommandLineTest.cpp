@@ -57,6 +57,16 @@ TEST_F(GetUrlCommandLineTest, SavesTheBodyByteForByte)
               QCryptographicHash::hash(binary, QCryptographicHash::Sha256));
 }
 
+// A body that cannot be saved is a failed command, not a success.
+TEST_F(GetUrlCommandLineTest, AFileThatCannotBeWrittenFailsTheCommand)
+{
+    const QString file = home.filePath("no such folder/saved.html");
+    const ProgramRun run = runLanterna({"geturl", "--output", file, lab.url("/index.html")}, home.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("Could not write " + file)) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST_F(GetUrlCommandLineTest, RefusesAUsageOrAUrlItCannotFetch)
 {
     struct Case {

@@ -48,12 +48,12 @@ TEST(PageFormatterTest, PlainTextOfPagesAndReplies)
 
 TEST(PageFormatterTest, FullTextKeepsHeadersAndTags)
 {
-    const PageFormatter::Page page =
-        PageFormatter::format("HTTP/1.0 200 OK\nContent-Type: text/html\n\n<p>a\x7f"
-                              "b</p>");
-    EXPECT_EQ(page.fullText, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<p>a b</p>");
-    EXPECT_EQ(page.body, "<p>a\x7f"
-                         "b</p>");
+    const QByteArray reply = "HTTP/1.0 200 OK\nContent-Type: text/html\n\n<p>a\x7f"
+                             "b</p>";
+    EXPECT_EQ(PageFormatter::format(reply).fullText,
+              "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<p>a b</p>");
+    EXPECT_EQ(PageFormatter::body(reply), "<p>a\x7f"
+                                          "b</p>");
 }
 
 TEST(PageFormatterTest, DecodesByTheDeclaredCharsetOrTheBytes)
@@ -81,11 +81,10 @@ TEST(PageFormatterTest, DecodesByTheDeclaredCharsetOrTheBytes)
 TEST(PageFormatterTest, UndoesChunkedCodingAndKeepsABrokenOneAsItCame)
 {
     const QByteArray header = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
-    const PageFormatter::Page page =
-        PageFormatter::format(header + "5\r\nhello\r\n6;x=y\r\n world\r\n0\r\n\r\n");
-    EXPECT_EQ(page.body, "hello world");
-    EXPECT_EQ(page.plainText, "hello world");
-    EXPECT_EQ(PageFormatter::format(header + "zz\r\nhello").body, "zz\r\nhello");
+    const QByteArray reply = header + "5\r\nhello\r\n6;x=y\r\n world\r\n0\r\n\r\n";
+    EXPECT_EQ(PageFormatter::body(reply), "hello world");
+    EXPECT_EQ(PageFormatter::format(reply).plainText, "hello world");
+    EXPECT_EQ(PageFormatter::body(header + "zz\r\nhello"), "zz\r\nhello");
 }
 
 TEST(PageFormatterTest, TextDeeplyNestedIsKept)
