@@ -371,7 +371,7 @@ TEST(CPingTest, CommandLineTakesAtMostOneHost)
     tab.create();
     QString error;
     EXPECT_FALSE(tab.page->startCommandLine({"a", "b"}, &error));
-    EXPECT_EQ(error, "usage: lanterna ping [HOST]");
+    EXPECT_EQ(error, "usage: lanterna ping [--autoping] [HOST]");
 }
 
 } // namespace
