@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<QList<qint64>> numbers = DecimalList::parse(text, count);
     require(!numbers || numbers->size() == count, "a list read has the count asked for");
     if (numbers)
-        require(DecimalList::parse(DecimalList::join(*numbers), count) == numbers, "a list written reads back");
+        require(DecimalList::parse(DecimalList::join(*numbers), count) == numbers,
+                "a list written reads back");
 
     // The text's bytes as numbers, written and read back.
     QList<qint64> written;

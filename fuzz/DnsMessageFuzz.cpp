@@ -24,11 +24,14 @@ void checkReply(const QByteArray& wire, int queryType)
         const QString text = DnsText::reply({*parsed.reply, queryType, 0x7F000001, 53, 12, false}, verbose);
         require(FuzzCheck::isCleanText(text, true), "a printed reply is clean, CR LF line ends");
     }
-    for (const QList<DnsRecord>* section : {&parsed.reply->answer, &parsed.reply->authority, &parsed.reply->additional}) {
+    for (const QList<DnsRecord>* section :
+         {&parsed.reply->answer, &parsed.reply->authority, &parsed.reply->additional}) {
         for (const DnsRecord& record : *section)
-            require(!record.text.contains(u'\n') && !record.text.contains(u'\r'), "a record prints on one line");
+            require(!record.text.contains(u'\n') && !record.text.contains(u'\r'),
+                    "a record prints on one line");
     }
-    require(FuzzCheck::isCleanText(DnsText::rcodeText(parsed.reply->rcode), true), "a reply code prints cleanly");
+    require(FuzzCheck::isCleanText(DnsText::rcodeText(parsed.reply->rcode), true),
+            "a reply code prints cleanly");
 }
 
 void checkQuery(quint16 id, const QString& name, int type, bool recursion)

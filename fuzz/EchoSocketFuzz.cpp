@@ -96,11 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(decoded.stampNs == std::int64_t(stamp.tv_sec) * 1000000000 + stamp.tv_nsec,
             "the kernel's arrival stamp decodes to its time");
 
-    const bool ours = message.size() >= 8 && qFromBigEndian<std::uint16_t>(message.constData() + 4) == localPort &&
+    const bool ours = message.size() >= 8 &&
+                      qFromBigEndian<std::uint16_t>(message.constData() + 4) == localPort &&
                       qFromUnaligned<std::uint16_t>(message.constData() + 6) == sequence;
     if (const auto reply = PingSocketMessage::fromReply(message, localPort, sequence, from)) {
         require(ours && message[0] == 0, "only an echo reply to this request answers it");
-        require(reply->answered && reply->address == from && reply->dataSize == std::uint16_t(message.size() - 8),
+        require(reply->answered && reply->address == from &&
+                    reply->dataSize == std::uint16_t(message.size() - 8),
                 "an echo reply answers from its sender with its data");
     }
     if (const auto reply = PingSocketMessage::fromError(error, message, localPort, sequence)) {

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<FontDescription> font = FontDescription::parse(display, faceName);
     if (!font)
         return 0;
-    require(font->faceName.size() <= FontDescription::maxFaceNameLength, "the face name is cut to its length");
+    require(font->faceName.size() <= FontDescription::maxFaceNameLength,
+            "the face name is cut to its length");
     require(faceName.startsWith(font->faceName), "the face name is the start of the one stored");
     require(font->faceName.isValidUtf16(), "the face name cut is still text");
     require(FontDescription::parse(font->displayText(), font->faceName) == font,

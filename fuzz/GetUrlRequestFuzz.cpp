@@ -25,8 +25,9 @@ QList<QByteArray> requestLines(const QByteArray& request)
             require(line.endsWith('\r'), "request lines end in CR LF");
             line.chop(1);
         }
-        require(std::none_of(line.begin(), line.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; }),
-                "a request line holds no control character");
+        require(
+            std::none_of(line.begin(), line.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; }),
+            "a request line holds no control character");
     }
     return lines;
 }
@@ -36,7 +37,8 @@ void checkRequest(const GetUrlRequest::Target& target, bool viaProxy)
     const QList<QByteArray> lines = requestLines(GetUrlRequest::build(target, viaProxy));
     require(lines.size() == 4, "a request is its request line and three headers");
     const QList<QByteArray> words = lines.first().split(' ');
-    require(words.size() == 3 && words[0] == "GET" && words[2] == "HTTP/1.0", "the request line is GET TARGET HTTP/1.0");
+    require(words.size() == 3 && words[0] == "GET" && words[2] == "HTTP/1.0",
+            "the request line is GET TARGET HTTP/1.0");
     require(viaProxy ? words[1].startsWith("http://") : words[1].startsWith('/'),
             "the request target is the path, or the whole URL to a proxy");
     require(!words[1].contains('#'), "a fragment is never sent");

@@ -20,9 +20,11 @@ void checkEntries(const QByteArray& contents)
 {
     const QList<QByteArray> entries = HostHistory::splitEntries(contents);
     for (const QByteArray& entry : entries) {
-        require(!entry.isEmpty() && !entry.contains('\n') && !entry.startsWith('\r'), "an entry is part of one line");
+        require(!entry.isEmpty() && !entry.contains('\n') && !entry.startsWith('\r'),
+                "an entry is part of one line");
         const QString text = HostHistory::entryText(entry);
-        require(!text.isEmpty() && !text.contains(u'\r') && !text.contains(u'\n'), "an entry shows as one line");
+        require(!text.isEmpty() && !text.contains(u'\r') && !text.contains(u'\n'),
+                "an entry shows as one line");
     }
     QByteArray written;
     for (const QByteArray& entry : entries)
@@ -47,7 +49,8 @@ void checkEditor(const QByteArray& contents, const QByteArray& steps)
     const QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("history.dat"));
     QFile file(path);
-    require(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size(), "the file is written");
+    require(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size(),
+            "the file is written");
     file.close();
 
     HistoryEditor editor(path);

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray added = marked + HostsFile::entryBytes(marked, address, name);
     require(added.startsWith(contents), "the scan only appends");
     require(HostsFile::holds(added, address, name), "an appended entry is found");
-    require(HostsFile::holds(added, address, name.toUpper()) && HostsFile::holds(added, address, name.toLower()),
+    require(HostsFile::holds(added, address, name.toUpper()) &&
+                HostsFile::holds(added, address, name.toLower()),
             "an appended entry is found in any letter case");
     return 0;
 }

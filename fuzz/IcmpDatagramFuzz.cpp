@@ -68,8 +68,8 @@ void checkClassifiers(const ReceivedDatagram& datagram, std::uint16_t identifier
                       std::uint32_t pinged, bool ignoreGateway)
 {
     const bool echoReply = datagram.kind == ReceivedDatagram::Kind::EchoReply;
-    const bool carriesIdentifier =
-        echoReply ? datagram.identifier == identifier : datagram.quoted && datagram.quoted->identifier == identifier;
+    const bool carriesIdentifier = echoReply ? datagram.identifier == identifier
+                                             : datagram.quoted && datagram.quoted->identifier == identifier;
     const bool carriesSequence =
         echoReply ? datagram.sequence == sequence : datagram.quoted && datagram.quoted->sequence == sequence;
 

@@ -15,7 +15,8 @@ namespace {
 
 bool isOneLine(QByteArrayView line)
 {
-    return line.endsWith("\r\n") && line.indexOf('\n') == line.size() - 1 && line.indexOf('\r') == line.size() - 2;
+    return line.endsWith("\r\n") && line.indexOf('\n') == line.size() - 1 &&
+           line.indexOf('\r') == line.size() - 2;
 }
 
 void checkPortPair(const QByteArray& pair)
@@ -58,9 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const IdentProtocol::Request* request : {&open, &closed}) {
         const QByteArray reply = IdentProtocol::reply(*request, type, userName);
         require(isOneLine(reply), "the reply is one line");
-        const QString log = IdentProtocol::logLine(QDateTime(QDate(2027, 1, 1), QTime(12, 0)), 0x7F000001, reply,
-                                                   *request, received);
-        require(isOneLine(log.toLatin1()) && FuzzCheck::isCleanText(log, true), "the log line is one clean line");
+        const QString log = IdentProtocol::logLine(QDateTime(QDate(2027, 1, 1), QTime(12, 0)), 0x7F000001,
+                                                   reply, *request, received);
+        require(isOneLine(log.toLatin1()) && FuzzCheck::isCleanText(log, true),
+                "the log line is one clean line");
     }
     const QString escaped = IdentProtocol::escaped(received, IdentProtocol::kMaxLoggedBytes);
     require(std::all_of(escaped.begin(), escaped.end(), [](QChar c) { return c >= u' ' && c < u'\x7f'; }),

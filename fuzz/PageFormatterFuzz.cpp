@@ -24,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray reply = FuzzInput(data, size).rest();
     const PageFormatter::Page page = PageFormatter::format(reply);
-    FuzzCheck::require(FuzzCheck::isCleanText(page.fullText, true), "the full text is clean, CR LF line ends");
-    FuzzCheck::require(FuzzCheck::isCleanText(page.plainText, true), "the plain text is clean, CR LF line ends");
+    FuzzCheck::require(FuzzCheck::isCleanText(page.fullText, true),
+                       "the full text is clean, CR LF line ends");
+    FuzzCheck::require(FuzzCheck::isCleanText(page.plainText, true),
+                       "the plain text is clean, CR LF line ends");
 
     bool ok = false;
     const QByteArray unchunked = PageFormatter::unchunk(chunked(reply, 1 + reply.size() % 200), &ok);

@@ -13,11 +13,13 @@ namespace {
 
 void checkCodecs(const QString& text, int number)
 {
-    require(SettingsDocument::decodeText(SettingsDocument::encodeText(text)) == text, "a text value round-trips");
+    require(SettingsDocument::decodeText(SettingsDocument::encodeText(text)) == text,
+            "a text value round-trips");
     require(SettingsDocument::decodeInt(SettingsDocument::encodeInt(number)) == number,
             "an integer value round-trips");
     // The coded forms are single lines, so no value can start a line of its own.
-    require(!SettingsDocument::encodeText(text).contains(u'\n') && !SettingsDocument::encodeText(text).contains(u'\r'),
+    require(!SettingsDocument::encodeText(text).contains(u'\n') &&
+                !SettingsDocument::encodeText(text).contains(u'\r'),
             "a coded text is one line");
     if (const std::optional<QString> decoded = SettingsDocument::decodeText(text))
         require(SettingsDocument::decodeText(SettingsDocument::encodeText(*decoded)) == decoded,

@@ -23,7 +23,8 @@ void checkTimeValue(QByteArrayView reply)
     if (!value)
         return;
     const std::int32_t seconds = TimeProtocol::unixSeconds(*value);
-    require(std::uint32_t(seconds) + TimeProtocol::kEpochDifference == *value, "the epochs differ by 70 years");
+    require(std::uint32_t(seconds) + TimeProtocol::kEpochDifference == *value,
+            "the epochs differ by 70 years");
     require(TimeProtocol::serverClockText(seconds).startsWith(QLatin1String("Time Server Clock: ")),
             "the server's clock shows");
 }
@@ -41,7 +42,8 @@ std::int64_t spanSeconds(const QString& text)
 void checkSntp(QByteArrayView reply, std::int64_t requestMs, std::int64_t delayMs)
 {
     const std::optional<TimeProtocol::SntpReply> fields = TimeProtocol::parseSntpReply(reply);
-    require(fields.has_value() == (reply.size() >= TimeProtocol::kSntpPacketSize), "an SNTP reply is 48 bytes");
+    require(fields.has_value() == (reply.size() >= TimeProtocol::kSntpPacketSize),
+            "an SNTP reply is 48 bytes");
     if (!fields)
         return;
     require(fields->leapIndicator >= 0 && fields->leapIndicator <= 3 && fields->version >= 0 &&

@@ -35,17 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<WindowPlacement> placement = WindowPlacement::parse(text);
     if (!placement)
         return 0;
-    require(WindowPlacement::parse(placement->text()) == placement, "a placement written reads back as itself");
+    require(WindowPlacement::parse(placement->text()) == placement,
+            "a placement written reads back as itself");
 
     const std::optional<QRect> rect = placement->fittedRect(screens);
     const bool hasSize = placement->right > placement->left && placement->bottom > placement->top;
     require(rect.has_value() == (hasSize && !screens.isEmpty()), "a window with a size opens on a screen");
     if (!rect)
         return 0;
-    require(std::any_of(screens.begin(), screens.end(), [&](const QRect& screen) { return screen.contains(*rect); }),
+    require(std::any_of(screens.begin(), screens.end(),
+                        [&](const QRect& screen) { return screen.contains(*rect); }),
             "the window opens all inside a screen");
-    const QRect stored(QPoint(placement->left, placement->top), QPoint(placement->right - 1, placement->bottom - 1));
-    if (std::any_of(screens.begin(), screens.end(), [&](const QRect& screen) { return screen.contains(stored); }))
+    const QRect stored(QPoint(placement->left, placement->top),
+                       QPoint(placement->right - 1, placement->bottom - 1));
+    if (std::any_of(screens.begin(), screens.end(),
+                    [&](const QRect& screen) { return screen.contains(stored); }))
         require(*rect == stored, "a window that fits a screen opens where it was");
     return 0;
 }

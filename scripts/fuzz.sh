@@ -5,8 +5,8 @@
 # fuzz/corpus/, so that the inputs it finds never land in the committed corpus.
 # Fails at the first crash, sanitizer report, broken invariant or slow input;
 # the input that did it is kept in the build folder's fuzz-findings/ and named
-# in the summary. One summary line per target. $LANTERNA_FUZZ_JOBS sets the
-# build's jobs (5 unless given).
+# in the summary. One summary line per target, also kept in the build folder's
+# fuzz-summary.log. $LANTERNA_FUZZ_JOBS sets the build's jobs (5 unless given).
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,6 +26,8 @@ work=$(mktemp -d -t lanterna-fuzz.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 findings=$build/fuzz-findings
 mkdir -p "$findings"
+summary=$build/fuzz-summary.log
+: >"$summary"
 
 for seeds in "$root"/fuzz/corpus/*/; do
   name=$(basename "$seeds")
@@ -37,11 +39,14 @@ for seeds in "$root"/fuzz/corpus/*/; do
   if "$build/bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$findings/$name-" "$corpus" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    echo "fuzz_$name: ok, ${runs:-?} runs in ${seconds} s, corpus $(ls "$seeds" | wc -l) -> $(ls "$corpus" | wc -l) inputs"
+    echo "fuzz_$name: ok, ${runs:-?} runs in ${seconds} s, corpus $(ls "$seeds" | wc -l) -> $(ls "$corpus" | wc -l) inputs" |
+      tee -a "$summary"
   else
     artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
-    echo "fuzz_$name: FAILED, input ${artifact:-(none written)}, log $log"
-    grep -m1 -E 'ERROR: |invariant broken|runtime error' "$log" || tail -5 "$log"
+    {
+      echo "fuzz_$name: FAILED, input ${artifact:-(none written)}, log $log"
+      grep -m1 -E 'invariant broken|runtime error|ERROR: ' "$log" || tail -5 "$log"
+    } | tee -a "$summary"
     exit 1
   fi
 done

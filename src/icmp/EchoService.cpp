@@ -196,7 +196,8 @@ bool EchoService::readErrorQueue()
             return false;
         if (!message.control.error || !isPending())
             continue;
-        if (auto reply = PingSocketMessage::fromError(*message.control.error, message.bytes, localPort_, sequence_)) {
+        if (auto reply =
+                PingSocketMessage::fromError(*message.control.error, message.bytes, localPort_, sequence_)) {
             reply->roundTrip = message.received.since(sendTime_);
             reply->ttl = message.control.ttl;
             finish(*reply);

@@ -51,7 +51,8 @@ ControlData fromControl(msghdr header)
             error.fromIcmp = recorded.extended.ee_origin == SO_EE_ORIGIN_ICMP;
             error.type = recorded.extended.ee_type;
             error.code = recorded.extended.ee_code;
-            error.offender = recorded.offender.sin_family == AF_INET ? ntohl(recorded.offender.sin_addr.s_addr) : 0;
+            error.offender =
+                recorded.offender.sin_family == AF_INET ? ntohl(recorded.offender.sin_addr.s_addr) : 0;
             control.error = error;
         }
     }

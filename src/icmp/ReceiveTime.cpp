@@ -45,7 +45,8 @@ std::optional<std::int64_t> ReceiveTime::stampOf(msghdr& message)
         timespec stamp;
         std::memcpy(&stamp, data, sizeof stamp);
         // A time of day from 1970 to 2262, as nanoseconds fit it; anything else is no stamp.
-        if (stamp.tv_sec < 0 || stamp.tv_sec >= kMaxStampSeconds || stamp.tv_nsec < 0 || stamp.tv_nsec >= 1000000000)
+        if (stamp.tv_sec < 0 || stamp.tv_sec >= kMaxStampSeconds || stamp.tv_nsec < 0 ||
+            stamp.tv_nsec >= 1000000000)
             return std::nullopt;
         return std::int64_t(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
     }

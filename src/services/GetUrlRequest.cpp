@@ -143,7 +143,9 @@ QByteArray GetUrlRequest::build(const Target& target, bool viaProxy)
 QString GetUrlRequest::normalized(const QString& url)
 {
     const auto once = [](const QString& text) {
-        return QUrl(text).adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
+        return QUrl(text)
+            .adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments)
+            .toString(QUrl::FullyEncoded);
     };
     // QUrl drops one of a run of slashes per pass, so the form of a page
     // redirected to itself would change each time: passes go on while they

@@ -31,6 +31,6 @@ QString ReceivedText::convert(const QByteArray& chunk)
 QString ReceivedText::finish()
 {
     const QString rest = QString::fromUtf8(undecoded_);
-    *this = ReceivedText();
+    undecoded_.clear();
     return rest;
 }

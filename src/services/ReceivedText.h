@@ -11,7 +11,7 @@ class ReceivedText {
 public:
     QString convert(const QByteArray& chunk);
     // What is still held once the reply has ended: a character cut off by the
-    // end of the reply shows as U+FFFD. Ready for the next reply.
+    // end of the reply shows as U+FFFD.
     QString finish();
 
 private:
