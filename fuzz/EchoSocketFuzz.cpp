@@ -1,8 +1,10 @@
 // What the ICMP datagram socket hands back for a request: a message's control
 // data (TTL, error and arrival stamp), its echo reply and the error queue's
-// entries. The input gives the
-// socket's port and the request's sequence, then control data as it might
-// come, then the message.
+// entries. Control data as it might come is read only inside its entries, and
+// control data as the kernel writes it reads back as written. The input gives
+// the socket's port, the request's sequence, the sender, an error queue entry,
+// a TTL and an arrival stamp, then control data as it might come (a piece),
+// then the message.
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 

@@ -1,7 +1,8 @@
-// A datagram from the raw ICMP socket, taken apart and classified for a ping,
-// a trace and a range scan. The bytes after the first nine are the datagram;
-// those give the page's identifier, sequence, the sender and the gateway
-// option.
+// A datagram from the raw ICMP socket, taken apart and classified for a trace
+// and a range scan: it reads the same behind an IP header as without one, and
+// only what carries the page's identifier (and for a scan its sequence) is
+// taken as an answer. The bytes after the first nine are the datagram; those
+// give the page's identifier and sequence, the sender and the gateway option.
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 
