@@ -1,7 +1,7 @@
 // The settings file's reader and writer. A document written out reads back
 // as itself, and a value set in it, coded as the program codes its values,
-// reads back as set. The input is a section and a key name, a value and an
-// integer, then the file's bytes.
+// reads back as set, leaving the other values alone. The input is a section
+// name, two key names, a value and an integer, then the file's bytes.
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 
@@ -26,14 +26,20 @@ void checkCodecs(const QString& text, int number)
                 "a decoded text codes again to the same text");
 }
 
-void checkSetValue(SettingsDocument document, const QString& section, const QString& key, const QString& raw)
+// Sets `key` in `section` and reads back, from the document and from the file
+// written, that value and that of another key, `other`, which it leaves alone.
+void checkSetValue(SettingsDocument document, const QString& section, const QString& key, const QString& other,
+                   const QString& raw)
 {
+    const std::optional<QString> otherBefore = document.rawValue(section, other);
     if (!document.setRawValue(section, key, raw))
         return;
     require(document.rawValue(section, key) == raw, "a value set reads back at once");
     const std::optional<SettingsDocument> reread = SettingsDocument::parse(document.toBytes());
     require(reread.has_value(), "a written document reads");
     require(reread->rawValue(section, key) == raw, "a value set reads back from the written file");
+    if (other.compare(key, Qt::CaseInsensitive) != 0)
+        require(reread->rawValue(section, other) == otherBefore, "setting a value leaves the others alone");
 }
 
 } // namespace
@@ -43,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInput input(data, size);
     const QString section = input.takeText();
     const QString key = input.takeText();
+    const QString other = input.takeText();
     const QString value = input.takeText();
     const int number = static_cast<int>(input.takeUint32());
     const QByteArray bytes = input.rest();
@@ -58,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(reread->rawValue(section, key) == document->rawValue(section, key),
             "a value reads the same from the written file");
 
-    checkSetValue(*document, section, key, SettingsDocument::encodeText(value));
-    checkSetValue(*document, section, key, SettingsDocument::encodeInt(number));
+    checkSetValue(*document, section, key, other, SettingsDocument::encodeText(value));
+    checkSetValue(*document, section, key, other, SettingsDocument::encodeInt(number));
     return 0;
 }

@@ -47,8 +47,8 @@ echo_socket_fields() { le 40123 2; le 7 2; le 0x7f000001 4; le "$1" 1; le 11 1; 
 { echo_socket_fields 1; le 48 1; hex $error_entry; hex 08 00 63 3e 9c bb 07 00; } | seed echo_socket time-exceeded-from-error-queue
 
 # The settings file as the program writes it, and one edited by hand.
-settings_fields() { piece "$1"; piece "$2"; piece "$3"; le "$4" 4; }
-{ settings_fields PingSetup lastQuery "example.org" 1000; cat <<'END'
+settings_fields() { piece "$1"; piece "$2"; piece "$3"; piece "$4"; le "$5" 4; }
+{ settings_fields PingSetup lastQuery Timeout "example.org" 1000; cat <<'END'
 [Preferences]
 path="/home/user/.local/share/Lanterna/"
 
@@ -63,7 +63,7 @@ lastQuery="localhost"
 lastQuery="@localhost"
 END
 } | seed settings_document written-by-the-program
-{ settings_fields Settings WindowPos 'line one\r\n"two"' -5; printf '%s\r\n' '; Lanterna settings' '[Settings]' 'WindowPos = 0,1,-1,-1,-1,-1,100,100,740,580' '' '# the tip of the day' '[TipOfTheDay]' 'ShowTips=0' 'FilePos=1234' '[ZodUdoreviSetup]' 'TranslateIPs=1' 'broken line' '[PingSetup' 'Timeout=500' '[WhoisSetup]' 'lastQuery="example.com"'; } | seed settings_document edited-by-hand-crlf
+{ settings_fields Settings WindowPos windowpos 'line one\r\n"two"' -5; printf '%s\r\n' '; Lanterna settings' '[Settings]' 'WindowPos = 0,1,-1,-1,-1,-1,100,100,740,580' '' '# the tip of the day' '[TipOfTheDay]' 'ShowTips=0' 'FilePos=1234' '[ZodUdoreviSetup]' 'TranslateIPs=1' 'broken line' '[PingSetup' 'Timeout=500' '[WhoisSetup]' 'lastQuery="example.com"'; } | seed settings_document edited-by-hand-crlf
 
 # History files as the program writes them: CR LF lines, oldest first.
 { piece ""; printf '127.0.0.1\r\nlocalhost\r\n'; } | seed history_file ping-history
