@@ -91,8 +91,12 @@ QByteArray SettingsDocument::toBytes() const
     for (const Section& section : sections_) {
         if (!section.header.isEmpty())
             text += section.header + u'\n';
-        for (const Line& line : section.lines)
-            text += (line.key.isEmpty() ? line.text : line.key + u'=' + line.value) + u'\n';
+        for (const Line& line : section.lines) {
+            const QString written = line.key.isEmpty() ? line.text : line.key + u'=' + line.value;
+            // The reader takes a CR before the LF as part of the line end, so a
+            // line whose own text ends in CR goes out with CR LF to read back the same.
+            text += written + QLatin1String(written.endsWith(u'\r') ? "\r\n" : "\n");
+        }
     }
     return text.toUtf8();
 }

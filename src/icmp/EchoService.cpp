@@ -8,8 +8,6 @@
 #include <QSocketNotifier>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstring>
-#include <linux/errqueue.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,10 +36,8 @@ struct Message {
     int readErrno = 0;
     QByteArray bytes = QByteArray(kBufferSize, '\0');
     std::uint32_t from = 0;
-    int ttl = 0;
     ReceiveTime received;
-    bool hasError = false;
-    PingSocketMessage::QueuedError error;
+    PingSocketMessage::ControlData control;
 };
 
 Message receive(int fd, int flags, const MillisecondClock& clock)
@@ -65,24 +61,7 @@ Message receive(int fd, int flags, const MillisecondClock& clock)
     message.received = clock.receiveTime(ReceiveTime::stampOf(header));
     message.bytes.truncate(message.length);
     message.from = ntohl(from.sin_addr.s_addr);
-    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
-        if (c->cmsg_level != IPPROTO_IP)
-            continue;
-        if (c->cmsg_type == IP_TTL) {
-            std::memcpy(&message.ttl, CMSG_DATA(c), sizeof message.ttl);
-        } else if (c->cmsg_type == IP_RECVERR) {
-            sock_extended_err extended;
-            std::memcpy(&extended, CMSG_DATA(c), sizeof extended);
-            sockaddr_in offender;
-            std::memcpy(&offender, SO_EE_OFFENDER(reinterpret_cast<sock_extended_err*>(CMSG_DATA(c))),
-                        sizeof offender);
-            message.hasError = true;
-            message.error.fromIcmp = extended.ee_origin == SO_EE_ORIGIN_ICMP;
-            message.error.type = extended.ee_type;
-            message.error.code = extended.ee_code;
-            message.error.offender = offender.sin_family == AF_INET ? ntohl(offender.sin_addr.s_addr) : 0;
-        }
-    }
+    message.control = PingSocketMessage::fromControl(header);
     return message;
 }
 
@@ -216,12 +195,13 @@ bool EchoService::readErrorQueue()
         const Message message = receive(fd_, MSG_ERRQUEUE, clock_);
         if (message.length < 0)
             return false;
-        if (!message.hasError || !isPending())
+        if (!message.control.error || !isPending())
             continue;
-        if (auto reply = PingSocketMessage::fromError(message.error, message.bytes, localPort_, sequence_)) {
+        if (auto reply =
+                PingSocketMessage::fromError(*message.control.error, message.bytes, localPort_, sequence_)) {
             reply->roundTrip = message.received.since(sendTime_);
             reply->roundTripUs = message.received.microsecondsSince(sendTimeUs_);
-            reply->ttl = message.ttl;
+            reply->ttl = message.control.ttl;
             finish(*reply);
             return true;
         }
@@ -243,7 +223,7 @@ bool EchoService::readReplies()
         if (auto reply = PingSocketMessage::fromReply(message.bytes, localPort_, sequence_, message.from)) {
             reply->roundTrip = message.received.since(sendTime_);
             reply->roundTripUs = message.received.microsecondsSince(sendTimeUs_);
-            reply->ttl = message.ttl;
+            reply->ttl = message.control.ttl;
             finish(*reply);
             return true;
         }

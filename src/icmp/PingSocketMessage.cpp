@@ -1,7 +1,11 @@
 #include "icmp/PingSocketMessage.h"
 
+#include "support/ControlMessage.h"
+
 #include <QtEndian>
 #include <cstring>
+#include <linux/errqueue.h>
+#include <netinet/in.h>
 
 namespace PingSocketMessage {
 
@@ -22,6 +26,38 @@ bool isOurs(QByteArrayView icmp, std::uint16_t localPort, std::uint16_t sequence
 }
 
 } // namespace
+
+ControlData fromControl(msghdr header)
+{
+    ControlData control;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level != IPPROTO_IP)
+            continue;
+        if (c->cmsg_type == IP_TTL) {
+            if (const unsigned char* data = controlMessageData(header, c, sizeof control.ttl))
+                std::memcpy(&control.ttl, data, sizeof control.ttl);
+        } else if (c->cmsg_type == IP_RECVERR) {
+            // The offender's address follows the extended error.
+            struct {
+                sock_extended_err extended;
+                sockaddr_in offender;
+            } recorded;
+            static_assert(sizeof recorded == sizeof(sock_extended_err) + sizeof(sockaddr_in));
+            const unsigned char* data = controlMessageData(header, c, sizeof recorded);
+            if (!data)
+                continue;
+            std::memcpy(&recorded, data, sizeof recorded);
+            QueuedError error;
+            error.fromIcmp = recorded.extended.ee_origin == SO_EE_ORIGIN_ICMP;
+            error.type = recorded.extended.ee_type;
+            error.code = recorded.extended.ee_code;
+            error.offender =
+                recorded.offender.sin_family == AF_INET ? ntohl(recorded.offender.sin_addr.s_addr) : 0;
+            control.error = error;
+        }
+    }
+    return control;
+}
 
 std::optional<EchoReply> fromReply(QByteArrayView icmp, std::uint16_t localPort, std::uint16_t sequence,
                                    std::uint32_t from)

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <cstdint>
 #include <optional>
+#include <sys/socket.h>
 
 // Decodes what an ICMP datagram socket hands back for a request. The kernel
 // replaces the request's identifier with the socket's local port and gives
@@ -19,6 +20,15 @@ struct QueuedError {
     int code = 0;
     std::uint32_t offender = 0; // the host that sent it, host byte order
 };
+
+// What the control data of one message read from the socket says: the TTL it
+// arrived with (0 when not given) and, for an entry of the error queue, the error.
+struct ControlData {
+    int ttl = 0;
+    std::optional<QueuedError> error;
+};
+// `header` is as recvmsg() filled it in; only its control data is read.
+ControlData fromControl(msghdr header);
 
 // The reply for an echo reply message `icmp` (ICMP header and data) from
 // `from`, or nullopt when it answers another request.

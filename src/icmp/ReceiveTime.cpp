@@ -1,8 +1,14 @@
 #include "icmp/ReceiveTime.h"
 
+#include "support/ControlMessage.h"
+
 #include <cstring>
 #include <ctime>
 #include <limits>
+
+namespace {
+constexpr std::int64_t kMaxStampSeconds = std::numeric_limits<std::int64_t>::max() / 1000000000 - 1;
+} // namespace
 
 std::uint32_t ReceiveTime::since(std::uint32_t sendTime) const
 {
@@ -40,11 +46,18 @@ bool ReceiveTime::requestStamps(int fd)
 std::optional<std::int64_t> ReceiveTime::stampOf(msghdr& message)
 {
     for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
-            timespec stamp;
-            std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
-            return std::int64_t(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
-        }
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS)
+            continue;
+        const unsigned char* data = controlMessageData(message, c, sizeof(timespec));
+        if (!data)
+            return std::nullopt;
+        timespec stamp;
+        std::memcpy(&stamp, data, sizeof stamp);
+        // A time of day from 1970 to 2262, as nanoseconds fit it; anything else is no stamp.
+        if (stamp.tv_sec < 0 || stamp.tv_sec >= kMaxStampSeconds || stamp.tv_nsec < 0 ||
+            stamp.tv_nsec >= 1000000000)
+            return std::nullopt;
+        return std::int64_t(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
     }
     return std::nullopt;
 }

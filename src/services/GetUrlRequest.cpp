@@ -145,7 +145,18 @@ QByteArray GetUrlRequest::build(const Target& target, bool viaProxy)
 
 QString GetUrlRequest::normalized(const QString& url)
 {
-    return QUrl(url).adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
+    const auto once = [](const QString& text) {
+        return QUrl(text)
+            .adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments)
+            .toString(QUrl::FullyEncoded);
+    };
+    // QUrl drops one of a run of slashes per pass, so the form of a page
+    // redirected to itself would change each time: passes go on while they
+    // shorten the text.
+    QString form = once(url);
+    for (QString next = once(form); next.size() < form.size(); next = once(form))
+        form = next;
+    return form;
 }
 
 QString GetUrlRequest::redirectTarget(const QString& fromUrl, const QByteArray& header)

@@ -5,26 +5,12 @@
 #include "app/ResultFields.h"
 #include "app/SettingsStore.h"
 #include "support/SocketsError.h"
-#include "support/SupportLibrary.h"
 
 #include <algorithm>
 
 namespace {
 const QString kLastQueryKey = QStringLiteral("lastQuery");
 constexpr quint32 kAddressNone = 0xFFFFFFFF; // what inet_addr() gives for a name
-
-// Length of a UTF-8 character begun but not finished at the end of `bytes`.
-qsizetype unfinishedCharacterLength(const QByteArray& bytes)
-{
-    for (qsizetype length = 1; length <= 3 && length <= bytes.size(); ++length) {
-        const auto byte = static_cast<unsigned char>(bytes.at(bytes.size() - length));
-        if ((byte & 0xC0) == 0x80)
-            continue; // a continuation byte: look further back for the lead byte
-        const int needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        return needed > length ? length : 0;
-    }
-    return 0;
-}
 } // namespace
 
 ServiceSession::ServiceSession(AppContext& app, const TabData& data, QObject* parent)
@@ -99,8 +85,7 @@ void ServiceSession::startSession(const QString& targetHost, quint16 port)
     remoteAddress_ = 0;
     pending_.clear();
     readsHeld_ = false;
-    undecoded_.clear();
-    afterCR_ = false;
+    receivedText_ = ReceivedText();
     if (firstReplyTimeoutMs_ > 0)
         timers_.setTimer(kReceiveTimerId, firstReplyTimeoutMs_);
     startResolving(targetHost);
@@ -544,19 +529,12 @@ void ServiceSession::onServerClosed()
 
 QString ServiceSession::finishReceivedText()
 {
-    // A character cut off by the end of the reply shows as U+FFFD.
-    const QString rest = QString::fromUtf8(undecoded_);
-    undecoded_.clear();
-    return rest;
+    return receivedText_.finish();
 }
 
 QString ServiceSession::convertReceived(const QByteArray& bytes)
 {
-    // A character split between chunks waits for its last bytes.
-    QByteArray text = undecoded_ + CleanupUNIXText(bytes, &afterCR_);
-    undecoded_ = text.right(unfinishedCharacterLength(text));
-    text.chop(undecoded_.size());
-    return QString::fromUtf8(text);
+    return receivedText_.convert(bytes);
 }
 
 QString ServiceSession::withTargetHost(const NumberedText& text) const

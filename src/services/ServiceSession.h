@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/ToolPage.h"
+#include "services/ReceivedText.h"
 #include "services/ServiceTexts.h"
 #include "support/AsyncSocket.h"
 #include "support/HostLookup.h"
@@ -290,6 +291,5 @@ private:
     AsyncSocket socket_;
     HostLookup lookup_{app().resolver};
     PageTimers timers_;
-    QByteArray undecoded_; // the start of a character split between chunks
-    bool afterCR_ = false; // the reply so far ends in a CR, whose LF may come next
+    ReceivedText receivedText_;
 };

@@ -278,6 +278,9 @@ TEST_F(SettingsStoreTest, ForeignLinesAreKeptAndSkipped)
         {"[A]\nX=5\n=6\n", "[A]\nX=5\nY=1\n=6\n"},
         {"[A]\nX=5\nbell\x07 Y=6\n", "[A]\nX=5\nY=1\nbell\x07 Y=6\n"},
         {" [ A ] \r\nX=5\r\n", " [ A ] \nX=5\nY=1\n"},
+        // The CR of the line's own text stays, so the line stays foreign.
+        {"[A]\nX=5\nY=6\r\r\n", "[A]\nX=5\nY=1\nY=6\r\r\n"},
+        {"[A]\nX=5\n\r\r", "[A]\nX=5\nY=1\n\r\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -1,9 +1,14 @@
 #include "icmp/PingSocketMessage.h"
 
+#include "ControlBuffer.h"
+
 #include <gtest/gtest.h>
 
 #include <QtEndian>
+#include <arpa/inet.h>
 #include <cstring>
+#include <linux/errqueue.h>
+#include <netinet/in.h>
 
 namespace {
 
@@ -20,6 +25,73 @@ QByteArray icmp(int type, std::uint16_t port, std::uint16_t sequence, int dataBy
     qToBigEndian(port, bytes.data() + 4);
     std::memcpy(bytes.data() + 6, &sequence, 2);
     return bytes;
+}
+
+// An error queue entry as the kernel records it: the extended error, then the offender.
+struct RecordedError {
+    sock_extended_err extended{};
+    sockaddr_in offender{};
+};
+
+RecordedError timeExceededFrom(std::uint32_t offender)
+{
+    RecordedError error;
+    error.extended.ee_origin = SO_EE_ORIGIN_ICMP;
+    error.extended.ee_type = 11;
+    error.offender.sin_family = AF_INET;
+    error.offender.sin_addr.s_addr = htonl(offender);
+    return error;
+}
+
+TEST(PingSocketMessageTest, ControlDataGivesTheTtlAndTheQueuedError)
+{
+    const int ttl = 57;
+    const RecordedError error = timeExceededFrom(kFrom);
+    ControlBuffer control;
+    control.add(IPPROTO_IP, IP_TTL, &ttl, sizeof ttl);
+    control.add(IPPROTO_IP, IP_RECVERR, &error, sizeof error);
+
+    const PingSocketMessage::ControlData decoded = PingSocketMessage::fromControl(control.header());
+    EXPECT_EQ(decoded.ttl, 57);
+    ASSERT_TRUE(decoded.error);
+    EXPECT_TRUE(decoded.error->fromIcmp);
+    EXPECT_EQ(decoded.error->type, 11);
+    EXPECT_EQ(decoded.error->offender, kFrom);
+
+    const PingSocketMessage::ControlData none = PingSocketMessage::fromControl(ControlBuffer().header());
+    EXPECT_EQ(none.ttl, 0);
+    EXPECT_FALSE(none.error);
+}
+
+// A control buffer too small for what the kernel had ends in a cut entry: what
+// it lacks is not read, neither from beyond its length nor beyond the buffer.
+TEST(PingSocketMessageTest, CutControlEntriesAreNotRead)
+{
+    const int ttl = 57;
+    const RecordedError error = timeExceededFrom(kFrom);
+    struct Case {
+        const char* name;
+        std::size_t ttlClaimed;
+        std::size_t errorClaimed;
+        std::size_t cutTo; // bytes of the buffer given; 0: all
+        int expectedTtl;
+        bool expectedError;
+    };
+    const Case cases[] = {
+        {"TTL entry shorter than a TTL", 1, sizeof error, 0, 0, true},
+        {"error entry without the offender", sizeof ttl, sizeof(sock_extended_err), 0, 57, false},
+        {"buffer ends inside the TTL entry", sizeof ttl, sizeof error, CMSG_LEN(2), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControlBuffer control;
+        control.add(IPPROTO_IP, IP_TTL, &ttl, sizeof ttl, c.ttlClaimed);
+        control.add(IPPROTO_IP, IP_RECVERR, &error, sizeof error, c.errorClaimed);
+        const PingSocketMessage::ControlData decoded =
+            PingSocketMessage::fromControl(c.cutTo ? control.header(c.cutTo) : control.header());
+        EXPECT_EQ(decoded.ttl, c.expectedTtl);
+        EXPECT_EQ(decoded.error.has_value(), c.expectedError);
+    }
 }
 
 TEST(PingSocketMessageTest, EchoReplyOfThisRequest)

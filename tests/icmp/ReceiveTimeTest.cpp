@@ -1,7 +1,10 @@
 #include "icmp/ReceiveTime.h"
 
+#include "ControlBuffer.h"
+
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <optional>
 
 namespace {
@@ -64,6 +67,32 @@ TEST(ReceiveTimeTest, MicrosecondRoundTripsFollowTheSameRules)
         const ReceiveTime received = ReceiveTime::fromStamp(1012, kTimeOfDay, c.stamp, c.readAtUs);
         EXPECT_EQ(received.readAtUs, c.readAtUs);
         EXPECT_EQ(received.microsecondsSince(c.sendUs), c.roundTripUs);
+    }
+}
+
+// The stamp is read only from a whole entry, and only when it is a time of
+// day the nanosecond count can hold.
+TEST(ReceiveTimeTest, StampOfControlData)
+{
+    struct Case {
+        const char* name;
+        timespec stamp;
+        std::size_t cutTo; // bytes of the buffer given; 0: all
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"a stamp", {1717000000, 250}, 0, 1717000000LL * 1000000000 + 250},
+        {"the buffer ends inside the stamp", {1717000000, 250}, CMSG_LEN(8), std::nullopt},
+        {"before 1970", {-1, 0}, 0, std::nullopt},
+        {"past what nanoseconds hold", {time_t(1) << 40, 0}, 0, std::nullopt},
+        {"nanoseconds past a second", {1717000000, 1000000000}, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControlBuffer control;
+        control.add(SOL_SOCKET, SCM_TIMESTAMPNS, &c.stamp, sizeof c.stamp);
+        msghdr header = c.cutTo ? control.header(c.cutTo) : control.header();
+        EXPECT_EQ(ReceiveTime::stampOf(header), c.expected);
     }
 }
 

@@ -147,5 +147,16 @@ TEST(GetUrlRequestTest, FindsWhereARedirectPoints)
         EXPECT_EQ(GetUrlRequest::redirectTarget(from, c.header), c.target);
     }
     // A page named two ways is one page to the loop check.
-    EXPECT_EQ(GetUrlRequest::normalized("http://a.test/x/../y#f"), GetUrlRequest::normalized("http://a.test/y"));
+    EXPECT_EQ(GetUrlRequest::normalized("http://a.test/x/../y#f"),
+              GetUrlRequest::normalized("http://a.test/y"));
+    // The normal form is its own normal form, so a page that redirects to
+    // itself is seen as a loop at once, however many slashes its path has.
+    for (const QString url :
+         {"http://a.test////up", "http://a.test/a//b///c/", "http://a.test/x/..//..///y"}) {
+        SCOPED_TRACE(url.toStdString());
+        const QString form = GetUrlRequest::normalized(url);
+        EXPECT_EQ(GetUrlRequest::normalized(form), form);
+        const QByteArray selfRedirect = "HTTP/1.1 302 Found\r\nLocation: " + url.toUtf8() + "\r\n\r\n";
+        EXPECT_EQ(GetUrlRequest::redirectTarget(form, selfRedirect), form);
+    }
 }

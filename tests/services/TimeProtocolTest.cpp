@@ -179,6 +179,15 @@ TEST(TimeProtocol, SntpInfoNamesTheReferenceClockOnlyForStratumOne)
     std::copy(id, id + 4, reply.referenceId);
     EXPECT_EQ(TimeProtocol::sntpInfoText(reply),
               "SNTP Server Info: Stratum=1,  NTP version=3,  Ref Clock ID=PPS  (see RFC 1769)");
+    // Control bytes, the NUL padding of a short identifier too, show as blanks.
+    const char padded[4] = {'G', 'P', 'S', '\0'};
+    std::copy(padded, padded + 4, reply.referenceId);
+    EXPECT_EQ(TimeProtocol::sntpInfoText(reply),
+              "SNTP Server Info: Stratum=1,  NTP version=3,  Ref Clock ID=GPS  (see RFC 1769)");
+    const char controls[4] = {'\n', '\x1b', '\x7f', '\x85'};
+    std::copy(controls, controls + 4, reply.referenceId);
+    EXPECT_EQ(TimeProtocol::sntpInfoText(reply),
+              "SNTP Server Info: Stratum=1,  NTP version=3,  Ref Clock ID=     (see RFC 1769)");
     reply.stratum = 2;
     EXPECT_EQ(TimeProtocol::sntpInfoText(reply), "SNTP Server Info: Stratum=2,  NTP version=3");
     reply.stratum = -1;
