@@ -224,7 +224,7 @@ void CTimeSync::onReceived(const QByteArray& bytes)
         QJsonObject sntp{{QStringLiteral("stratum"), reply->stratum},
                          {QStringLiteral("version"), reply->version}};
         if (reply->stratum == 1)
-            sntp.insert(QStringLiteral("reference_id"), QString::fromLatin1(reply->referenceId, 4));
+            sntp.insert(QStringLiteral("reference_id"), TimeProtocol::referenceIdText(*reply));
         showServerTime(offset.timeValue, offset.milliseconds,
                        TimeProtocol::sntpDeltaText(offset.shownDelta, setClock_), offset.shownDelta, sntp);
         return;

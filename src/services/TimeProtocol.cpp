@@ -87,17 +87,21 @@ QString TimeProtocol::sntpInfoText(const SntpReply& reply)
 {
     QString text =
         QStringLiteral("SNTP Server Info: Stratum=%1,  NTP version=%2").arg(reply.stratum).arg(reply.version);
-    if (reply.stratum == 1) {
-        // The identifier's control bytes (NUL padding, or anything a server
-        // sends) show as blanks, so that the line stays one line of text.
-        QString id = QString::fromLatin1(reply.referenceId, 4);
-        for (QChar& c : id) {
-            if (c.category() == QChar::Other_Control)
-                c = u' ';
-        }
-        text += QStringLiteral(",  Ref Clock ID=") + id + QStringLiteral(" (see RFC 1769)");
-    }
+    if (reply.stratum == 1)
+        text += QStringLiteral(",  Ref Clock ID=") + referenceIdText(reply) + QStringLiteral(" (see RFC 1769)");
     return text;
+}
+
+QString TimeProtocol::referenceIdText(const SntpReply& reply)
+{
+    // The identifier's control bytes (NUL padding, or anything a server
+    // sends) show as blanks, so that the line stays one line of text.
+    QString id = QString::fromLatin1(reply.referenceId, 4);
+    for (QChar& c : id) {
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    }
+    return id;
 }
 
 QString TimeProtocol::serverClockText(std::int32_t unixSeconds)

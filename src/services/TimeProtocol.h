@@ -59,6 +59,8 @@ public:
 
     // "SNTP Server Info: ..." with the reference identifier for stratum 1.
     static QString sntpInfoText(const SntpReply& reply);
+    // The four bytes of the reference identifier as that line shows them.
+    static QString referenceIdText(const SntpReply& reply);
     // "Time Server Clock: %c. " of `unixSeconds` in local time.
     static QString serverClockText(std::int32_t unixSeconds);
     // "Delta: %.6f seconds", "... before correction" when the clock is being set.
