@@ -28,8 +28,8 @@ void checkCodecs(const QString& text, int number)
 
 // Sets `key` in `section` and reads back, from the document and from the file
 // written, that value and that of another key, `other`, which it leaves alone.
-void checkSetValue(SettingsDocument document, const QString& section, const QString& key, const QString& other,
-                   const QString& raw)
+void checkSetValue(SettingsDocument document, const QString& section, const QString& key,
+                   const QString& other, const QString& raw)
 {
     const std::optional<QString> otherBefore = document.rawValue(section, other);
     if (!document.setRawValue(section, key, raw))

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/TabCatalog.h"
-
 #include "app/ResultSink.h"
+#include "app/TabCatalog.h"
 
 #include <QJsonObject>
 #include <QObject>

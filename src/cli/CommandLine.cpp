@@ -232,7 +232,7 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
         writeStatus(err_, QStringLiteral("lanterna: ") + endText);
     }
     if (json) {
-        const auto exit = stopSignal != 0       ? JsonLinesWriter::Exit::Stopped
+        const auto exit = stopSignal != 0     ? JsonLinesWriter::Exit::Stopped
                           : status == Success ? JsonLinesWriter::Exit::Completed
                                               : JsonLinesWriter::Exit::Error;
         records.writeSummary(page->resultSummary(), exit, status, endText);

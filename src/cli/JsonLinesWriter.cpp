@@ -13,7 +13,8 @@ void JsonLinesWriter::addResult(const QString& type, const QJsonObject& fields)
     write(type, fields);
 }
 
-void JsonLinesWriter::writeSummary(const QJsonObject& fields, Exit exit, int exitStatus, const QString& exitText)
+void JsonLinesWriter::writeSummary(const QJsonObject& fields, Exit exit, int exitStatus,
+                                   const QString& exitText)
 {
     QJsonObject summary = fields;
     summary.insert(QStringLiteral("results"), results_);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/AppContext.h"
-#include "icmp/EchoToolPage.h"
 #include "icmp/AutoPingCsvLog.h"
 #include "icmp/AutoPingLog.h"
 #include "icmp/DestinationLookup.h"
 #include "icmp/EchoIdentifierPool.h"
 #include "icmp/EchoService.h"
+#include "icmp/EchoToolPage.h"
 #include "icmp/MillisecondClock.h"
 #include "icmp/PingGraphModel.h"
 #include "icmp/PingPageView.h"

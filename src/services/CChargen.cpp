@@ -48,7 +48,7 @@ bool CChargen::checkRecordedEntry(QString*)
     byteCount_ = 0;
     tickCount_ = 0;
     secondsRun_ = 0;
-    display(QStringLiteral("[Chargen response from Server: %1]\r\n\r\n").arg(hostText()));
+    results().append(QStringLiteral("[Chargen response from Server: %1]\r\n\r\n").arg(hostText()));
     return true;
 }
 
@@ -72,12 +72,6 @@ void CChargen::onReceived(const QByteArray& bytes)
         sendBytes(kProvoke);
     if (results().text().size() <= kDisplayLimit)
         showReceived(convertReceived(bytes));
-}
-
-void CChargen::display(const QString& text)
-{
-    if (results().text().size() <= kDisplayLimit)
-        results().append(text);
 }
 
 void CChargen::onSessionEnded()

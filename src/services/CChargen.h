@@ -52,7 +52,6 @@ protected:
     void onSessionEnded() override;
 
 private:
-    void display(const QString& text);
     void onTimer(int id);
     // "bytes", "seconds" (the seconds that brought data) and "bytes_per_second",
     // the figure the rate text shows.

@@ -168,5 +168,5 @@ private:
     qint64 contentLength_ = -1; // -1: none given
     qint64 bodyBytes_ = 0;      // of the body as received
     qint64 bytesSaved_ = 0;     // of the body as saved, its chunked coding undone
-    bool failed_ = false; // an error or a time-out ended this reply
+    bool failed_ = false;       // an error or a time-out ended this reply
 };

@@ -203,7 +203,6 @@ QString latin1Header(QByteArrayView header)
     return QString::fromLatin1(header);
 }
 
-
 // The body decoded as PageFormatter::decode() does it, and cleaned. Valid
 // UTF-8 (the usual case) and Latin-1 are decoded a piece at a time, so the page
 // is never held decoded whole beside its cleaned text; other charsets are
@@ -291,7 +290,8 @@ QByteArray PageFormatter::declaredCharset(QByteArrayView header, QByteArrayView 
         return match.captured(1).toLatin1();
     static const QRegularExpression meta(QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9._:-]+)"),
                                          QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch match = meta.match(latin1Header(body.first(std::min(body.size(), kMetaSniffBytes))));
+    if (const QRegularExpressionMatch match =
+            meta.match(latin1Header(body.first(std::min(body.size(), kMetaSniffBytes))));
         match.hasMatch())
         return match.captured(1).toLatin1();
     return {};

@@ -88,7 +88,8 @@ QString TimeProtocol::sntpInfoText(const SntpReply& reply)
     QString text =
         QStringLiteral("SNTP Server Info: Stratum=%1,  NTP version=%2").arg(reply.stratum).arg(reply.version);
     if (reply.stratum == 1)
-        text += QStringLiteral(",  Ref Clock ID=") + referenceIdText(reply) + QStringLiteral(" (see RFC 1769)");
+        text +=
+            QStringLiteral(",  Ref Clock ID=") + referenceIdText(reply) + QStringLiteral(" (see RFC 1769)");
     return text;
 }
 

@@ -26,7 +26,7 @@ FileWriter::Result StreamedFile::open(const QString& filePath)
     // A name of its own beside the target, created only if no one has it.
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         aside_ = QStringLiteral("%1.%2").arg(target_).arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                           QLatin1Char('0'));
+                                                          QLatin1Char('0'));
         fd = ::open(QFile::encodeName(aside_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;

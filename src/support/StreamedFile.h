@@ -28,7 +28,6 @@ public:
     // file it names); a file still open is discarded. A failure is also kept
     // for commit().
     FileWriter::Result open(const QString& filePath);
-    bool isOpen() const { return file_ != nullptr; }
     // False once a write has failed (or nothing is open).
     bool write(QByteArrayView bytes);
     // Puts the file in its place; on failure the old one stays as it was.

@@ -17,17 +17,22 @@ TEST(JsonLinesWriter, EveryLineIsOneObjectWithToolTypeAndTime)
     QString text;
     QTextStream out(&text);
     JsonLinesWriter writer(out, QStringLiteral("ping"), &fixedTime);
-    writer.addResult(QStringLiteral("reply"), {{"address", "127.0.0.1"}, {"rtt_us", 57}, {"type", "shadowed"}});
+    writer.addResult(QStringLiteral("reply"),
+                     {{"address", "127.0.0.1"}, {"rtt_us", 57}, {"type", "shadowed"}});
     writer.addResult(QStringLiteral("timeout"), {});
-    writer.writeSummary({{"sent", 2}}, JsonLinesWriter::Exit::Stopped, 130, QStringLiteral("stopped by SIGINT"));
+    writer.writeSummary({{"sent", 2}}, JsonLinesWriter::Exit::Stopped, 130,
+                        QStringLiteral("stopped by SIGINT"));
 
     const QStringList lines = text.split(u'\n');
     ASSERT_EQ(lines.size(), 4) << text.toStdString();
     EXPECT_EQ(lines.last(), QString());
-    EXPECT_EQ(lines.at(0), R"({"address":"127.0.0.1","rtt_us":57,"time":"2027-01-01T17:30:05.042Z","tool":"ping","type":"reply"})");
+    EXPECT_EQ(
+        lines.at(0),
+        R"({"address":"127.0.0.1","rtt_us":57,"time":"2027-01-01T17:30:05.042Z","tool":"ping","type":"reply"})");
     const std::vector<QJsonObject> objects = parseJsonLines(text);
     ASSERT_EQ(objects.size(), 3u);
-    EXPECT_EQ(objects[1], (QJsonObject{{"tool", "ping"}, {"type", "timeout"}, {"time", "2027-01-01T17:30:05.042Z"}}));
+    EXPECT_EQ(objects[1],
+              (QJsonObject{{"tool", "ping"}, {"type", "timeout"}, {"time", "2027-01-01T17:30:05.042Z"}}));
     EXPECT_EQ(objects[2], (QJsonObject{{"tool", "ping"},
                                        {"type", "summary"},
                                        {"time", "2027-01-01T17:30:05.042Z"},
@@ -45,7 +50,8 @@ TEST(JsonLinesWriter, ControlCharactersAreEscaped)
     const QString hostile = QStringLiteral("a\nb\r\x1b[2J\x7f") + QChar(0x9b) + QStringLiteral("c é");
     const QString line = JsonLinesWriter::line({{"text", hostile}});
     for (const QChar c : line)
-        EXPECT_FALSE(c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F)) << line.toStdString();
+        EXPECT_FALSE(c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            << line.toStdString();
     const std::vector<QJsonObject> back = parseJsonLines(line);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].value("text").toString(), hostile);

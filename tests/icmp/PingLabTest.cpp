@@ -7,9 +7,9 @@
 #include "PingPageHarness.h"
 #include "fixtures/JsonLines.h"
 #include "fixtures/NetnsLab.h"
-#include "icmp/PingOutcome.h"
 #include "fixtures/TestFiles.h"
 #include "fixtures/TimeZoneScope.h"
+#include "icmp/PingOutcome.h"
 #include "icmp/RawEchoSocket.h"
 
 #include <gtest/gtest.h>

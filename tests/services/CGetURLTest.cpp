@@ -286,11 +286,12 @@ TEST(CGetURLScriptedTest, ASavedReplyCutShortLeavesTheOldFileAsItWas)
         SCOPED_TRACE(c.name);
         ScriptedTcpServer server;
         QString error;
-        ASSERT_TRUE(server.start({ScriptedTcpServer::readLine(),
-                                  ScriptedTcpServer::send("HTTP/1.0 200 OK\r\nContent-Length: 900000\r\n\r\n" +
-                                                          QByteArray(300000, 'n')),
-                                  ScriptedTcpServer::pause(100), c.end},
-                                 &error))
+        ASSERT_TRUE(
+            server.start({ScriptedTcpServer::readLine(),
+                          ScriptedTcpServer::send("HTTP/1.0 200 OK\r\nContent-Length: 900000\r\n\r\n" +
+                                                  QByteArray(300000, 'n')),
+                          ScriptedTcpServer::pause(100), c.end},
+                         &error))
             << error.toStdString();
         QTemporaryDir dir;
         const QString file = dir.filePath("saved.bin");
