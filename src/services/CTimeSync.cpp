@@ -271,13 +271,14 @@ void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const 
         view()->messageBox(TimeSyncTexts::kOverAnHour.toString(),
                            QString::fromLatin1(TimeSyncTexts::kCaption), PageView::Icon::Stop);
     }
-    // The command line prints the results: the outcome goes there as well.
-    results().append(status + QStringLiteral("\r\n"));
-    // The time is shown as it came, with the reason under it.
+    // The time is shown as it came, with the reason on the line under it
+    // (printed first, as the SNTP line is).
     if (!unusable.isEmpty()) {
         setSntpInfo(unusable);
         record.insert(QStringLiteral("reason"), unusable);
     }
+    // The command line prints the results: the outcome goes there as well.
+    results().append(status + QStringLiteral("\r\n"));
     record.insert(QStringLiteral("protocol"), QLatin1String(kTypeNames[sessionType_]));
     record.insert(QStringLiteral("address"), ResultFields::ipv4(remoteAddress()));
     record.insert(QStringLiteral("port"), connectPort());
