@@ -83,8 +83,9 @@ QString CommandLine::usage()
                "       lanterna timesync [--type tcp|udp|sntp] [--set-clock] [--timeout SECONDS] HOST\n"
                "                                     the time server's clock and the difference (RFC 868\n"
                "                                     over TCP unless --type); --set-clock also sets this\n"
-               "                                     computer's clock (needs CAP_SYS_TIME); the reply\n"
-               "                                     must come within SECONDS (5)\n"
+               "                                     computer's clock (needs CAP_SYS_TIME) from a reply\n"
+               "                                     that passes the checks; the reply must come within\n"
+               "                                     SECONDS (5)\n"
                "       lanterna identd [--port N]     run the IDENT server (port 113, or N) until stopped,\n"
                "                                     printing each line of its log\n"
                "       lanterna dns [--type A|ANY|HINFO|MX|NS|SOA] [--server S] [--timeout N] [--retries N]\n"
@@ -125,8 +126,8 @@ bool CommandLine::takeOverrides(LanternaApp& app, QStringList& args)
             return false;
         }
         // A misspelt key or a value out of range would be ignored silently by the reader.
-        if (const auto error = SettingsCatalog::overrideError(match.captured(1), match.captured(2),
-                                                             match.captured(3))) {
+        if (const auto error =
+                SettingsCatalog::overrideError(match.captured(1), match.captured(2), match.captured(3))) {
             err_ << "lanterna: --set " << *error << "\n";
             return false;
         }
@@ -140,7 +141,8 @@ int CommandLine::run(LanternaApp& app, const QStringList& argv,
                      const std::function<std::uint32_t()>& identifySystem)
 {
     QStringList args = argv.mid(1);
-    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+    if (args.size() == 1 &&
+        (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
         out_ << usage();
         return Success;
     }

@@ -23,7 +23,7 @@ double timestamp(QByteArrayView bytes, qsizetype at)
     return bigEndian32(bytes, at) + bigEndian32(bytes, at + 4) / kFractionScale;
 }
 
-// The first rule of RFC 4330's client checks that the reply breaks; leap
+// The first of RFC 4330's checks for a client that the reply fails; leap
 // indicator 3 comes before the stratum so that an unsynchronised server (which
 // also sends stratum 0) says so rather than showing an empty kiss code.
 TimeProtocol::Verdict sntpVerdict(const TimeProtocol::SntpReply& reply, std::uint64_t sentTransmitTimestamp)
