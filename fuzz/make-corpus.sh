@@ -88,6 +88,18 @@ time_fields() { ranged 1717000000000 0; ranged 12 0; ranged -65 $((-(1 << 40)));
 sntp_times="e9 f8 e3 10 00 00 00 00 e9 f8 e3 10 20 c4 9b a5 e9 f8 e3 10 21 06 24 dd e9 f8 e3 10 21 07 85 7e"
 { time_fields; hex 1c 01 00 e9 00 00 00 00 00 00 00 0a 47 50 53 00 $sntp_times; } | seed time_protocol sntp-stratum-1
 { time_fields; hex 1c 02 03 e8 00 00 01 2c 00 00 04 1a c0 a8 01 01 $sntp_times; } | seed time_protocol sntp-stratum-2
+# Replies whose time may not set the clock: RFC 868 times before 1970 and past
+# 2036, an SNTP kiss code, a client's packet, an unknown version and stratum,
+# an unsynchronised server, no transmit time.
+{ time_fields; hex 80 00 00 00; } | seed time_protocol rfc868-before-1970
+{ time_fields; hex 00 00 00 01; } | seed time_protocol rfc868-past-2036
+sntp_no_transmit="e9 f8 e3 10 00 00 00 00 e9 f8 e3 10 20 c4 9b a5 e9 f8 e3 10 21 06 24 dd 00 00 00 00 00 00 00 00"
+{ time_fields; hex 24 00 00 e9 00 00 00 00 00 00 00 0a 52 41 54 45 $sntp_times; } | seed time_protocol sntp-kiss-rate
+{ time_fields; hex 1b 01 00 e9 00 00 00 00 00 00 00 0a 47 50 53 00 $sntp_times; } | seed time_protocol sntp-client-mode
+{ time_fields; hex 3c 01 00 e9 00 00 00 00 00 00 00 0a 47 50 53 00 $sntp_times; } | seed time_protocol sntp-version-7
+{ time_fields; hex 24 10 00 e9 00 00 00 00 00 00 00 0a c0 a8 01 01 $sntp_times; } | seed time_protocol sntp-stratum-16
+{ time_fields; hex e4 00 00 e9 00 00 00 00 00 00 00 00 00 00 00 00 $sntp_times; } | seed time_protocol sntp-unsynchronised
+{ time_fields; hex 24 01 00 e9 00 00 00 00 00 00 00 0a 47 50 53 00 $sntp_no_transmit; } | seed time_protocol sntp-no-transmit-time
 
 # IDENT requests as clients send them.
 { le 0 1; piece "alice"; printf '6191, 23\r\n'; } | seed ident_request well-formed

@@ -1,5 +1,6 @@
 #include "services/CTimeSync.h"
 
+#include "app/FileVersions.h"
 #include "app/PageView.h"
 #include "app/ResultFields.h"
 #include "app/SettingsCatalog.h"
@@ -9,6 +10,7 @@
 #include "services/TimeSyncTexts.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -63,7 +65,8 @@ const ServiceSession::TabData CTimeSync::kData{
 };
 
 CTimeSync::CTimeSync(AppContext& app, QObject* parent)
-    : ServiceSession(app, kData, parent), clock_{&SystemClock::nowUtcMs, &SystemClock::setUtcMs}
+    : ServiceSession(app, kData, parent), clock_{&SystemClock::nowUtcMs, &SystemClock::setUtcMs},
+      buildUnixSeconds_(FileVersions::buildDay().startOfDay(Qt::UTC).toSecsSinceEpoch())
 {
     connect(&clockTimer_, &PageTimers::timeout, this, [this](int id) {
         if (id == kClockTimerId)
@@ -197,8 +200,10 @@ void CTimeSync::onConnectionOpen()
     if (sessionType_ == TimeUdp) {
         sendBytes(QByteArray());
     } else if (sessionType_ == Sntp) {
+        // Never zero: a server that leaves the originate timestamp zero must not match.
+        requestNonce_ = QRandomGenerator::system()->generate64() | 1;
         requestTime_ = TimeProtocol::clockReading(clock_.nowUtcMs());
-        sendBytes(TimeProtocol::sntpRequest());
+        sendBytes(TimeProtocol::sntpRequest(requestNonce_));
     }
 }
 
@@ -206,7 +211,7 @@ void CTimeSync::onReceived(const QByteArray& bytes)
 {
     const std::int64_t receivedMs = clock_.nowUtcMs();
     if (sessionType_ == Sntp) {
-        const auto reply = TimeProtocol::parseSntpReply(bytes);
+        const auto reply = TimeProtocol::parseSntpReply(bytes, requestNonce_);
         if (!reply) {
             showError(TimeSyncTexts::kCorrupted);
             onStop();
@@ -215,8 +220,10 @@ void CTimeSync::onReceived(const QByteArray& bytes)
         const auto offset =
             TimeProtocol::sntpOffset(requestTime_, TimeProtocol::clockReading(receivedMs), *reply);
         setSntpInfo(TimeProtocol::sntpInfoText(*reply));
-        if (reply->leapIndicator == TimeProtocol::kLeapNotSynchronised) {
-            showError(TimeSyncTexts::kNotSynchronised);
+        if (reply->verdict != TimeProtocol::Verdict::Usable) {
+            const bool unsynchronised = reply->verdict == TimeProtocol::Verdict::NotSynchronised;
+            showError(TimeProtocol::sntpVerdictText(*reply),
+                      unsynchronised ? TimeSyncTexts::kNotSynchronised.id : 0);
             onStop();
             return;
         }
@@ -234,11 +241,12 @@ void CTimeSync::onReceived(const QByteArray& bytes)
     // that agree show no difference outside UTC.
     const auto span = static_cast<std::int64_t>(TimeProtocol::unixSeconds(timeValue)) -
                       static_cast<std::int64_t>(std::floor(receivedMs / 1000.0));
-    showServerTime(timeValue, 0, TimeProtocol::spanText(span), static_cast<double>(span), {});
+    showServerTime(timeValue, 0, TimeProtocol::spanText(span), static_cast<double>(span), {},
+                   TimeProtocol::timeValueVerdict(timeValue, buildUnixSeconds_));
 }
 
 void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const QString& difference,
-                               double differenceSeconds, QJsonObject record)
+                               double differenceSeconds, QJsonObject record, TimeProtocol::Verdict verdict)
 {
     if (timeValue == 0) {
         showError(TimeSyncTexts::kCorrupted);
@@ -247,8 +255,9 @@ void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const 
     }
     const std::int32_t seconds = TimeProtocol::unixSeconds(timeValue);
     const std::int64_t serverUtcMs = static_cast<std::int64_t>(seconds) * 1000 + milliseconds;
+    const QString unusable = TimeProtocol::timeValueVerdictText(verdict);
     std::optional<NumberedText> clockRefusal;
-    if (setClock_) {
+    if (setClock_ && unusable.isEmpty()) {
         if (const int failure = clock_.setUtcMs(serverUtcMs); failure != 0) {
             clockRefusal = TimeProtocol::clockSetFailure(failure);
             if (view()) {
@@ -262,6 +271,12 @@ void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const 
         view()->messageBox(TimeSyncTexts::kOverAnHour.toString(),
                            QString::fromLatin1(TimeSyncTexts::kCaption), PageView::Icon::Stop);
     }
+    // The time is shown as it came, with the reason on the line under it
+    // (printed first, as the SNTP line is).
+    if (!unusable.isEmpty()) {
+        setSntpInfo(unusable);
+        record.insert(QStringLiteral("reason"), unusable);
+    }
     // The command line prints the results: the outcome goes there as well.
     results().append(status + QStringLiteral("\r\n"));
     record.insert(QStringLiteral("protocol"), QLatin1String(kTypeNames[sessionType_]));
@@ -272,11 +287,13 @@ void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const 
     record.insert(QStringLiteral("time_value"), static_cast<qint64>(timeValue));
     // The difference as the status line shows it, to the microsecond.
     ResultFields::addDuration(record, QStringLiteral("offset"), std::llround(differenceSeconds * 1e6));
-    record.insert(QStringLiteral("clock_set"), setClock_ && !clockRefusal);
+    record.insert(QStringLiteral("clock_set"), setClock_ && unusable.isEmpty() && !clockRefusal);
     reportResult(QStringLiteral("time"), record);
     // The time stays shown; the command did not do all it was asked.
     if (clockRefusal)
         showError(status, clockRefusal->id, clockRefusal->toString());
+    else if (setClock_ && !unusable.isEmpty())
+        showError(status, 0, unusable);
     else
         setStatusText(status);
     setClock_ = false;

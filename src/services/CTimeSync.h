@@ -10,8 +10,9 @@
 // The Time Sync tab: asks a time server for its clock by the Time protocol
 // (RFC 868) over TCP or UDP or by SNTP, shows the server's time and the
 // difference in the status line, and on TimeSync sets this computer's clock to
-// the server's. It has no results pane: the status line and the SNTP line
-// under it are its results.
+// the server's, but only from a reply that passed the protocol's checks. It has
+// no results pane: the status line and the line under it (the SNTP server's
+// info, or why an RFC 868 time may not set the clock) are its results.
 class CTimeSync : public ServiceSession {
     Q_OBJECT
 public:
@@ -90,11 +91,12 @@ protected:
 
 private:
     void runQuery(bool setClock);
-    // The time of the reply has been read; shows it, sets the clock if asked,
-    // reports it as a "time" record (`record` holds the protocol's own
-    // fields) and ends.
+    // The time of the reply has been read; shows it, sets the clock if asked
+    // and `verdict` allows, reports it as a "time" record (`record` holds the
+    // protocol's own fields) and ends.
     void showServerTime(std::uint32_t timeValue, int milliseconds, const QString& difference,
-                        double differenceSeconds, QJsonObject record);
+                        double differenceSeconds, QJsonObject record,
+                        TimeProtocol::Verdict verdict = TimeProtocol::Verdict::Usable);
     void setSntpInfo(const QString& text);
     void showMachineTime();
     void writeServiceType();
@@ -105,6 +107,12 @@ private:
     int sessionType_ = TimeTcp; // of the running (or last) query
     bool setClock_ = false;
     double requestTime_ = 0; // T1, a clock reading
+    // The request's transmit timestamp: random, so that only the server asked
+    // can answer (it comes back as the originate timestamp), and telling the
+    // server nothing about this computer's clock.
+    std::uint64_t requestNonce_ = 0;
+    // Seconds since 1970 at the start of the program's build day.
+    std::int64_t buildUnixSeconds_ = 0;
     QString sntpInfo_;
     QString machineTime_;
     PageTimers clockTimer_;

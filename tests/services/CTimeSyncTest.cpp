@@ -6,11 +6,13 @@
 #include "services/SystemClock.h"
 
 #include "fixtures/ChronyServer.h"
+#include "fixtures/ScriptedDnsServer.h"
 #include "fixtures/ScriptedTcpServer.h"
 #include "fixtures/TimeZoneScope.h"
 #include "fixtures/XinetdServer.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -62,6 +64,28 @@ void waitForMidSecond()
     };
     for (int i = 0; i < 300 && !inside(); ++i)
         QThread::msleep(5);
+}
+
+// A synchronised stratum 2 server's answer to `request`: version 4, the
+// request's transmit timestamp sent back as the originate timestamp, and the
+// machine's clock as the receive and transmit times.
+QByteArray sntpAnswer(const QByteArray& request)
+{
+    QByteArray reply(48, '\0');
+    reply[0] = 0x24;
+    reply[1] = 2;
+    reply.replace(12, 4, QByteArray("\x7F\0\0\x01", 4));
+    reply.replace(24, 8, request.mid(40, 8));
+    const std::int64_t ms = SystemClock::nowUtcMs();
+    const quint32 seconds = quint32(ms / 1000) + TimeProtocol::kEpochDifference;
+    const quint32 fraction = quint32((ms % 1000) * 4294967.296);
+    for (int at : {32, 40}) {
+        for (int i = 0; i < 4; ++i) {
+            reply[at + i] = char(seconds >> (24 - 8 * i));
+            reply[at + 4 + i] = char(fraction >> (24 - 8 * i));
+        }
+    }
+    return reply;
 }
 
 RecordingView::MessageBox timeSyncBox(const char* text)
@@ -126,8 +150,9 @@ TEST_F(XinetdTime, SpanAgainstTrueUtcInEveryZoneOverTcpAndUdp)
                 const QStringList& calls = tab.view.calls;
                 const qsizetype box = calls.indexOf(QString("messageBox Stop [Time Sync]: ") + kOverAnHour);
                 EXPECT_EQ(box >= 0, c.overAnHour);
-                if (c.overAnHour)
+                if (c.overAnHour) {
                     EXPECT_LT(box, calls.indexOf("text 1004: " + status));
+                }
                 EXPECT_TRUE(tab.clockSets.isEmpty());
                 EXPECT_EQ(tab.finished, QList<bool>{true});
                 EXPECT_EQ(tab.animation, (QList<bool>{true, false}));
@@ -362,5 +387,142 @@ TEST(TimeSyncTab, StartsWithTheDefaultServersAndTheSavedType)
         QFile file(tab.app.dataFilePath("timesync.dat"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), "time-b-g.nist.gov\r\ntime-a-g.nist.gov\r\n");
+    }
+}
+
+TEST(TimeSyncTab, SntpRepliesThatFailTheClientChecksShowWhyAndNeverSetTheClock)
+{
+    using Reply = std::function<QByteArray(const QByteArray&)>;
+    QRandomGenerator noise(123);
+    const struct {
+        const char* what;
+        Reply reply;
+        const char* status; // null: any reason, for noise
+        const char* info;
+    } cases[] = {
+        {"kiss code",
+         [](const QByteArray& request) {
+             QByteArray reply = sntpAnswer(request);
+             reply[1] = 0;
+             return reply.replace(12, 4, "RATE");
+         },
+         "The server sent a kiss code: RATE (stratum 0); no time was taken.",
+         "SNTP Server Info: Stratum=0,  NTP version=4"},
+        // A reflector sends the request back: client mode, our own timestamp.
+        {"own request", [](const QByteArray& request) { return request; },
+         "The reply is not a time server's (mode 3); no time was taken.",
+         "SNTP Server Info: Stratum=0,  NTP version=1"},
+        {"another request's answer",
+         [](const QByteArray& request) {
+             QByteArray reply = sntpAnswer(request);
+             reply[31] = char(reply[31] ^ 1);
+             return reply;
+         },
+         "The reply does not answer this request (its originate timestamp is not the one sent); "
+         "no time was taken.",
+         "SNTP Server Info: Stratum=2,  NTP version=4"},
+        {"zero transmit time",
+         [](const QByteArray& request) { return sntpAnswer(request).replace(40, 8, QByteArray(8, '\0')); },
+         "The reply has no transmit time (it is zero); no time was taken.",
+         "SNTP Server Info: Stratum=2,  NTP version=4"},
+        {"stratum 16",
+         [](const QByteArray& request) {
+             QByteArray reply = sntpAnswer(request);
+             reply[1] = 16;
+             return reply;
+         },
+         "The reply has stratum 16, not 1 to 15; no time was taken.",
+         "SNTP Server Info: Stratum=16,  NTP version=4"},
+        {"noise",
+         [&noise](const QByteArray&) {
+             QByteArray bytes(48, '\0');
+             noise.fillRange(reinterpret_cast<quint32*>(bytes.data()), 12);
+             return bytes;
+         },
+         nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int run = 0; run < (c.status ? 1 : 20); ++run) {
+            ScriptedDnsServer server;
+            QString error;
+            const Reply make = c.reply;
+            ASSERT_TRUE(server.start(
+                [make](const QByteArray& request) {
+                    return std::vector<ScriptedDnsServer::Reply>{{make(request)}};
+                },
+                nullptr, &error))
+                << error.toStdString();
+            TimeSyncTab tab;
+            tab.page->setProtocolPort(CTimeSync::Sntp, server.port());
+            ASSERT_TRUE(tab.query(CTimeSync::Sntp, "127.0.0.1", true));
+            const QString status = tab.page->statusText();
+            if (c.status) {
+                EXPECT_EQ(status, c.status);
+                EXPECT_EQ(tab.page->sntpInfoText(), c.info);
+            } else {
+                EXPECT_FALSE(status.startsWith("Time Server Clock")) << status.toStdString();
+            }
+            EXPECT_TRUE(tab.clockSets.isEmpty()) << status.toStdString();
+            EXPECT_EQ(tab.finished, QList<bool>{false});
+            EXPECT_FALSE(tab.page->setClockFlag());
+            EXPECT_TRUE(tab.boxes().isEmpty());
+        }
+    }
+
+    // The same server, answering as it should, sets the clock.
+    ScriptedDnsServer good;
+    QString error;
+    ASSERT_TRUE(good.start(
+        [](const QByteArray& request) {
+            return std::vector<ScriptedDnsServer::Reply>{{sntpAnswer(request)}};
+        },
+        nullptr, &error))
+        << error.toStdString();
+    TimeSyncTab tab;
+    tab.page->setProtocolPort(CTimeSync::Sntp, good.port());
+    const std::int64_t before = SystemClock::nowUtcMs();
+    ASSERT_TRUE(tab.query(CTimeSync::Sntp, "127.0.0.1", true));
+    ASSERT_EQ(tab.clockSets.size(), 1) << tab.page->statusText().toStdString();
+    EXPECT_GE(tab.clockSets[0], before - 5);
+    EXPECT_LE(tab.clockSets[0], SystemClock::nowUtcMs() + 5);
+    EXPECT_EQ(tab.finished, QList<bool>{true});
+}
+
+TEST(TimeSyncTab, ImplausibleTimeValuesAreShownWithTheReasonButNeverSetTheClock)
+{
+    const struct {
+        QByteArray value;
+        const char* year;
+        const char* reason;
+    } cases[] = {
+        {QByteArray("\x80\0\0\0", 4), "1968",
+         "The server's time is before 1970, which cannot be right; the clock is not set from it."},
+        {QByteArray("\0\0\0\x01", 4), "2036",
+         "The server's time is more than a year past this program's build date, which cannot be right; "
+         "the clock is not set from it."},
+    };
+    const TimeZoneScope scope(kZoneUtc);
+    // Over TCP: UDP replies take the same road once read.
+    for (const auto& c : cases) {
+        for (bool sync : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.year << " sync " << sync);
+            ScriptedTcpServer server;
+            QString error;
+            ASSERT_TRUE(server.start({ScriptedTcpServer::send(c.value)}, &error)) << error.toStdString();
+            TimeSyncTab tab;
+            tab.page->setProtocolPort(CTimeSync::TimeTcp, server.port());
+            ASSERT_TRUE(tab.query(CTimeSync::TimeTcp, "127.0.0.1", sync));
+            // The time is shown as it came, the reason under it.
+            const QString status = tab.page->statusText();
+            EXPECT_TRUE(status.startsWith("Time Server Clock: ") && status.contains(c.year))
+                << status.toStdString();
+            EXPECT_EQ(tab.page->sntpInfoText(), c.reason);
+            EXPECT_EQ(tab.view.texts.value(CTimeSync::kSntpInfoId), c.reason);
+            EXPECT_TRUE(tab.clockSets.isEmpty());
+            // Setting the clock was asked and not done: the command failed.
+            EXPECT_EQ(tab.finished, QList<bool>{!sync});
+            EXPECT_FALSE(tab.page->setClockFlag());
+        }
     }
 }

@@ -15,6 +15,7 @@
 #include "fixtures/ChronyServer.h"
 #include "fixtures/FingerdLab.h"
 #include "fixtures/JsonLines.h"
+#include "fixtures/ScriptedDnsServer.h"
 #include "fixtures/ScriptedTcpServer.h"
 #include "fixtures/XinetdServer.h"
 #include "support/SocketsError.h"
@@ -411,6 +412,71 @@ TEST(ServiceRecords, TheSntpTimeRecordIsTheTimeDifferenceAndServerInfoShown)
         tab.clockSets[0]);
     EXPECT_TRUE(time.value("clock_set").toBool());
     EXPECT_TRUE(tab.of("error").empty());
+}
+
+TEST(ServiceRecords, ARepliedTimeThatMayNotSetTheClockSaysWhyInItsRecords)
+{
+    // SNTP: no time is taken, so no "time" record; the error is the reason, with
+    // the text's number where it has one.
+    const struct {
+        char first;
+        char stratum;
+        int code;
+        const char* text;
+    } sntp[] = {
+        {0x24, 0, 0, "The server sent a kiss code: DENY (stratum 0); no time was taken."},
+        {char(0xE4), 0, 57527, "SNTP Server is reporting that it is not current synchronized."},
+    };
+    for (const auto& c : sntp) {
+        SCOPED_TRACE(c.text);
+        ScriptedDnsServer server;
+        QString error;
+        const auto answer = [c](const QByteArray& request) {
+            QByteArray reply(48, '\0');
+            reply[0] = c.first;
+            reply[1] = c.stratum;
+            reply.replace(12, 4, "DENY");
+            reply.replace(24, 8, request.mid(40, 8));
+            reply[40] = char(0xE9); // a transmit time, in 2024
+            return std::vector<ScriptedDnsServer::Reply>{{reply}};
+        };
+        ASSERT_TRUE(server.start(answer, nullptr, &error)) << error.toStdString();
+        RecordedTimeSync tab(0);
+        tab.page->setProtocolPort(CTimeSync::Sntp, server.port());
+        ASSERT_TRUE(tab.query(CTimeSync::Sntp, true));
+        EXPECT_TRUE(tab.of("time").empty());
+        const Records errors = tab.of("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].value("error_code").toInt(-1), c.code);
+        EXPECT_EQ(errors[0].value("error_text").toString(), c.text);
+        EXPECT_TRUE(tab.clockSets.isEmpty());
+    }
+
+    // RFC 868: the time is shown, its record says why it may not set the clock,
+    // and when setting was asked the reason is also the command's error.
+    const char* const before1970 =
+        "The server's time is before 1970, which cannot be right; the clock is not set from it.";
+    for (bool sync : {false, true}) {
+        SCOPED_TRACE(sync);
+        ScriptedTcpServer server;
+        QString error;
+        ASSERT_TRUE(server.start({ScriptedTcpServer::send(QByteArray("\x80\0\0\0", 4))}, &error))
+            << error.toStdString();
+        RecordedTimeSync tab(0);
+        tab.page->setProtocolPort(CTimeSync::TimeTcp, server.port());
+        ASSERT_TRUE(tab.query(CTimeSync::TimeTcp, sync));
+        const QJsonObject time = tab.timeShown("tcp", server.port());
+        EXPECT_EQ(time.value("time_value").toInteger(), 0x80000000LL);
+        EXPECT_EQ(time.value("reason").toString(), before1970);
+        EXPECT_FALSE(time.value("clock_set").toBool(true));
+        const Records errors = tab.of("error");
+        ASSERT_EQ(errors.size(), sync ? 1u : 0u);
+        if (sync) {
+            EXPECT_EQ(errors[0].value("error_code").toInt(-1), 0);
+            EXPECT_EQ(errors[0].value("error_text").toString(), before1970);
+        }
+        EXPECT_TRUE(tab.clockSets.isEmpty());
+    }
 }
 
 // The error texts a tab shows, each with its number: the sockets error or the
