@@ -103,7 +103,8 @@ QString CommandLine::usage()
                "(completed, error or stopped), \"exit_status\" and \"exit_text\". The README\n"
                "lists each tool's types and keys.\n"
                "Results go to standard output line by line as they come, with LF line ends and\n"
-               "control characters shown as ^X (or M-^X); status texts go to standard error.\n"
+               "control characters shown as ^X (or M-^X) and invisible ones that reorder or hide\n"
+               "text as <U+XXXX>; status texts go to standard error.\n"
                "SIGINT or SIGTERM stops the command and prints what came.\n"
                "Exit status: 0 the command ran to its end, 1 it ended with an error, 2 usage error,\n"
                "130 stopped by SIGINT, 143 stopped by SIGTERM.\n")
@@ -125,8 +126,8 @@ bool CommandLine::takeOverrides(LanternaApp& app, QStringList& args)
             return false;
         }
         // A misspelt key or a value out of range would be ignored silently by the reader.
-        if (const auto error = SettingsCatalog::overrideError(match.captured(1), match.captured(2),
-                                                             match.captured(3))) {
+        if (const auto error =
+                SettingsCatalog::overrideError(match.captured(1), match.captured(2), match.captured(3))) {
             err_ << "lanterna: --set " << *error << "\n";
             return false;
         }
@@ -140,7 +141,8 @@ int CommandLine::run(LanternaApp& app, const QStringList& argv,
                      const std::function<std::uint32_t()>& identifySystem)
 {
     QStringList args = argv.mid(1);
-    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+    if (args.size() == 1 &&
+        (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
         out_ << usage();
         return Success;
     }

@@ -502,7 +502,8 @@ void ServiceSession::showReceived(const QString& text)
     QString shown = text;
     if (cut) {
         const QString& before = shown.isEmpty() ? results().text() : shown;
-        const QString lineStart = before.isEmpty() || before.endsWith(u'\n') ? QString() : QStringLiteral("\r\n");
+        const QString lineStart =
+            before.isEmpty() || before.endsWith(u'\n') ? QString() : QStringLiteral("\r\n");
         shown += lineStart + QString::fromLatin1(ServiceTexts::kDatagramCut).arg(datagramBufferSize_) +
                  QStringLiteral("\r\n");
     }

@@ -66,16 +66,21 @@ TEST(JsonLinesWriter, InvisibleCharactersAreEscaped)
         const char* escaped;
     };
     const Case cases[] = {
-        {0x202E, R"(\u202e)"}, {0x2066, R"(\u2066)"}, {0x200B, R"(\u200b)"},
-        {0x2029, R"(\u2029)"}, {0xFEFF, R"(\ufeff)"}, {0x061C, R"(\u061c)"},
-        {0x00AD, R"(\u00ad)"}, {0x3164, R"(\u3164)"},
+        {0x202E, R"(\u202e)"},
+        {0x2066, R"(\u2066)"},
+        {0x200B, R"(\u200b)"},
+        {0x2029, R"(\u2029)"},
+        {0xFEFF, R"(\ufeff)"},
+        {0x061C, R"(\u061c)"},
+        {0x00AD, R"(\u00ad)"},
+        {0x3164, R"(\u3164)"},
         // Past U+FFFF: as its two surrogates.
         {0xE0041, R"(\udb40\udc41)"},
     };
     for (const Case& c : cases) {
         // fromUcs4() would take a lone U+FEFF for a byte order mark and drop it.
         const QString character = QChar::requiresSurrogates(c.code) ? QString::fromUcs4(&c.code, 1)
-                                                                   : QString(QChar(char16_t(c.code)));
+                                                                    : QString(QChar(char16_t(c.code)));
         const QString text = "a" + character + "b";
         // In a key as well as in a value.
         const QString line = JsonLinesWriter::line({{"text", text}, {text, 1}});

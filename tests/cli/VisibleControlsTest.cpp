@@ -62,7 +62,8 @@ TEST(VisibleControls, InvisibleCharactersBecomeCodePointMarks)
         // Visible text around them stays, whatever its script or plane.
         {"visible neighbours", ch(0x05D0) + ch(0x0627) + ch(0x2027) + ch(0x202F) + ch(0x1F600) + ch(0xFE0F),
          ch(0x05D0) + ch(0x0627) + ch(0x2027) + ch(0x202F) + ch(0x1F600) + ch(0xFE0F)},
-        {"a lone surrogate is left to the encoder", QString(QChar(0xD800)) + "x", QString(QChar(0xD800)) + "x"},
+        {"a lone surrogate is left to the encoder", QString(QChar(0xD800)) + "x",
+         QString(QChar(0xD800)) + "x"},
         {"controls and marks together", "\x1b[0m" + ch(0x202E), "^[[0m<U+202E>"},
     };
     for (const Case& c : cases)

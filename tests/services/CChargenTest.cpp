@@ -159,6 +159,7 @@ TEST(ChargenDatagramSizeTest, RepliesOfTenThousandBytesAreCountedWholeUnlessTheB
         tab.page->onStop();
         EXPECT_EQ(tab.page->byteCount() % c.kept, 0u);
         // The first reply is shown, and no more: it passes the display limit.
-        EXPECT_TRUE(tab.page->results().text() == c.shown) << tab.page->results().text().right(100).toStdString();
+        EXPECT_TRUE(tab.page->results().text() == c.shown)
+            << tab.page->results().text().right(100).toStdString();
     }
 }

@@ -60,9 +60,10 @@ TEST_F(InvisibleCharactersCommandLine, RepliesShowMarksOnTheTerminalAndEscapesIn
     start(whois, {Server::readLine(), Server::send("Registrant: " + hidden + "\r\n")}, 43, 191);
     // A page hides its override as a character reference.
     start(web,
-          {Server::readBytes(int(GetUrlRequest::build(GetUrlRequest::parse("http://127.0.0.191/"), false).size())),
+          {Server::readBytes(
+               int(GetUrlRequest::build(GetUrlRequest::parse("http://127.0.0.191/"), false).size())),
            Server::send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
-                                            "<p>invoice&#8238;fdp.exe</p>\n")},
+                        "<p>invoice&#8238;fdp.exe</p>\n")},
           80, 191);
     start(echo, {Server::readLine(), Server::send(hidden + "\r\n")}, 7, 191);
     start(chargen, {Server::sendForever(hidden + "\r\n")}, 19, 191);
@@ -107,8 +108,8 @@ TEST_F(InvisibleCharactersCommandLine, AHostNameLookedUpShowsItsMarks)
         GTEST_SKIP() << reason.toStdString();
     ResolverLab::Place place;
     place.extraHosts = QString::fromUtf8("10.0.9.9 moc." + kOverride + "example.lanterna.test\n");
-    const ResolverLab::Run run =
-        ResolverLab::run(lanternaProgram(), {"lookup", "10.0.9.9"}, lanternaEnvironment(home.path()), 30000, place);
+    const ResolverLab::Run run = ResolverLab::run(lanternaProgram(), {"lookup", "10.0.9.9"},
+                                                  lanternaEnvironment(home.path()), 30000, place);
     ASSERT_TRUE(run.labReady) << run.labError.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("moc.<U+202E>example.lanterna.test")) << run.out.toStdString();
