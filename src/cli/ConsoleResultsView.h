@@ -11,9 +11,9 @@
 // follows on a line of its own, and a replacement that only extends the written
 // text writes just the new part. The same text again is new text: a page that
 // shows each event in place of the last (a server's log line) may well give
-// the same line twice, and each is an event of its own. Only a fingerprint of the written text is
-// kept, and a large text is written a piece at a time, so a page of many
-// megabytes is never held here a second time.
+// the same line twice, and each is an event of its own. Only a fingerprint of
+// the written text is kept, and a large text is written a piece at a time, so
+// a page of many megabytes is never held here a second time.
 class ConsoleResultsView : public ResultsPaneView {
 public:
     explicit ConsoleResultsView(QTextStream& out) : out_(out) {}
@@ -64,7 +64,7 @@ private:
     bool discarding_ = false;
     bool wholeLines_ = false;
     bool lineEndedEarly_ = false; // a line break written that the text has not given yet
-    QString held_;                // shown in the pane, not written yet
+    QString held_;    // shown in the pane, not written yet
     // Of the text written since the page last replaced its text: its length,
     // an FNV-1a hash of it and whether it ends a line.
     qsizetype writtenLength_ = 0;

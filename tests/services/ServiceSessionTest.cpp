@@ -143,12 +143,14 @@ TEST_F(QuoteSessionTest, FailuresShowTheirTextAndReturnToIdle)
 {
     struct Case {
         const char* host;
-        QString text; // with "%s" for the sockets error
+        QString text;             // with "%s" for the sockets error
         QList<int> allowedErrors;
     };
     const Case cases[] = {
         {"127.0.0.1", "Error connecting to host:\r\n%s", {WSAECONNREFUSED}},
-        {"no-such-host.invalid", "Error getting host address:\r\n%s", {WSAHOST_NOT_FOUND}},
+        {"no-such-host.invalid",
+         "Error getting host address:\r\n%s",
+         {WSAHOST_NOT_FOUND}},
     };
     tab.page->setServicePort(unusedLoopbackPort());
     for (const Case& c : cases) {
