@@ -27,6 +27,9 @@ public:
     static constexpr int kAnimationControlId = 1050;
     static constexpr int kResultsControlId = 1001;
     static constexpr int kReceiveBufferSize = 4096;
+    // The largest UDP payload IPv4 carries: a datagram session reads each
+    // datagram whole, whatever the tab's receive buffer.
+    static constexpr int kMaxDatagramSize = 65507;
 
     struct TabData {
         int tabIndex;                // caption, help page and command-line tool
@@ -124,6 +127,9 @@ public:
     // The port to connect to; the protocol's port unless changed (tests use a free one).
     quint16 servicePort() const { return port_; }
     void setServicePort(quint16 port) { port_ = port; }
+    // The most one datagram read takes (kMaxDatagramSize unless changed: tests
+    // use less to see a datagram cut).
+    void setDatagramBufferSize(int bytes) { datagramBufferSize_ = bytes; }
     // How long the session waits for more data after a chunk.
     void setReceiveTimeout(int ms) { receiveTimeoutMs_ = ms; }
     // How many bytes of a reply the results keep (kMaxReplyBytes unless changed).
@@ -182,7 +188,8 @@ protected:
     // until the reply's first kMaxReplyBytes bytes are shown, then only counted.
     virtual void onReceived(const QByteArray& bytes);
     // Appends `text`, what the tab shows of the chunk being received, to the
-    // results and reports it with reportChunk().
+    // results and reports it with reportChunk(). Of a datagram that the buffer
+    // cut, a line follows that says so, and the record has "cut": true.
     void showReceived(const QString& text);
     // The record of a chunk shown: "text", "bytes" (of the chunk as read),
     // "address" and "port" of the server. By default a "chunk" record.
@@ -278,6 +285,8 @@ private:
     qint64 receivedBytes_ = 0; // of this command, on all its connections
     int receivedChunks_ = 0;
     qint64 chunkBytes_ = 0; // of the chunk being received, until a record has it
+    bool chunkCut_ = false; // the datagram being received was longer than the buffer
+    int datagramBufferSize_ = kMaxDatagramSize;
     State state_ = State::Idle;
     bool errorShown_ = false;
     std::uint64_t serial_ = 0;   // counts commands, so a stale self-posted step is dropped

@@ -1,9 +1,11 @@
 // The Character Generator tab against xinetd's chargen service over TCP and
-// UDP, and over UDP against a port where nothing listens.
+// UDP, over UDP against a port where nothing listens, and against a scripted
+// server whose replies are far longer than xinetd's.
 #include "services/CChargen.h"
 #include "services/ServicePageHarness.h"
 
 #include "fixtures/DatagramRecorder.h"
+#include "fixtures/ScriptedUdpServer.h"
 #include "fixtures/XinetdServer.h"
 
 #include <QRegularExpression>
@@ -121,4 +123,43 @@ TEST(ChargenProvokingTest, OneGofigureAtConnectAndOneEachSecond)
     tab.page->onStop();
     waitUntil([] { return false; }, 1200);
     EXPECT_EQ(peer.datagrams().size(), 3) << "the provoking timer ends with the session";
+}
+
+TEST(ChargenDatagramSizeTest, RepliesOfTenThousandBytesAreCountedWholeUnlessTheBufferCutsThem)
+{
+    // A hundred lines of 98 characters and CR LF.
+    QByteArray reply;
+    for (int line = 0; line < 100; ++line) {
+        for (int i = 0; i < 98; ++i)
+            reply += char('!' + (line + i) % 94);
+        reply += "\r\n";
+    }
+    ScriptedUdpServer server;
+    QString error;
+    ASSERT_TRUE(server.start(reply, &error)) << error.toStdString();
+    const QString header = "[Chargen response from Server: 127.0.0.1]\r\n\r\n";
+    const struct Case {
+        int buffer;
+        qsizetype kept; // of each reply
+        QString shown;  // the results
+    } cases[] = {
+        {ServiceSession::kMaxDatagramSize, 10000, header + QString::fromLatin1(reply)},
+        {4096, 4096,
+         header + QString::fromLatin1(reply.left(4096)) +
+             "\r\n[datagram longer than 4096 bytes: the rest of it was cut off]\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buffer);
+        ServicePageHarness<CChargen> tab;
+        tab.page->setUdp(true);
+        tab.page->setServicePort(server.port());
+        tab.page->setDatagramBufferSize(c.buffer);
+        tab.command("127.0.0.1");
+        ASSERT_TRUE(waitUntil([&] { return tab.page->byteCount() >= quint64(2 * c.kept); }));
+        tab.page->onStop();
+        EXPECT_EQ(tab.page->byteCount() % c.kept, 0u);
+        // The first reply is shown, and no more: it passes the display limit.
+        EXPECT_TRUE(tab.page->results().text() == c.shown)
+            << tab.page->results().text().right(100).toStdString();
+    }
 }

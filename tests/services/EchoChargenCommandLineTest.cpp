@@ -71,14 +71,24 @@ exit $status
 
 TEST_F(EchoChargenCommandLineTest, EchoPrintsTheEchoOfTheTextAndItsLineEnd)
 {
-    for (const QStringList& args : {QStringList{"echo", "127.0.0.1", "hello there"},
-                                    QStringList{"echo", "--udp", "localhost", "hello there"}}) {
-        SCOPED_TRACE(args.join(' ').toStdString());
-        const ResolverLab::Run result = run(args);
+    struct Case {
+        QStringList args;
+        QString out;
+    };
+    // The CR LF sent comes back; its LF becomes CR LF and the CR stays a line break of its own.
+    const Case cases[] = {
+        {{"echo", "127.0.0.1", "hello there"}, "hello there\n\n"},
+        {{"echo", "--udp", "localhost", "hello there"}, "hello there\n\n"},
+        // Lines alike are each printed.
+        {{"echo", "127.0.0.1", "same\nsame\nsame"}, "same\n\nsame\n\nsame\n\n"},
+        {{"echo", "--udp", "127.0.0.1", "same\nsame\nsame"}, "same\n\nsame\n\nsame\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ResolverLab::Run result = run(c.args);
         ASSERT_TRUE(result.labReady) << result.labError.toStdString();
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-        // The CR LF sent comes back; its LF becomes CR LF and the CR stays a line break of its own.
-        EXPECT_EQ(result.out, "hello there\n\n");
+        EXPECT_EQ(result.out, c.out);
         EXPECT_TRUE(result.err.contains("Connected to host.\n")) << result.err.toStdString();
     }
 }

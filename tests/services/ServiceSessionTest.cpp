@@ -4,6 +4,7 @@
 #include "services/ServicePageHarness.h"
 
 #include "fixtures/ScriptedTcpServer.h"
+#include "fixtures/ScriptedUdpServer.h"
 #include "fixtures/XinetdServer.h"
 #include "support/SocketsError.h"
 
@@ -798,4 +799,49 @@ TEST_F(DatagramSessionTest, TheProtocolIsTakenAsEachSessionStartsAndTcpStaysOpen
     open(xinetd.port("echo-dgram"));
     EXPECT_TRUE(tab.page->datagramSession());
     tab.page->onStop();
+}
+
+// A datagram is read whole up to the largest that IPv4 carries; one longer
+// than the buffer says that it was cut.
+TEST(DatagramSizes, LargeDatagramsArriveWholeAndACutOneSaysSo)
+{
+    ScriptedUdpServer echo;
+    QString error;
+    ASSERT_TRUE(echo.start({}, &error)) << error.toStdString();
+    ServicePageHarness<DatagramPage> tab;
+    const auto open = [&] {
+        tab.page->opened = 0;
+        tab.page->chunks.clear();
+        tab.page->setServicePort(echo.port());
+        tab.command("127.0.0.1");
+        return waitUntil([&] { return tab.page->opened == 1; });
+    };
+    ASSERT_TRUE(open());
+    for (const int size : {10000, ServiceSession::kMaxDatagramSize}) {
+        SCOPED_TRACE(size);
+        tab.page->chunks.clear();
+        tab.page->results().setText(QString());
+        const QByteArray datagram(size, 'd');
+        EXPECT_TRUE(tab.page->sendBytes(datagram));
+        ASSERT_TRUE(waitUntil([&] { return !tab.page->chunks.isEmpty(); }));
+        ASSERT_EQ(tab.page->chunks.size(), 1);
+        EXPECT_EQ(tab.page->chunks.first().size(), size);
+        EXPECT_TRUE(tab.page->chunks.first() == datagram);
+        EXPECT_TRUE(tab.page->results().text() == QString(size, u'd'));
+    }
+    tab.page->onStop();
+
+    tab.page->setDatagramBufferSize(1000);
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(tab.page->sendBytes(QByteArray(1500, 'c')));
+    ASSERT_TRUE(waitUntil([&] { return !tab.page->chunks.isEmpty(); }));
+    EXPECT_TRUE(tab.page->sendBytes("next\n"));
+    ASSERT_TRUE(waitUntil([&] { return tab.page->chunks.size() == 2; }));
+    EXPECT_EQ(tab.page->chunks.first().size(), 1000);
+    EXPECT_EQ(tab.page->chunks.last(), "next\n");
+    const QString text = tab.page->results().text();
+    EXPECT_TRUE(text.startsWith(QString(1000, u'c') + "\r\n"));
+    EXPECT_EQ(text.mid(1002), "[datagram longer than 1000 bytes: the rest of it was cut off]\r\nnext\r\n");
+    tab.page->onStop();
+    EXPECT_EQ(echo.answered(), 4);
 }
