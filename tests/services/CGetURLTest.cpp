@@ -3,6 +3,7 @@
 #include "services/CGetURL.h"
 #include "fixtures/ChildProcess.h"
 #include "fixtures/ScriptedTcpServer.h"
+#include "fixtures/TrustedCa.h"
 #include "fixtures/WebLab.h"
 #include "fixtures/XinetdServer.h"
 #include "services/ServicePageHarness.h"
@@ -383,13 +384,6 @@ TEST(CGetURLSetupTest, ChecksThePortAndAProxyHostWithItsOwnPort)
 }
 
 namespace {
-// Trusts only the given CA file while it lives, as the system's store would.
-class TrustedCa {
-public:
-    explicit TrustedCa(const QString& file) { qputenv("SSL_CERT_FILE", file.toUtf8()); }
-    ~TrustedCa() { qunsetenv("SSL_CERT_FILE"); }
-};
-
 class CGetURLTlsTest : public ::testing::Test {
 protected:
     void SetUp() override
