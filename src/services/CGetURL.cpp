@@ -516,7 +516,8 @@ void CGetURL::finishSaving()
         saved_.discard();
         return reportIncomplete(saved_.writesDirectly()
                                     ? cut
-                                    : cut + u' ' + QString::fromLatin1(GetUrlTexts::kLeftAsItWas).arg(outputFile_));
+                                    : cut + u' ' +
+                                          QString::fromLatin1(GetUrlTexts::kLeftAsItWas).arg(outputFile_));
     }
     if (const FileWriter::Result written = saved_.commit(); !written) {
         const QString text = writeFailureText(written);

@@ -48,7 +48,7 @@ int besideTarget(const QString& target, QString* name, const std::function<int(c
     int result = -1;
     for (int attempt = 0; attempt < kNameAttempts && result < 0; ++attempt) {
         *name = QStringLiteral("%1.%2").arg(target).arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                       QLatin1Char('0'));
+                                                        QLatin1Char('0'));
         result = make(encoded(*name));
         if (result < 0 && errno != EEXIST)
             break;

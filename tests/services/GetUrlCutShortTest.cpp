@@ -1,10 +1,10 @@
 // Replies that end before their page does, and replies whose end is their
 // close, from scripted servers over plain TCP and TLS: a page cut short is
 // never saved over the file, fails the command and says how much came.
-#include "services/CGetURL.h"
 #include "fixtures/ScriptedTcpServer.h"
 #include "fixtures/TrustedCa.h"
 #include "fixtures/WebLab.h"
+#include "services/CGetURL.h"
 #include "services/GetUrlTexts.h"
 #include "services/ServicePageHarness.h"
 
@@ -88,10 +88,7 @@ void fetchBothWays(const Case& c, const std::vector<S::Step>& before, const QStr
 TEST(GetUrlCutShortTest, APageCutShortFailsAndIsNotSavedOverTheFile)
 {
     const Case cases[] = {
-        {"the length reached",
-         {S::send("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello")},
-         "",
-         "hello"},
+        {"the length reached", {S::send("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello")}, "", "hello"},
         {"short of its length",
          {S::send("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nhello")},
          "Incomplete page: 5 of 100 bytes came."},
@@ -102,12 +99,16 @@ TEST(GetUrlCutShortTest, APageCutShortFailsAndIsNotSavedOverTheFile)
          {S::send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n")},
          "Incomplete page: 10 bytes came, but not the end of the page."},
         {"a chunk size that is no number",
-         {S::send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nzz\r\nmore\r\n0\r\n\r\n")},
+         {S::send(
+             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nzz\r\nmore\r\n0\r\n\r\n")},
          "Incomplete page: 25 bytes came, but not the end of the page."},
         {"cut inside the header block",
          {S::send("HTTP/1.0 200 OK\r\nContent-")},
          "Incomplete page: the reply ended inside its header block."},
-        {"no length: the close ends it", {S::send("HTTP/1.0 200 OK\r\n\r\nto the close")}, "", "to the close"},
+        {"no length: the close ends it",
+         {S::send("HTTP/1.0 200 OK\r\n\r\nto the close")},
+         "",
+         "to the close"},
         {"no length: a reset cuts it",
          {S::send("HTTP/1.0 200 OK\r\n\r\nto the"), S::pause(50), S::reset()},
          "Incomplete page: 6 bytes came, but not the end of the page."},
@@ -132,7 +133,10 @@ TEST(GetUrlCutShortTest, OverTlsOnlyTheLengthOrACloseNotifyEndsThePage)
         {"short of its length, no close_notify",
          {S::send("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nhello")},
          "Incomplete page: 5 of 100 bytes came."},
-        {"no length, then close_notify", {S::send("HTTP/1.0 200 OK\r\n\r\nhello"), S::closeNotify()}, "", "hello"},
+        {"no length, then close_notify",
+         {S::send("HTTP/1.0 200 OK\r\n\r\nhello"), S::closeNotify()},
+         "",
+         "hello"},
         {"no length, no close_notify",
          {S::send("HTTP/1.0 200 OK\r\n\r\nhello")},
          "Incomplete page: 5 bytes came, but not the end of the page."},
@@ -164,7 +168,8 @@ TEST(GetUrlCutShortTest, ABadRecordIsTheErrorAndEndsTheSessionAtOnce)
     h.page->setReceiveTimeout(60000);
     ASSERT_TRUE(h.run(QString("https://127.0.0.1:%1/").arg(server.port()), 5000));
     EXPECT_FALSE(h.finished.last());
-    EXPECT_TRUE(h.statuses().filter("TLS error: bad record").size() == 1) << h.statuses().join("|").toStdString();
+    EXPECT_TRUE(h.statuses().filter("TLS error: bad record").size() == 1)
+        << h.statuses().join("|").toStdString();
     EXPECT_TRUE(h.page->plainText().startsWith("hello\r\n")) << h.page->plainText().toStdString();
 }
 
@@ -185,9 +190,10 @@ TEST(GetUrlCutShortTest, AHeaderBlockWithoutEndIsNotSaved)
     EXPECT_FALSE(h.finished.last());
     EXPECT_EQ(contents(file), kOld);
     ASSERT_EQ(h.view.messageBoxes.size(), 1);
-    EXPECT_EQ(h.view.messageBoxes.first().text,
-              QString("Incomplete page: the reply's header block runs past 65536 bytes. %1 was left as it was.")
-                  .arg(file));
+    EXPECT_EQ(
+        h.view.messageBoxes.first().text,
+        QString("Incomplete page: the reply's header block runs past 65536 bytes. %1 was left as it was.")
+            .arg(file));
     // Ended soon after the cap, not by the server.
     EXPECT_LT(h.page->byteCount(), 2 * 1024 * 1024);
 }
@@ -197,8 +203,8 @@ TEST(GetUrlCutShortTest, ARedirectChainThatEndsOnARedirectFailsAndSavesNothing)
     // Every reply sends the client back to where it was.
     ScriptedTcpServer server;
     QString error;
-    ASSERT_TRUE(server.start({S::readRequest(), S::send("HTTP/1.0 302 Found\r\nLocation: /\r\n\r\nmoved")},
-                             &error))
+    ASSERT_TRUE(
+        server.start({S::readRequest(), S::send("HTTP/1.0 302 Found\r\nLocation: /\r\n\r\nmoved")}, &error))
         << error.toStdString();
     const QString url = QString("http://127.0.0.1:%1/").arg(server.port());
     for (const bool save : {true, false}) {

@@ -38,7 +38,8 @@ protected:
     }
     void start(const QStringList& launcher = {})
     {
-        startLanterna(program, {"geturl", "--output", file, QString("http://127.0.0.1:%1/").arg(server.port())},
+        startLanterna(program,
+                      {"geturl", "--output", file, QString("http://127.0.0.1:%1/").arg(server.port())},
                       home.path(), launcher);
     }
     // The count of the last "N bytes read." status so far.
@@ -57,7 +58,8 @@ protected:
         QFile status(QString("/proc/%1/status").arg(program.processId()));
         if (!status.open(QIODevice::ReadOnly))
             return -1;
-        const QRegularExpressionMatch match = QRegularExpression("VmHWM:\\s+(\\d+) kB").match(status.readAll());
+        const QRegularExpressionMatch match =
+            QRegularExpression("VmHWM:\\s+(\\d+) kB").match(status.readAll());
         return match.hasMatch() ? match.captured(1).toLongLong() : -1;
     }
     QByteArray savedContents() const
@@ -82,8 +84,8 @@ TEST_F(GetUrlEndlessReplyCommandLineTest, AHeaderBlockWithoutEndFailsTheRunAndKe
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitCode(), 1);
     err += program.readAllStandardError();
-    EXPECT_TRUE(err.contains("Incomplete page: the reply's header block runs past 65536 bytes. " + file.toUtf8() +
-                             " was left as it was."))
+    EXPECT_TRUE(err.contains("Incomplete page: the reply's header block runs past 65536 bytes. " +
+                             file.toUtf8() + " was left as it was."))
         << err.toStdString();
     EXPECT_EQ(savedContents(), kOld);
     EXPECT_EQ(filesInHome(), QStringList{"saved.bin"});
