@@ -27,8 +27,8 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
-// The file `path` names once every symbolic link on the way is followed; the
-// last one may name a file not made yet. Empty (errno ELOOP) on a loop.
+// The name a chain of symbolic links ends in, for a file not made yet. Empty
+// (errno ELOOP) past as many links as the kernel follows.
 QString followLinks(QString path)
 {
     for (int hop = 0; hop < kMaxLinks; ++hop) {
@@ -62,23 +62,29 @@ FileWriter::Result StreamedFile::open(const QString& filePath)
     discard();
     direct_ = false;
     aside_.clear();
-    target_ = followLinks(filePath);
-    if (target_.isEmpty()) {
-        failure_ = osFailure(errno, true);
-        return failure_;
-    }
+    const QByteArray path = encoded(filePath);
+    // What the path leads to, as the kernel follows it: that also resolves
+    // links such as /dev/stdout that no text names.
     struct stat st {};
-    if (::stat(encoded(target_).constData(), &st) != 0) {
-        failure_ = errno == ENOENT ? openAside() : osFailure(errno, true);
+    if (::stat(path.constData(), &st) != 0) {
+        if (errno != ENOENT) {
+            failure_ = osFailure(errno, true);
+            return failure_;
+        }
+        // A name not made yet, or a link to one: the file is made where the links end.
+        target_ = followLinks(filePath);
+        failure_ = target_.isEmpty() ? osFailure(errno, true) : openAside();
     } else if (S_ISDIR(st.st_mode)) {
         failure_ = osFailure(EISDIR, true);
     } else if (!S_ISREG(st.st_mode)) {
+        target_ = filePath;
         failure_ = openDirectly();
-    } else if (::faccessat(AT_FDCWD, encoded(target_).constData(), W_OK, AT_EACCESS) != 0) {
+    } else if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0) {
         // Renaming over a file the user may not write would still work; it is
         // refused as writing into it would be.
         failure_ = osFailure(errno, true);
     } else {
+        target_ = QFileInfo(filePath).canonicalFilePath();
         failure_ = openAside();
         if (failure_)
             ::fchmod(file_->handle(), st.st_mode & 07777);

@@ -132,6 +132,12 @@ TEST_F(GetUrlCommandLineTest, WritesIntoADeviceOrAFifoWithoutReplacingIt)
               "<html><body>\n<h1>Lab &amp; page</h1>\n</body></html>\n");
     ::close(reader);
 
+    // Standard output is a pipe here, which no path names but the kernel's own link.
+    const ProgramRun toStdout =
+        runLanterna({"geturl", "--output", "/dev/stdout", lab.url("/index.html")}, home.path());
+    EXPECT_EQ(toStdout.status, 0) << toStdout.err.toStdString();
+    EXPECT_EQ(toStdout.out, "<html><body>\n<h1>Lab &amp; page</h1>\n</body></html>\n");
+
     // A FIFO no one reads fails before anything is asked, instead of waiting for a reader.
     const qsizetype asked = lab.requests().size();
     const ProgramRun run = runLanterna({"geturl", "--output", fifo, lab.url("/index.html")}, home.path());
