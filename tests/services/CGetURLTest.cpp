@@ -158,6 +158,12 @@ TEST_F(CGetURLTest, StopDuringASlowBodyShowsWhatCame)
     EXPECT_TRUE(h.page->resultsText().startsWith("xxxx"));
     EXPECT_GT(h.page->resultsText().size(), 1000);
     EXPECT_LT(h.page->resultsText().size(), 200 * 1024);
+    // ...under one line that says it is not the whole page, which fails the command.
+    EXPECT_TRUE(QRegularExpression("xxxx\r\nIncomplete page: \\d+ of 204800 bytes came\\.$")
+                    .match(h.page->resultsText())
+                    .hasMatch())
+        << h.page->resultsText().right(80).toStdString();
+    EXPECT_EQ(h.finished, QList<bool>{false});
 }
 
 TEST_F(CGetURLTest, FetchesALargeBodyWhole)
