@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ToolCapabilities.h"
 #include "support/HostLookup.h"
 #include "support/SocketsStartupData.h"
 
@@ -27,23 +28,28 @@ public:
     const QString& dataFolder() const { return dataFolder_; }
     QString dataFilePath(const QString& fileName) const { return dataFolder_ + fileName; }
 
-    bool historyEnabled = true;       // Preferences/SavePreviousEntries
-    int ttlOption = 0;                // Preferences/TTLOption: 0 automatic, 1 Winsock 2.0, 2 other
-    bool minimizeToTray = false;      // Preferences/MinimizeToTray
-    std::uint32_t osCode = 0;         // IDOperatingSystem()
-    SocketsStartupData socketsData;   // filled when the sockets layer starts
+    bool historyEnabled = true;     // Preferences/SavePreviousEntries
+    int ttlOption = 0;              // Preferences/TTLOption: 0 automatic, 1 Winsock 2.0, 2 other
+    bool minimizeToTray = false;    // Preferences/MinimizeToTray
+    std::uint32_t osCode = 0;       // IDOperatingSystem()
+    SocketsStartupData socketsData; // filled when the sockets layer starts
     bool socketsAvailable = false;
-    bool diagnosticsLog = false;      // Ctrl+L toggles "dx.log"
-    QString findText;                 // last Find text, shared by all tabs
-    QString autoPasteHost;            // AutoPaste host text; empty when none
-    bool showBanner = true;           // Preferences/Banner: taken 2.5 s after start, set by Preferences
-    QString localNameLine;            // "Local name: ..." for the About tab
-    QString localAddressLine;         // "IP Address: ..." for the About tab
+    bool diagnosticsLog = false; // Ctrl+L toggles "dx.log"
+    QString findText;            // last Find text, shared by all tabs
+    QString autoPasteHost;       // AutoPaste host text; empty when none
+    bool showBanner = true;      // Preferences/Banner: taken 2.5 s after start, set by Preferences
+    QString localNameLine;       // "Local name: ..." for the About tab
+    QString localAddressLine;    // "IP Address: ..." for the About tab
 
     // Starts the sockets layer on behalf of the whole program; returns "" or the
     // failure text. The window sets it and its first tab calls it when created.
     // Null on the command line, which starts the layer itself before every tool.
     std::function<QString(PageView& firstTab)> startSockets;
+
+    // The command line's way for a page to give up a capability once the work
+    // that needed it is done. Null in the window, which keeps what it was
+    // given for the whole run, and in tests.
+    std::function<void(ToolCapabilities::Capability)> releaseCapability;
 
     // The main window's shared buttons; null on the command line.
     SheetView* sheet = nullptr;

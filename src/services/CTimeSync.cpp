@@ -249,7 +249,11 @@ void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const 
     const std::int64_t serverUtcMs = static_cast<std::int64_t>(seconds) * 1000 + milliseconds;
     std::optional<NumberedText> clockRefusal;
     if (setClock_) {
-        if (const int failure = clock_.setUtcMs(serverUtcMs); failure != 0) {
+        const int failure = clock_.setUtcMs(serverUtcMs);
+        // Set or refused, the clock is done with for this run.
+        if (app().releaseCapability)
+            app().releaseCapability(ToolCapabilities::SysTime);
+        if (failure != 0) {
             clockRefusal = TimeProtocol::clockSetFailure(failure);
             if (view()) {
                 view()->messageBox(clockRefusal->toString(), QString::fromLatin1(TimeSyncTexts::kCaption),
