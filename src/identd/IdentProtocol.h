@@ -25,7 +25,7 @@ public:
             Malformed,  // anything else, or too long
         };
         State state = State::Incomplete;
-        QByteArray portPair;    // well-formed: the pair as received, without blanks around it
+        QByteArray portPair; // well-formed: the pair as received, without blanks around it
         quint16 serverPort = 0; // well-formed: the pair's ports, on this computer
         quint16 clientPort = 0; // and on the asker's
     };
