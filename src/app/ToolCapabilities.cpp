@@ -24,15 +24,13 @@ struct CapFree {
 using Caps = std::unique_ptr<std::remove_pointer_t<cap_t>, CapFree>;
 
 // The tool's name and its own arguments, as the command line reads them:
-// the leading "--set" overrides skipped, "--json" taken out.
+// what follows the leading "--set" overrides.
 QStringList toolAndArguments(const QStringList& args)
 {
     qsizetype first = 0;
     while (first < args.size() && args.at(first) == QLatin1String("--set"))
         first += 2;
-    QStringList tool = args.mid(first);
-    tool.removeAll(QStringLiteral("--json"));
-    return tool;
+    return args.mid(first);
 }
 
 bool holds(cap_t caps, cap_value_t value, cap_flag_t flag)
