@@ -83,7 +83,7 @@ QString CommandLine::usage()
                "       lanterna timesync [--type tcp|udp|sntp] [--set-clock] [--timeout SECONDS] HOST\n"
                "                                     the time server's clock and the difference (RFC 868\n"
                "                                     over TCP unless --type); --set-clock also sets this\n"
-               "                                     computer's clock (needs CAP_SYS_TIME); the reply\n"
+               "                                     computer's clock (needs root); the reply\n"
                "                                     must come within SECONDS (5)\n"
                "       lanterna identd [--port N]     run the IDENT server (port 113, or N) until stopped,\n"
                "                                     printing each line of its log\n"
@@ -125,8 +125,8 @@ bool CommandLine::takeOverrides(LanternaApp& app, QStringList& args)
             return false;
         }
         // A misspelt key or a value out of range would be ignored silently by the reader.
-        if (const auto error = SettingsCatalog::overrideError(match.captured(1), match.captured(2),
-                                                             match.captured(3))) {
+        if (const auto error =
+                SettingsCatalog::overrideError(match.captured(1), match.captured(2), match.captured(3))) {
             err_ << "lanterna: --set " << *error << "\n";
             return false;
         }
@@ -140,7 +140,8 @@ int CommandLine::run(LanternaApp& app, const QStringList& argv,
                      const std::function<std::uint32_t()>& identifySystem)
 {
     QStringList args = argv.mid(1);
-    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+    if (args.size() == 1 &&
+        (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
         out_ << usage();
         return Success;
     }
