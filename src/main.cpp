@@ -81,8 +81,9 @@ int runCommandLine(int argc, char** argv)
     QTextStream err(stderr);
     SettingsStore settings(SettingsStore::defaultFilePath());
     LanternaApp app(settings, DataFolder::defaultPath());
-    app.context().releaseCapability = [](ToolCapabilities::Capability capability) {
-        ToolCapabilities::drop(capability);
+    app.context().releaseCapability = [&err](ToolCapabilities::Capability capability) {
+        if (const int error = ToolCapabilities::drop(capability))
+            err << "lanterna: cannot give up a capability: " << std::strerror(error) << Qt::endl;
     };
     CommandLine cli(out, err, stopSignals);
     const int status = cli.run(app, QCoreApplication::arguments(), IDOperatingSystem);

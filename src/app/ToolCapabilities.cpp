@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <memory>
 #include <sys/capability.h>
-#include <sys/prctl.h>
+#include <type_traits>
 
 namespace {
 

@@ -2,13 +2,11 @@
 
 #include <sys/resource.h>
 
-bool DescriptorLimit::raiseToHardLimit()
+void DescriptorLimit::raiseToHardLimit()
 {
     rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
-        return false;
-    if (files.rlim_cur == files.rlim_max)
-        return true;
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == files.rlim_max)
+        return;
     files.rlim_cur = files.rlim_max;
-    return ::setrlimit(RLIMIT_NOFILE, &files) == 0;
+    ::setrlimit(RLIMIT_NOFILE, &files);
 }
