@@ -1,10 +1,10 @@
 // Lanterna: the window, or with arguments the command-line front end.
 #include "app/DataFolder.h"
 #include "app/HelpSite.h"
+#include "app/TipOfTheDay.h"
 #include "app/LanternaApp.h"
 #include "app/SecureEnvironment.h"
 #include "app/SettingsStore.h"
-#include "app/TipOfTheDay.h"
 #include "app/ToolCapabilities.h"
 #include "cli/CommandLine.h"
 #include "cli/StopSignals.h"
