@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ToolCapabilities.h"
 #include "support/HostLookup.h"
 #include "support/SocketsStartupData.h"
 
@@ -44,6 +45,11 @@ public:
     // failure text. The window sets it and its first tab calls it when created.
     // Null on the command line, which starts the layer itself before every tool.
     std::function<QString(PageView& firstTab)> startSockets;
+
+    // The command line's way for a page to give up a capability once the work
+    // that needed it is done. Null in the window, which keeps what it was
+    // given for the whole run, and in tests.
+    std::function<void(ToolCapabilities::Capability)> releaseCapability;
 
     // The main window's shared buttons; null on the command line.
     SheetView* sheet = nullptr;

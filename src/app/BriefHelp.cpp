@@ -39,9 +39,9 @@ constexpr std::array<BriefHelp::Section, 24> kSections{{
             "\tMany hosts run no finger server; then the connection is refused.\r\n"},
     {57475, "Ping, Traceroute, ZodUdorevi TTL Compatibility Setup Values\r\n"
             "\tThese tools send ICMP echo requests. On Linux there are two ways:\r\n"
-            "\traw ICMP sockets, which need the CAP_NET_RAW capability (root, or\r\n"
-            "\t\"setcap cap_net_raw+ep\" on the program), and ICMP datagram sockets,\r\n"
-            "\twhich any user in the range of net.ipv4.ping_group_range may use.\r\n"
+            "\traw ICMP sockets, which need the CAP_NET_RAW capability (root), and\r\n"
+            "\tICMP datagram sockets, which any user in the range of\r\n"
+            "\tnet.ipv4.ping_group_range may use: widen it to run them unprivileged.\r\n"
             "\tThe TTL setting on the Preferences tab chooses between them:\r\n"
             "\tAutomatic Detection uses the ICMP datagram sockets where this user may\r\n"
             "\topen them, and raw sockets otherwise; Winsock 2.0 and Other always use\r\n"

@@ -14,8 +14,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace {
+
+constexpr quint16 kIdentPort = 113;
 
 QString text(const char* source)
 {
@@ -178,6 +181,12 @@ bool CServers::startCommandLine(const QStringList& args, QString* error)
     if (args.size() == 2 && args.first() == QLatin1String("--port")) {
         const uint port = args.at(1).toUInt(&portOk);
         portOk = portOk && port >= 1 && port <= 65535;
+        // The capability to bind below 1024 is for the IDENT port: lent to the
+        // program, it must not let a user take over another service's port.
+        if (portOk && port < 1024 && port != kIdentPort && ::getuid() != 0) {
+            *error = text(IdentTexts::kPortReservedForRoot).arg(port);
+            return false;
+        }
         if (portOk)
             app().identPort = quint16(port);
     }
@@ -196,6 +205,9 @@ bool CServers::startCommandLine(const QStringList& args, QString* error)
                 reportResult(QStringLiteral("log"), logFields(line, event));
             });
     ownServer_->start();
+    // Bound (or refused): the privileged port is of no further use.
+    if (app().releaseCapability)
+        app().releaseCapability(ToolCapabilities::NetBindService);
     if (!ownServer_->isRunning()) {
         emit statusTextChanged(ownServer_->startFailure());
         emit commandFinished(false);

@@ -257,8 +257,12 @@ void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const 
     const std::int64_t serverUtcMs = static_cast<std::int64_t>(seconds) * 1000 + milliseconds;
     const QString unusable = TimeProtocol::timeValueVerdictText(verdict);
     std::optional<NumberedText> clockRefusal;
-    if (setClock_ && unusable.isEmpty()) {
-        if (const int failure = clock_.setUtcMs(serverUtcMs); failure != 0) {
+    if (setClock_) {
+        const int failure = unusable.isEmpty() ? clock_.setUtcMs(serverUtcMs) : 0;
+        // Set, refused or not to be set from this reply, the clock is done with for this run.
+        if (app().releaseCapability)
+            app().releaseCapability(ToolCapabilities::SysTime);
+        if (failure != 0) {
             clockRefusal = TimeProtocol::clockSetFailure(failure);
             if (view()) {
                 view()->messageBox(clockRefusal->toString(), QString::fromLatin1(TimeSyncTexts::kCaption),

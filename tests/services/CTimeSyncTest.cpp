@@ -278,6 +278,35 @@ TEST(TimeSyncTab, ScriptedTimeServers)
     }
 }
 
+// On the command line the page gives up CAP_SYS_TIME once the clock is set or
+// refused; a query that sets nothing has nothing to give up.
+TEST(TimeSyncTab, TheClockIsReleasedOnceItIsSetOrRefused)
+{
+    const struct {
+        bool sync;
+        int setResult;
+        int released;
+    } cases[] = {{true, 0, 1}, {true, EPERM, 1}, {false, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sync) + " " + std::to_string(c.setResult));
+        ScriptedTcpServer server;
+        QString error;
+        ASSERT_TRUE(server.start({ScriptedTcpServer::send(QByteArray("\x83\xAA\x7E\x80", 4))}, &error))
+            << error.toStdString();
+        TimeSyncTab tab;
+        tab.setResult = c.setResult;
+        tab.page->setProtocolPort(CTimeSync::TimeTcp, server.port());
+        // What had been set when each release came.
+        QList<qsizetype> setsAtRelease;
+        tab.app.releaseCapability = [&](ToolCapabilities::Capability capability) {
+            EXPECT_EQ(capability, ToolCapabilities::SysTime);
+            setsAtRelease.append(tab.clockSets.size());
+        };
+        ASSERT_TRUE(tab.query(CTimeSync::TimeTcp, "127.0.0.1", c.sync));
+        EXPECT_EQ(setsAtRelease, QList<qsizetype>(c.released, 1));
+    }
+}
+
 TEST(TimeSyncTab, SilentUdpServerWaitsUntilStopAndCommandsDuringItDoNotBeep)
 {
     // A bound socket that never reads: datagrams to it go unanswered.
