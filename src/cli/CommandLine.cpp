@@ -83,12 +83,9 @@ QString CommandLine::usage()
                "       lanterna timesync [--type tcp|udp|sntp] [--set-clock] [--timeout SECONDS] HOST\n"
                "                                     the time server's clock and the difference (RFC 868\n"
                "                                     over TCP unless --type); --set-clock also sets this\n"
-               "                                     computer's clock (needs root) from a reply that
-"
-               "                                     passes the checks; the reply must come within
-"
-               "                                     SECONDS (5)
-"
+               "                                     computer's clock (needs root) from a reply that\n"
+               "                                     passes the checks; the reply must come within\n"
+               "                                     SECONDS (5)\n"
                "       lanterna identd [--port N]     run the IDENT server (port 113, or N) until stopped,\n"
                "                                     printing each line of its log\n"
                "       lanterna dns [--type A|ANY|HINFO|MX|NS|SOA] [--server S] [--timeout N] [--retries N]\n"
