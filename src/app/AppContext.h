@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WriteReporter.h"
 #include "support/HostLookup.h"
 #include "support/SocketsStartupData.h"
 
@@ -19,7 +20,11 @@ class SheetView;
 // application object, handed to each page by reference.
 class AppContext {
 public:
+    // Hands `settings` the program's write reporter for as long as it lives.
     AppContext(SettingsStore& settings, QString dataFolder);
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
 
     SettingsStore& settings() const { return settings_; }
 
@@ -60,6 +65,9 @@ public:
     IdentServer* identServer = nullptr;
     // Its port: 113, or another for a server behind a forwarded port (and tests).
     quint16 identPort = 113;
+
+    // Hears how the writes of the settings, the history lists and the logs go.
+    WriteReporter writeReporter;
 
 private:
     SettingsStore& settings_;

@@ -5,6 +5,7 @@
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "app/TabCatalog.h"
+#include "app/WriteReporter.h"
 #include "cli/ConsoleResultsView.h"
 #include "cli/ConsoleView.h"
 #include "cli/JsonLinesWriter.h"
@@ -180,6 +181,18 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
     if (json)
         page->attachResultSink(&records);
     page->setCommandLineTool(tool);
+    // A file that cannot be written is told on standard error and, with
+    // --json, as an "error" record: when its writes begin to fail (also before
+    // this run began, as the settings' first write at start-up) and when they
+    // work again.
+    const auto showWriteNotice = [this, json, &records](const WriteReporter::Notice& notice) {
+        writeStatus(err_, notice.text);
+        if (json && notice.failing)
+            records.addResult(QStringLiteral("error"), notice.errorFields());
+    };
+    for (const WriteReporter::Notice& notice : app.context().writeReporter.failures())
+        showWriteNotice(notice);
+    QObject::connect(&app.context().writeReporter, &WriteReporter::noticed, page.get(), showWriteNotice);
     const QString socketsFailure = app.startSockets(view);
     if (!socketsFailure.isEmpty())
         writeStatus(err_, socketsFailure);

@@ -52,7 +52,7 @@ QJsonObject logFields(const QString& line, const IdentLogEvent& event)
 } // namespace
 
 CServers::CServers(AppContext& app, QObject* parent)
-    : PageBase(app, TabCatalog::IdentServer, parent), userNames_(app.dataFilePath(text(kHistoryFile))),
+    : PageBase(app, TabCatalog::IdentServer, parent), userNames_(app.dataFilePath(text(kHistoryFile)), &app.writeReporter),
       log_(app)
 {
 }
@@ -130,7 +130,7 @@ void CServers::onConfigure()
     if (!identView_)
         return;
     // Read afresh at each opening: another instance may have added names.
-    userNames_ = HostHistory(userNames_.filePath());
+    userNames_ = HostHistory(userNames_.filePath(), &app().writeReporter);
     userNames_.load(view(), caption());
     QStringList names = userNames_.entries();
     if (names.isEmpty())
