@@ -1,13 +1,16 @@
 // `lanterna ping|traceroute|scan --json`, run as the real program in a network
 // namespace of its own, with only loopback up.
+#include "fixtures/FileSizeLimit.h"
 #include "fixtures/JsonLines.h"
 #include "fixtures/ProgramRunner.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
@@ -273,4 +276,53 @@ TEST(IcmpJsonCommandLine, AutoPingRunsSetsUntilStoppedAndLogsEachOne)
     const QList<QByteArray> rows = csv.readAll().split('\n');
     // The header, a row per set and the empty piece after the last line end.
     EXPECT_EQ(rows.size(), qsizetype(sets.size()) + 2) << rows.join('\n').constData();
+}
+
+// AutoPing with a log it cannot write (a file-size limit, which the program
+// inherits, fails the writes as a full disk does): the sets go on, and the
+// failure is told once, as a line on standard error and one "error" record.
+TEST(IcmpJsonCommandLine, AutoPingOnAFullDiskTellsTheLogsFailureOnceOnStandardErrorAndAsARecord)
+{
+    if (!canRunInOwnNetwork())
+        GTEST_SKIP() << "needs root for a network namespace and a raw ICMP socket";
+    QTemporaryDir home;
+    constexpr int kLimit = 4096;
+    const QString logPath = home.path() + "/data/Lanterna/autoping.log";
+    const QByteArray earlierLog(kLimit - 10, 'L');
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/data/Lanterna"));
+    {
+        QFile log(logPath);
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly) && log.write(earlierLog) == earlierLog.size());
+    }
+    QProcess process;
+    {
+        const FileSizeLimit full(kLimit);
+        startLanterna(process,
+                      {"--set", "PingSetup/NumberOfPackets=2", "--set", "PingSetup/Frequency=10", "--set",
+                       "PingSetup/AutoPingFrequency=1", "--set", "PingSetup/AutoPingLogAllData=1", "ping",
+                       "--autoping", "--json", "127.0.0.1"},
+                      home.path(), ownNetworkLauncher());
+        ASSERT_TRUE(process.waitForStarted());
+    }
+    QByteArray first;
+    ASSERT_TRUE(readOutputUntil(process, first, R"("type":"statistics")")) << first.constData();
+    QByteArray second;
+    ASSERT_TRUE(readOutputUntil(process, second, R"("type":"statistics")")) << second.constData();
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    const QString text = QString::fromUtf8(first + second + process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
+    expectRecordsAndSummary(text, "ping", 130, "stopped");
+
+    EXPECT_EQ(err.count("Cannot write autoping.log: File too large\n"), 1) << err.toStdString();
+    const std::vector<QJsonObject> errors = ofType(parseJsonLines(text), "error");
+    ASSERT_EQ(errors.size(), 1u) << text.toStdString();
+    EXPECT_EQ(errors[0]["file"].toString(), "autoping.log");
+    EXPECT_EQ(errors[0]["error_code"].toInt(), EFBIG);
+    EXPECT_EQ(errors[0]["error_text"].toString(), "Cannot write autoping.log: File too large");
+    EXPECT_GE(ofType(parseJsonLines(text), "statistics").size(), 2u);
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), earlierLog);
 }
