@@ -37,7 +37,8 @@ bool HostHistory::add(const QString& text, bool historyEnabled)
     if (text.isEmpty() || text.contains(u'\r') || text.contains(u'\n') || contains(text))
         return false;
     // A history file that cannot be written only loses this entry; the field works on.
-    const FileWriter::Result written = AddToDiskMRUList(filePath_, text + QStringLiteral("\r\n"), historyEnabled);
+    const FileWriter::Result written =
+        AddToDiskMRUList(filePath_, text + QStringLiteral("\r\n"), historyEnabled);
     if (reporter_)
         reporter_->note(filePath_, written);
     entries_.prepend(text);

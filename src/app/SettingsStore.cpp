@@ -112,7 +112,8 @@ struct SettingsStore::Impl {
     void remember(LoadedFile loaded);
     void write(const QString& section, const QString& key, const QString& rawValue);
     // The write itself; nullopt when nothing was to be written.
-    std::optional<FileWriter::Result> store(const QString& section, const QString& key, const QString& rawValue);
+    std::optional<FileWriter::Result> store(const QString& section, const QString& key,
+                                            const QString& rawValue);
 };
 
 void SettingsStore::Impl::remember(LoadedFile loaded)

@@ -52,8 +52,8 @@ QJsonObject logFields(const QString& line, const IdentLogEvent& event)
 } // namespace
 
 CServers::CServers(AppContext& app, QObject* parent)
-    : PageBase(app, TabCatalog::IdentServer, parent), userNames_(app.dataFilePath(text(kHistoryFile)), &app.writeReporter),
-      log_(app)
+    : PageBase(app, TabCatalog::IdentServer, parent),
+      userNames_(app.dataFilePath(text(kHistoryFile)), &app.writeReporter), log_(app)
 {
 }
 

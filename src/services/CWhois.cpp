@@ -33,7 +33,8 @@ const ServiceSession::TabData CWhois::kData{
 };
 
 CWhois::CWhois(AppContext& app, QObject* parent)
-    : ServiceSession(app, kData, parent), serverHistory_(app.dataFilePath(QStringLiteral("whoissrv.dat")), &app.writeReporter),
+    : ServiceSession(app, kData, parent),
+      serverHistory_(app.dataFilePath(QStringLiteral("whoissrv.dat")), &app.writeReporter),
       proxyHistory_(app.dataFilePath(QStringLiteral("whoisprx.dat")), &app.writeReporter)
 {
 }

@@ -32,8 +32,8 @@ public:
         attachResultsView(&paneView);
     }
     using ToolPage::recordHostText;
-    using ToolPage::showStatusLine;
     using ToolPage::setBusy;
+    using ToolPage::showStatusLine;
     using ToolPage::takeHostEntry;
 
     RecordingView view;

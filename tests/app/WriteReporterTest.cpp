@@ -57,10 +57,10 @@ TEST(WriteReporterTest, TellsTheStartAndTheEndOfEachFilesRunOfFailuresOnce)
     reporter.note(history, failed(0));
     reporter.note(autoping, failed(0));
 
-    EXPECT_EQ(log.texts(), QStringList({"Cannot write autoping.log: No space left on device",
-                                        "Cannot write ping.dat: it stayed locked by another program",
-                                        "autoping.log is written again.",
-                                        "Cannot write autoping.log: unknown error"}));
+    EXPECT_EQ(log.texts(),
+              QStringList({"Cannot write autoping.log: No space left on device",
+                           "Cannot write ping.dat: it stayed locked by another program",
+                           "autoping.log is written again.", "Cannot write autoping.log: unknown error"}));
     EXPECT_TRUE(log.notices[0].failing);
     EXPECT_FALSE(log.notices[2].failing);
     const QJsonObject fields = log.notices[0].errorFields();
@@ -128,6 +128,7 @@ TEST(WriteReporterTest, ASettingsLockHeldForeverDelaysAWriteOnlyByTheBoundedWait
     settings.writeInt("PingSetup", "Timeout", 1000);
     EXPECT_GE(timer.elapsed(), FileLock::kMaxWait.count());
     EXPECT_LT(timer.elapsed(), FileLock::kMaxWait.count() + 2000);
-    EXPECT_EQ(log.texts(), QStringList({"Cannot write Lanterna 3.00.conf: it stayed locked by another program"}));
+    EXPECT_EQ(log.texts(),
+              QStringList({"Cannot write Lanterna 3.00.conf: it stayed locked by another program"}));
     EXPECT_EQ(settings.readInt("PingSetup", "Timeout", 0), 0);
 }

@@ -138,7 +138,8 @@ TEST_F(CPingLoopbackTest, AutoPingOnAFullDiskShowsEverySetAndTellsEachLogsFailur
     // Just under the limit: the next entry of either log does not fit.
     constexpr int kLimit = 4096;
     const QByteArray earlierLog(kLimit - 10, 'L');
-    const QByteArray earlierCsv = PingSetCsv::header() + QByteArray(kLimit - 10 - PingSetCsv::header().size(), 'C');
+    const QByteArray earlierCsv =
+        PingSetCsv::header() + QByteArray(kLimit - 10 - PingSetCsv::header().size(), 'C');
     const QString logPath = tab.page->autoPingLog().filePath();
     const QString csvPath = tab.page->csvLog().filePath();
     ASSERT_TRUE(writeAll(logPath, earlierLog));
@@ -161,11 +162,12 @@ TEST_F(CPingLoopbackTest, AutoPingOnAFullDiskShowsEverySetAndTellsEachLogsFailur
     full.reset();
     ASSERT_TRUE(waitUntil([&] { return tab.finished.size() == 3; }, 8000));
     tab.page->onAutoPingToggled(false);
-    EXPECT_EQ(notices.mid(2), QStringList({"autoping.log is written again.", "autoping.csv is written again."}));
+    EXPECT_EQ(notices.mid(2),
+              QStringList({"autoping.log is written again.", "autoping.csv is written again."}));
     const QString helpLine = "\r\n\r\nFor help on packet types, see Help Tab.";
-    EXPECT_EQ(QString::fromLatin1(readAll(logPath)),
-              QString::fromLatin1(earlierLog) + "\r\n\r\n\t\t***\r\nSun, 05 Mar 2023 14:07:09\r\n" +
-                  tab.results().chopped(helpLine.size()));
+    EXPECT_EQ(QString::fromLatin1(readAll(logPath)), QString::fromLatin1(earlierLog) +
+                                                         "\r\n\r\n\t\t***\r\nSun, 05 Mar 2023 14:07:09\r\n" +
+                                                         tab.results().chopped(helpLine.size()));
     const QList<QByteArray> csvRows = readAll(csvPath).mid(earlierCsv.size()).split('\n');
     ASSERT_EQ(csvRows.size(), 2); // one row and the empty piece after its line end
     EXPECT_TRUE(csvRows[0].startsWith("2023-03-05T")) << csvRows[0].constData();

@@ -101,8 +101,7 @@ TEST(PingCommandLine, SettingsAndHistoryThatCannotBeWrittenAreToldOnceEach)
     QProcess process;
     {
         const FileSizeLimit full(kLimit);
-        startLanterna(process,
-                      {"--set", "PingSetup/NumberOfPackets=1", "ping", "--json", "127.0.0.1"},
+        startLanterna(process, {"--set", "PingSetup/NumberOfPackets=1", "ping", "--json", "127.0.0.1"},
                       home.path(), ownNetworkLauncher());
         ASSERT_TRUE(process.waitForStarted());
     }

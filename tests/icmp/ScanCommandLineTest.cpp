@@ -98,15 +98,14 @@ for p in $pids; do wait $p; echo $?; done
     for (int scan = 1; scan <= kScans; ++scan) {
         const QByteArray out = readAll(home.filePath(QString("out%1").arg(scan)));
         EXPECT_FALSE(out.contains("Error")) << out.constData();
-        EXPECT_TRUE(out.contains(QString("%1 IP addresses responded").arg(kPerScan).toUtf8())) << out.constData();
+        EXPECT_TRUE(out.contains(QString("%1 IP addresses responded").arg(kPerScan).toUtf8()))
+            << out.constData();
     }
     const QByteArray hosts = readAll(hostsPath);
     for (int scan = 1; scan <= kScans; ++scan) {
         for (int host = 1; host <= kPerScan; ++host) {
-            const QByteArray entry = QString("127.0.%1.%2    h-%1-%2\n127.0.%1.%2    H-%1-%2\n")
-                                         .arg(scan)
-                                         .arg(host)
-                                         .toUtf8();
+            const QByteArray entry =
+                QString("127.0.%1.%2    h-%1-%2\n127.0.%1.%2    H-%1-%2\n").arg(scan).arg(host).toUtf8();
             EXPECT_TRUE(hosts.contains(entry)) << entry.constData();
         }
     }
@@ -131,14 +130,16 @@ TEST(ScanCommandLine, AHostsFileLockedLongerThanTheWaitIsRefused)
     qputenv("LANTERNA_HOSTS_FILE", hostsPath.toLocal8Bit());
     QElapsedTimer timer;
     timer.start();
-    const ProgramRun scan = runLanterna({"scan", "--add-to-hosts", "127.0.0.1", "127.0.0.1"}, home.path(), true);
+    const ProgramRun scan =
+        runLanterna({"scan", "--add-to-hosts", "127.0.0.1", "127.0.0.1"}, home.path(), true);
     const qint64 elapsed = timer.elapsed();
     qputenv("LANTERNA_HOSTS_FILE", savedVariable);
     ::close(holder);
 
     EXPECT_EQ(scan.status, 1) << scan.err.toStdString();
-    EXPECT_TRUE(scan.err.contains("ZodUdorevi: Unable to open hosts file. Uncheck the \"Add responding IPs to "
-                                  "hosts file\" button."))
+    EXPECT_TRUE(
+        scan.err.contains("ZodUdorevi: Unable to open hosts file. Uncheck the \"Add responding IPs to "
+                          "hosts file\" button."))
         << scan.err.toStdString();
     EXPECT_FALSE(scan.out.contains("127.0.0.1")) << scan.out.toStdString();
     EXPECT_GE(elapsed, 5000);

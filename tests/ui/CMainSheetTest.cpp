@@ -26,8 +26,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cerrno>
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 
 // QtGui's entry for a key press or release as the window system delivers it, with
 // shortcut handling; the same one that the Qt test library uses for windows.
@@ -276,7 +276,8 @@ TEST_F(CMainSheetTest, AFailedWriteIsToldInTheStatusLineOfTheTabInFront)
     app.writeReporter.note(dir.path() + "/ping.dat", full);
     open();
     ASSERT_TRUE(waitUntil([&] { return !page(TabCatalog::NameServerLookup).notices.isEmpty(); }));
-    EXPECT_EQ(page(TabCatalog::NameServerLookup).notices, QStringList{"Cannot write ping.dat: No space left on device"});
+    EXPECT_EQ(page(TabCatalog::NameServerLookup).notices,
+              QStringList{"Cannot write ping.dat: No space left on device"});
 
     sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
     app.writeReporter.note(dir.path() + "/autoping.log", full);
@@ -284,8 +285,9 @@ TEST_F(CMainSheetTest, AFailedWriteIsToldInTheStatusLineOfTheTabInFront)
     ASSERT_TRUE(waitUntil([&] { return !page(TabCatalog::Ping).notices.isEmpty(); }));
     app.writeReporter.note(dir.path() + "/autoping.log", {});
     ASSERT_TRUE(waitUntil([&] { return page(TabCatalog::Ping).notices.size() == 2; }));
-    EXPECT_EQ(page(TabCatalog::Ping).notices, QStringList({"Cannot write autoping.log: No space left on device",
-                                                           "autoping.log is written again."}));
+    EXPECT_EQ(page(TabCatalog::Ping).notices,
+              QStringList(
+                  {"Cannot write autoping.log: No space left on device", "autoping.log is written again."}));
     EXPECT_EQ(page(TabCatalog::NameServerLookup).notices.size(), 1);
 }
 
