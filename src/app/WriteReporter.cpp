@@ -13,9 +13,15 @@ QString fileNameOf(const QString& filePath)
 }
 } // namespace
 
-QJsonObject WriteReporter::Notice::errorFields() const
+QString WriteReporter::Notice::recordType() const
 {
-    QJsonObject fields = ResultFields::error(osError, text);
+    return failing ? QStringLiteral("error") : QStringLiteral("notice");
+}
+
+QJsonObject WriteReporter::Notice::recordFields() const
+{
+    QJsonObject fields =
+        failing ? ResultFields::error(osError, text) : QJsonObject{{QStringLiteral("text"), text}};
     fields.insert(QStringLiteral("file"), fileNameOf(filePath));
     return fields;
 }

@@ -21,9 +21,11 @@ public:
         int osError = 0; // errno of the failure, 0 when unknown or working again
         QString text;    // what the user is told
 
-        // The fields of the "error" record of a failure: "error_code" (the
-        // errno), "error_text" and "file" (the file's name).
-        QJsonObject errorFields() const;
+        // The record of the notice: type "error" for a failure, with
+        // "error_code" (the errno) and "error_text"; "notice" with "text"
+        // when the writes work again. Both have "file", the file's name.
+        QString recordType() const;
+        QJsonObject recordFields() const;
     };
 
     // Notes how a write to `filePath` went.

@@ -183,13 +183,12 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
         page->attachResultSink(&records);
     page->setCommandLineTool(tool);
     // A file that cannot be written is told on standard error and, with
-    // --json, as an "error" record: when its writes begin to fail (also before
-    // this run began, as the settings' first write at start-up) and when they
-    // work again.
+    // --json, as a record: when its writes begin to fail (also before this run
+    // began, as the settings' first write at start-up) and when they work again.
     const auto showWriteNotice = [this, json, &records](const WriteReporter::Notice& notice) {
         writeStatus(err_, notice.text);
-        if (json && notice.failing)
-            records.addResult(QStringLiteral("error"), notice.errorFields());
+        if (json)
+            records.addResult(notice.recordType(), notice.recordFields());
     };
     for (const WriteReporter::Notice& notice : app.context().writeReporter.failures())
         showWriteNotice(notice);

@@ -63,10 +63,14 @@ TEST(WriteReporterTest, TellsTheStartAndTheEndOfEachFilesRunOfFailuresOnce)
                            "autoping.log is written again.", "Cannot write autoping.log: unknown error"}));
     EXPECT_TRUE(log.notices[0].failing);
     EXPECT_FALSE(log.notices[2].failing);
-    const QJsonObject fields = log.notices[0].errorFields();
-    EXPECT_EQ(fields["error_code"].toInt(), ENOSPC);
-    EXPECT_EQ(fields["error_text"].toString(), "Cannot write autoping.log: No space left on device");
-    EXPECT_EQ(fields["file"].toString(), "autoping.log");
+    EXPECT_EQ(log.notices[0].recordType(), "error");
+    EXPECT_EQ(log.notices[0].recordFields(),
+              QJsonObject({{"error_code", ENOSPC},
+                           {"error_text", "Cannot write autoping.log: No space left on device"},
+                           {"file", "autoping.log"}}));
+    EXPECT_EQ(log.notices[2].recordType(), "notice");
+    EXPECT_EQ(log.notices[2].recordFields(),
+              QJsonObject({{"text", "autoping.log is written again."}, {"file", "autoping.log"}}));
     EXPECT_TRUE(reporter.failing(history));
 }
 

@@ -3,17 +3,20 @@
 #include "fixtures/FileSizeLimit.h"
 #include "fixtures/JsonLines.h"
 #include "fixtures/ProgramRunner.h"
+#include "fixtures/TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/resource.h>
 
 namespace {
 
@@ -279,9 +282,10 @@ TEST(IcmpJsonCommandLine, AutoPingRunsSetsUntilStoppedAndLogsEachOne)
 }
 
 // AutoPing with a log it cannot write (a file-size limit, which the program
-// inherits, fails the writes as a full disk does): the sets go on, and the
-// failure is told once, as a line on standard error and one "error" record.
-TEST(IcmpJsonCommandLine, AutoPingOnAFullDiskTellsTheLogsFailureOnceOnStandardErrorAndAsARecord)
+// inherits, fails the writes as a full disk does): the sets go on, the
+// failure is told once, as a line on standard error and one "error" record,
+// and its end once, as a line and a "notice", when the limit is lifted.
+TEST(IcmpJsonCommandLine, AutoPingOnAFullDiskTellsTheLogsFailureOnceAndAgainWhenItIsWritten)
 {
     if (!canRunInOwnNetwork())
         GTEST_SKIP() << "needs root for a network namespace and a raw ICMP socket";
@@ -308,21 +312,36 @@ TEST(IcmpJsonCommandLine, AutoPingOnAFullDiskTellsTheLogsFailureOnceOnStandardEr
     ASSERT_TRUE(readOutputUntil(process, first, R"("type":"statistics")")) << first.constData();
     QByteArray second;
     ASSERT_TRUE(readOutputUntil(process, second, R"("type":"statistics")")) << second.constData();
+    EXPECT_EQ(readAll(logPath), earlierLog);
+    // Room again, as when the disk has been cleaned up: the next set is logged.
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    ASSERT_EQ(::prlimit(pid_t(process.processId()), RLIMIT_FSIZE, &unlimited, nullptr), 0);
+    QByteArray third;
+    ASSERT_TRUE(readOutputUntil(process, third, R"("type":"notice")")) << third.constData();
     ::kill(pid_t(process.processId()), SIGINT);
     ASSERT_TRUE(process.waitForFinished(10000));
-    const QString text = QString::fromUtf8(first + second + process.readAllStandardOutput());
+    const QString text = QString::fromUtf8(first + second + third + process.readAllStandardOutput());
     const QString err = QString::fromUtf8(process.readAllStandardError());
     EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
     expectRecordsAndSummary(text, "ping", 130, "stopped");
 
     EXPECT_EQ(err.count("Cannot write autoping.log: File too large\n"), 1) << err.toStdString();
-    const std::vector<QJsonObject> errors = ofType(parseJsonLines(text), "error");
+    EXPECT_EQ(err.count("autoping.log is written again.\n"), 1) << err.toStdString();
+    const std::vector<QJsonObject> records = parseJsonLines(text);
+    const std::vector<QJsonObject> errors = ofType(records, "error");
     ASSERT_EQ(errors.size(), 1u) << text.toStdString();
     EXPECT_EQ(errors[0]["file"].toString(), "autoping.log");
     EXPECT_EQ(errors[0]["error_code"].toInt(), EFBIG);
     EXPECT_EQ(errors[0]["error_text"].toString(), "Cannot write autoping.log: File too large");
-    EXPECT_GE(ofType(parseJsonLines(text), "statistics").size(), 2u);
-    QFile log(logPath);
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll(), earlierLog);
+    const std::vector<QJsonObject> notices = ofType(records, "notice");
+    ASSERT_EQ(notices.size(), 1u) << text.toStdString();
+    EXPECT_EQ(notices[0]["text"].toString(), "autoping.log is written again.");
+    EXPECT_GE(ofType(records, "statistics").size(), 3u);
+    // The entries of the sets logged since, each whole.
+    const QByteArray logged = readAll(logPath);
+    ASSERT_TRUE(logged.startsWith(earlierLog));
+    const QByteArray since = logged.mid(earlierLog.size());
+    EXPECT_TRUE(since.startsWith("\r\n\r\n\t\t***\r\n")) << since.constData();
+    static const QRegularExpression endsWithRoundTrip(R"(\r\nround-trip \(ms\) min/avg/max = \d+/\d+/\d+$)");
+    EXPECT_TRUE(endsWithRoundTrip.match(QString::fromUtf8(since)).hasMatch()) << since.constData();
 }
