@@ -336,7 +336,9 @@ TEST(IcmpJsonCommandLine, AutoPingOnAFullDiskTellsTheLogsFailureOnceAndAgainWhen
     const std::vector<QJsonObject> notices = ofType(records, "notice");
     ASSERT_EQ(notices.size(), 1u) << text.toStdString();
     EXPECT_EQ(notices[0]["text"].toString(), "autoping.log is written again.");
-    EXPECT_GE(ofType(records, "statistics").size(), 3u);
+    // The limit may be lifted in time for the second set's entry, which is
+    // written just after its statistics record.
+    EXPECT_GE(ofType(records, "statistics").size(), 2u);
     // The entries of the sets logged since, each whole.
     const QByteArray logged = readAll(logPath);
     ASSERT_TRUE(logged.startsWith(earlierLog));
