@@ -4,6 +4,7 @@
 #include "fixtures/JsonLines.h"
 #include "fixtures/ProgramRunner.h"
 #include "fixtures/TestFiles.h"
+#include "support/FileLock.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -312,7 +313,12 @@ TEST(IcmpJsonCommandLine, AutoPingOnAFullDiskTellsTheLogsFailureOnceAndAgainWhen
     ASSERT_TRUE(readOutputUntil(process, first, R"("type":"statistics")")) << first.constData();
     QByteArray second;
     ASSERT_TRUE(readOutputUntil(process, second, R"("type":"statistics")")) << second.constData();
-    EXPECT_EQ(readAll(logPath), earlierLog);
+    {
+        // Under the log's lock, as its writers hold it: a cut write is cut back before it ends.
+        const FileLock lock(FileLock::pathFor(logPath));
+        ASSERT_TRUE(lock.locked());
+        EXPECT_EQ(readAll(logPath), earlierLog);
+    }
     // Room again, as when the disk has been cleaned up: the next set is logged.
     const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
     ASSERT_EQ(::prlimit(pid_t(process.processId()), RLIMIT_FSIZE, &unlimited, nullptr), 0);
