@@ -57,6 +57,9 @@ public:
     virtual void onReset() {}
     // True while the tab's command runs.
     virtual bool isBusy() const { return false; }
+    // Shows `text`, news of the program rather than of the tab's command, in
+    // the tab's status line; nothing for a tab without one.
+    virtual void showNotice(const QString& /*text*/) {}
 
     // Runs the tab's main command for the command line. Returns false for a usage
     // error (the page then writes its usage to `error`); otherwise the command has

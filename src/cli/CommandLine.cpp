@@ -5,6 +5,7 @@
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "app/TabCatalog.h"
+#include "app/WriteReporter.h"
 #include "cli/ConsoleResultsView.h"
 #include "cli/ConsoleView.h"
 #include "cli/JsonLinesWriter.h"
@@ -127,8 +128,8 @@ bool CommandLine::takeOverrides(LanternaApp& app, QStringList& args)
             return false;
         }
         // A misspelt key or a value out of range would be ignored silently by the reader.
-        if (const auto error = SettingsCatalog::overrideError(match.captured(1), match.captured(2),
-                                                             match.captured(3))) {
+        if (const auto error =
+                SettingsCatalog::overrideError(match.captured(1), match.captured(2), match.captured(3))) {
             err_ << "lanterna: --set " << *error << "\n";
             return false;
         }
@@ -142,7 +143,8 @@ int CommandLine::run(LanternaApp& app, const QStringList& argv,
                      const std::function<std::uint32_t()>& identifySystem)
 {
     QStringList args = argv.mid(1);
-    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+    if (args.size() == 1 &&
+        (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
         out_ << usage();
         return Success;
     }
@@ -182,6 +184,17 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
     if (json)
         page->attachResultSink(&records);
     page->setCommandLineTool(tool);
+    // A file that cannot be written is told on standard error and, with
+    // --json, as a record: when its writes begin to fail (also before this run
+    // began, as the settings' first write at start-up) and when they work again.
+    const auto showWriteNotice = [this, json, &records](const WriteReporter::Notice& notice) {
+        writeStatus(err_, notice.text);
+        if (json)
+            records.addResult(notice.recordType(), notice.recordFields());
+    };
+    for (const WriteReporter::Notice& notice : app.context().writeReporter.failures())
+        showWriteNotice(notice);
+    QObject::connect(&app.context().writeReporter, &WriteReporter::noticed, page.get(), showWriteNotice);
     const QString socketsFailure = app.startSockets(view);
     if (!socketsFailure.isEmpty())
         writeStatus(err_, socketsFailure);

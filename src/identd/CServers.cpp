@@ -55,8 +55,8 @@ QJsonObject logFields(const QString& line, const IdentLogEvent& event)
 } // namespace
 
 CServers::CServers(AppContext& app, QObject* parent)
-    : PageBase(app, TabCatalog::IdentServer, parent), userNames_(app.dataFilePath(text(kHistoryFile))),
-      log_(app)
+    : PageBase(app, TabCatalog::IdentServer, parent),
+      userNames_(app.dataFilePath(text(kHistoryFile)), &app.writeReporter), log_(app)
 {
 }
 
@@ -133,7 +133,7 @@ void CServers::onConfigure()
     if (!identView_)
         return;
     // Read afresh at each opening: another instance may have added names.
-    userNames_ = HostHistory(userNames_.filePath());
+    userNames_ = HostHistory(userNames_.filePath(), &app().writeReporter);
     userNames_.load(view(), caption());
     QStringList names = userNames_.entries();
     if (names.isEmpty())

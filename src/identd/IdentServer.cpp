@@ -306,6 +306,7 @@ void IdentServer::logError(const char* logText, int error)
 
 void IdentServer::log(const QString& logText, const IdentLogEvent& event)
 {
-    LogToFile(app_.dataFilePath(text(kLogFile)), logText);
+    const QString path = app_.dataFilePath(text(kLogFile));
+    app_.writeReporter.note(path, LogToFile(path, logText));
     emit logged(logText, event);
 }

@@ -41,8 +41,8 @@ QString localHostName()
 
 CGetHostName::CGetHostName(AppContext& app, QObject* parent)
     : ToolPage(app, TabCatalog::NameServerLookup, HostCombo, text(kHistoryFile), parent),
-      currentServers_(app.dataFilePath(text(kCurrentServersFile))),
-      rootServers_(app.dataFilePath(text(kRootServersFile)))
+      currentServers_(app.dataFilePath(text(kCurrentServersFile)), &app.writeReporter),
+      rootServers_(app.dataFilePath(text(kRootServersFile)), &app.writeReporter)
 {
     connect(&lookup_, &HostLookup::finished, this, &CGetHostName::onLookupFinished);
     connect(&timers_, &PageTimers::timeout, this, &CGetHostName::onTimer);
