@@ -585,6 +585,10 @@ bool CGetHostName::startAdvancedCommandLine(Advanced command, QStringList args, 
             return false;
         }
     }
+    // What is written goes straight to standard output: nothing is held, so
+    // an endless zone transfer streams without a bound.
+    results().setKeepsText(false);
+    resolver_.setMaxListingChars(0);
     command_ = command;
     allAnswered_ = true;
     queued_ = args;

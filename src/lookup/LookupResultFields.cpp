@@ -22,6 +22,8 @@ QString reasonName(DnsFailure::Kind kind)
         return QStringLiteral("malformed");
     case DnsFailure::Kind::TransferRefused:
         return QStringLiteral("transfer_refused");
+    case DnsFailure::Kind::ListingFull:
+        return QStringLiteral("listing_full");
     }
     return {};
 }

@@ -22,7 +22,8 @@ public:
     // the three sections; `verbose` adds the server, header flags and counts.
     static QString reply(const Answered& answer, bool verbose);
     static QString failure(const DnsFailure& failure, const DnsRequest& request);
-    static QString ignored(const DnsIgnored& datagram);
+    // One line for all the datagrams an exchange dropped.
+    static QString ignored(const DnsIgnored& datagrams);
     static QString truncated();
     static QString record(const DnsRecord& record);
     static QString transferEnded(int recordCount);
