@@ -74,6 +74,10 @@ void CGetHostName::reportResolverEvents()
             });
     connect(&resolver_, &ResolverLibrary::notStarted, this,
             [this](const QString& text) { reportError(0, text); });
+    connect(&resolver_, &ResolverLibrary::ignoredDatagrams, this,
+            [this](const DnsIgnored& datagrams, const QString& text) {
+                reportResult(QStringLiteral("ignored"), LookupResultFields::ignored(datagrams, text));
+            });
     connect(&resolver_, &ResolverLibrary::noted, this, [this](const QString& text) {
         reportResult(QStringLiteral("notice"), {{QStringLiteral("text"), text}});
     });

@@ -125,6 +125,19 @@ QJsonObject LookupResultFields::failure(const DnsFailure& failure, const DnsRequ
     return fields;
 }
 
+QJsonObject LookupResultFields::ignored(const DnsIgnored& datagrams, const QString& text)
+{
+    using Why = DnsIgnored::Why;
+    return {{QStringLiteral("ignored"), datagrams.total()},
+            {QStringLiteral("not_for_query"), datagrams.count(Why::NotOurs)},
+            {QStringLiteral("malformed"), datagrams.count(Why::Malformed)},
+            {QStringLiteral("other_sender"), datagrams.count(Why::OtherSender)},
+            {QStringLiteral("first_address"), ResultFields::ipv4(datagrams.from)},
+            {QStringLiteral("first_port"), datagrams.port},
+            {QStringLiteral("first_detail"), datagrams.detail},
+            {QStringLiteral("text"), text}};
+}
+
 QJsonObject LookupResultFields::error(const QString& query, int code, const QString& text)
 {
     QJsonObject fields{{QStringLiteral("query"), query}};

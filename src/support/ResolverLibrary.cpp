@@ -209,8 +209,11 @@ void ResolverLibrary::onZoneRecords(const QList<DnsRecord>& records)
 
 void ResolverLibrary::noteIgnored()
 {
-    if (exchange_.ignored().total() > 0)
-        note(DnsText::ignored(exchange_.ignored()));
+    if (exchange_.ignored().total() == 0)
+        return;
+    const QString text = DnsText::ignored(exchange_.ignored());
+    write(text);
+    emit ignoredDatagrams(exchange_.ignored(), text.trimmed());
 }
 
 void ResolverLibrary::onAnswered(const DnsReply& reply, qint64 roundTripUs, bool overStream)

@@ -81,9 +81,10 @@ signals:
     void failedWith(const DnsFailure& failure, const DnsRequest& request, const QString& text);
     // The query or listing could not start; `text` is its line as written.
     void notStarted(const QString& text);
-    // The datagrams that were no reply (one line as the query ends), or a
-    // truncated reply asked again over TCP; `text` is its line as written.
+    // A truncated reply asked again over TCP; `text` is its line as written.
     void noted(const QString& text);
+    // The datagrams that were no reply, told in one line as the query ends.
+    void ignoredDatagrams(const DnsIgnored& datagrams, const QString& text);
 
 private:
     bool start(const QString& name, bool transfer);

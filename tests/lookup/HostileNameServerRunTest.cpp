@@ -1,12 +1,14 @@
 // The real program against a name server that floods and never ends, in a
 // network namespace of its own (the server listens on port 53 there), under a
 // 1 GiB address-space limit: the time-out holds and the memory stays bounded.
+#include "fixtures/JsonLines.h"
 #include "fixtures/NetnsLab.h"
 #include "fixtures/ProgramRunner.h"
 #include "fixtures/ScriptedDnsServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -26,12 +28,15 @@ protected:
         ASSERT_TRUE(lab.add("dns")) << lab.error().toStdString();
     }
 
+    // A new server in place of the last one, so that a flood of the last ends first.
     void startServer(ScriptedDnsServer::Script udp, ScriptedDnsServer::Script tcp)
     {
+        server.reset();
+        server = std::make_unique<ScriptedDnsServer>();
         const auto inside = lab.enter("dns");
         ASSERT_TRUE(inside && inside->ok());
         QString error;
-        ASSERT_TRUE(server.start(std::move(udp), std::move(tcp), &error, 53)) << error.toStdString();
+        ASSERT_TRUE(server->start(std::move(udp), std::move(tcp), &error, 53)) << error.toStdString();
     }
 
     void start(QProcess& process, const QStringList& args)
@@ -43,7 +48,7 @@ protected:
     }
 
     NetnsLab lab;
-    ScriptedDnsServer server;
+    std::unique_ptr<ScriptedDnsServer> server;
     QTemporaryDir home;
 };
 
@@ -62,30 +67,51 @@ qint64 peakResidentKiB(qint64 pid)
 
 TEST_F(HostileNameServerRun, TimeOutHoldsUnderAFloodOfWrongIds)
 {
-    startServer(
-        [](const QByteArray& query) {
-            QByteArray reply = ScriptedDnsServer::addressReply(query);
-            reply[0] = char(reply[0] ^ 0x80);
-            return std::vector<Reply>{{reply, false, 20000}};
-        },
-        nullptr);
-    QProcess process;
-    QElapsedTimer clock;
-    clock.start();
-    start(process, {"dns", "--server", "127.0.0.1", "--timeout", "2", "--retries", "0", "host.test."});
-    ASSERT_TRUE(process.waitForFinished(10000)) << "still running after 10 s";
-    EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 1);
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    EXPECT_LT(out.size(), 4096) << out.left(1000).toStdString();
-    EXPECT_EQ(out.count(" ignored: "), 1) << out.toStdString();
-    EXPECT_TRUE(
-        out.contains(QRegularExpression("\n[0-9]+ replies ignored: [0-9]+ not for this query; the first "
-                                        "from 127.0.0.1 port 53 \\(id [0-9]+\\)\\.\n")))
-        << out.toStdString();
-    EXPECT_TRUE(out.contains("\nTimed out: no reply from 127.0.0.1 after 1 try of 2 seconds.\n"))
-        << out.toStdString();
+    const QStringList query{"dns", "--server", "127.0.0.1", "--timeout", "2", "--retries", "0", "host.test."};
+    const QString ignoredLine = "[0-9]+ replies ignored: [0-9]+ not for this query; the first from 127.0.0.1 "
+                                "port 53 \\(id [0-9]+\\)\\.";
+    const QString timedOut = "Timed out: no reply from 127.0.0.1 after 1 try of 2 seconds.";
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "records" : "text");
+        startServer(
+            [](const QByteArray& query) {
+                QByteArray reply = ScriptedDnsServer::addressReply(query);
+                reply[0] = char(reply[0] ^ 0x80);
+                return std::vector<Reply>{{reply, false, 20000}};
+            },
+            nullptr);
+        QProcess process;
+        QElapsedTimer clock;
+        clock.start();
+        start(process, json ? query.mid(0, 1) + QStringList{"--json"} + query.mid(1) : query);
+        ASSERT_TRUE(process.waitForFinished(10000)) << "still running after 10 s";
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_LT(out.size(), 4096) << out.left(1000).toStdString();
+        EXPECT_EQ(out.count(" ignored: "), 1) << out.toStdString();
+        if (!json) {
+            EXPECT_TRUE(out.contains(QRegularExpression("\n" + ignoredLine + "\n"))) << out.toStdString();
+            EXPECT_TRUE(out.contains("\n" + timedOut + "\n")) << out.toStdString();
+            continue;
+        }
+        const std::vector<QJsonObject> records = parseJsonLines(out);
+        const std::vector<QJsonObject> ignored = ofType(records, "ignored");
+        ASSERT_EQ(ignored.size(), 1) << out.toStdString();
+        EXPECT_GT(ignored[0]["ignored"].toInteger(), 10);
+        EXPECT_EQ(ignored[0]["not_for_query"].toInteger(), ignored[0]["ignored"].toInteger());
+        EXPECT_EQ(ignored[0]["malformed"].toInteger(), 0);
+        EXPECT_EQ(ignored[0]["other_sender"].toInteger(), 0);
+        EXPECT_EQ(ignored[0]["first_address"].toString(), "127.0.0.1");
+        EXPECT_EQ(ignored[0]["first_port"].toInt(), 53);
+        EXPECT_TRUE(ignored[0]["first_detail"].toString().startsWith("id "));
+        EXPECT_TRUE(QRegularExpression("^" + ignoredLine + "$").match(ignored[0]["text"].toString()).hasMatch());
+        const std::vector<QJsonObject> errors = ofType(records, "error");
+        ASSERT_EQ(errors.size(), 1) << out.toStdString();
+        EXPECT_EQ(errors[0]["reason"].toString(), "timed_out");
+        EXPECT_EQ(errors[0]["error_text"].toString(), timedOut);
+    }
 }
 
 TEST_F(HostileNameServerRun, EndlessZoneTransferStreamsWithoutHoldingIt)

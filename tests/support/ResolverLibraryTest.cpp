@@ -155,8 +155,13 @@ TEST_F(ResolverLibraryTest, FloodOfWrongIdsNeitherHoldsOffTheTimeOutNorTheAnswer
         ASSERT_TRUE(resolver.useNameServer("127.0.0.1", flooding.port()));
         resolver.setQueryOptions(options);
         QStringList notes;
-        const QMetaObject::Connection noting =
-            QObject::connect(&resolver, &ResolverLibrary::noted, [&](const QString& text) { notes << text; });
+        qint64 notOurs = 0;
+        const QMetaObject::Connection noting = QObject::connect(
+            &resolver, &ResolverLibrary::ignoredDatagrams, [&](const DnsIgnored& datagrams, const QString& text) {
+                notes << text;
+                notOurs = datagrams.count(DnsIgnored::Why::NotOurs);
+                EXPECT_EQ(datagrams.total(), notOurs);
+            });
         output.clear();
         finishedCount = 0;
         QElapsedTimer clock;
@@ -171,6 +176,7 @@ TEST_F(ResolverLibraryTest, FloodOfWrongIdsNeitherHoldsOffTheTimeOutNorTheAnswer
             notes.first().contains(QRegularExpression("^[0-9]{2,} replies ignored: [0-9]+ not for this "
                                                       "query; the first from 127.0.0.1 port [0-9]+ \\(id ")))
             << notes.first().toStdString();
+        EXPECT_TRUE(notes.first().startsWith(QString("%1 replies ignored: %1 not").arg(notOurs)));
         EXPECT_EQ(output.count("\r\n"), c.answerAfter ? 5 : 2) << output.left(500).toStdString();
         QObject::disconnect(noting);
     }
