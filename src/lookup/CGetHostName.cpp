@@ -178,6 +178,14 @@ void CGetHostName::onReset()
     identServer_.stop();
 }
 
+void CGetHostName::onResultsStreamed()
+{
+    // Nothing here reads the results back: held nowhere, an endless zone
+    // transfer streams without a bound.
+    results().setKeepsText(false);
+    resolver_.setMaxListingChars(0);
+}
+
 bool CGetHostName::startCommandLine(const QStringList& args, QString* error)
 {
     counts_ = {};
@@ -589,10 +597,6 @@ bool CGetHostName::startAdvancedCommandLine(Advanced command, QStringList args, 
             return false;
         }
     }
-    // What is written goes straight to standard output: nothing is held, so
-    // an endless zone transfer streams without a bound.
-    results().setKeepsText(false);
-    resolver_.setMaxListingChars(0);
     command_ = command;
     allAnswered_ = true;
     queued_ = args;
