@@ -106,7 +106,8 @@ TEST_F(HostileNameServerRun, TimeOutHoldsUnderAFloodOfWrongIds)
         EXPECT_EQ(ignored[0]["first_address"].toString(), "127.0.0.1");
         EXPECT_EQ(ignored[0]["first_port"].toInt(), 53);
         EXPECT_TRUE(ignored[0]["first_detail"].toString().startsWith("id "));
-        EXPECT_TRUE(QRegularExpression("^" + ignoredLine + "$").match(ignored[0]["text"].toString()).hasMatch());
+        EXPECT_TRUE(
+            QRegularExpression("^" + ignoredLine + "$").match(ignored[0]["text"].toString()).hasMatch());
         const std::vector<QJsonObject> errors = ofType(records, "error");
         ASSERT_EQ(errors.size(), 1) << out.toStdString();
         EXPECT_EQ(errors[0]["reason"].toString(), "timed_out");

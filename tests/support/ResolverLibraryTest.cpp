@@ -156,12 +156,13 @@ TEST_F(ResolverLibraryTest, FloodOfWrongIdsNeitherHoldsOffTheTimeOutNorTheAnswer
         resolver.setQueryOptions(options);
         QStringList notes;
         qint64 notOurs = 0;
-        const QMetaObject::Connection noting = QObject::connect(
-            &resolver, &ResolverLibrary::ignoredDatagrams, [&](const DnsIgnored& datagrams, const QString& text) {
-                notes << text;
-                notOurs = datagrams.count(DnsIgnored::Why::NotOurs);
-                EXPECT_EQ(datagrams.total(), notOurs);
-            });
+        const QMetaObject::Connection noting =
+            QObject::connect(&resolver, &ResolverLibrary::ignoredDatagrams,
+                             [&](const DnsIgnored& datagrams, const QString& text) {
+                                 notes << text;
+                                 notOurs = datagrams.count(DnsIgnored::Why::NotOurs);
+                                 EXPECT_EQ(datagrams.total(), notOurs);
+                             });
         output.clear();
         finishedCount = 0;
         QElapsedTimer clock;
