@@ -125,8 +125,8 @@ bool CommandLine::takeOverrides(LanternaApp& app, QStringList& args)
             return false;
         }
         // A misspelt key or a value out of range would be ignored silently by the reader.
-        if (const auto error =
-                SettingsCatalog::overrideError(match.captured(1), match.captured(2), match.captured(3))) {
+        if (const auto error = SettingsCatalog::overrideError(match.captured(1), match.captured(2),
+                                                             match.captured(3))) {
             err_ << "lanterna: --set " << *error << "\n";
             return false;
         }
@@ -140,8 +140,7 @@ int CommandLine::run(LanternaApp& app, const QStringList& argv,
                      const std::function<std::uint32_t()>& identifySystem)
 {
     QStringList args = argv.mid(1);
-    if (args.size() == 1 &&
-        (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+    if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
         out_ << usage();
         return Success;
     }
