@@ -85,7 +85,7 @@ void CGetHostName::reportResolverEvents()
 
 void CGetHostName::reportRecords(const QString& section, const QList<DnsRecord>& records)
 {
-    counts_.records += int(records.size());
+    counts_.records += records.size();
     for (const DnsRecord& record : records)
         reportResult(QStringLiteral("record"), LookupResultFields::record(section, record));
 }

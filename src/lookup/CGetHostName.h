@@ -188,7 +188,7 @@ private:
     struct Counts {
         int hosts = 0;
         int responses = 0;
-        int records = 0;
+        qint64 records = 0; // a listing on the command line may never end
         int errors = 0;
     } counts_;
     QString statusText_;

@@ -144,7 +144,6 @@ void DnsExchange::readDatagrams()
 void DnsExchange::ignore(DnsIgnored::Why why, quint32 from, quint16 port, const QString& detail)
 {
     if (ignored_.total() == 0) {
-        ignored_.firstWhy = why;
         ignored_.from = from;
         ignored_.port = port;
         ignored_.detail = detail;
@@ -196,7 +195,7 @@ void DnsExchange::onMessage(const QByteArray& message)
     // A transfer starts and ends with the zone's SOA record.
     for (const DnsRecord& record : parsed.reply->answer)
         soaSeen_ += record.type == DnsType::SOA;
-    transferRecords_ += int(parsed.reply->answer.size());
+    transferRecords_ += parsed.reply->answer.size();
     // The server is still sending: the time-out counts from its last message.
     timer_.start(request_.timeoutMs);
     const bool complete = soaSeen_ >= 2 || (soaSeen_ == 0 && parsed.reply->answer.isEmpty());

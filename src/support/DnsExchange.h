@@ -42,7 +42,6 @@ struct DnsIgnored {
     enum class Why { OtherSender, Malformed, NotOurs };
     static constexpr int kWhyCount = 3;
     qint64 counts[kWhyCount] = {};
-    Why firstWhy = Why::OtherSender;
     quint32 from = 0;
     quint16 port = 0;
     QString detail; // of the first: the parser's complaint or what the header said
@@ -80,7 +79,7 @@ signals:
     // Records of one zone transfer message, in the server's order. A receiver
     // may abort() here; the transfer then ends without transferEnded().
     void zoneRecords(const QList<DnsRecord>& records);
-    void transferEnded(int recordCount);
+    void transferEnded(qint64 recordCount);
     void failed(const DnsFailure& failure);
 
 private:
@@ -106,6 +105,6 @@ private:
     int tryNumber_ = 0;
     bool running_ = false;
     bool transfer_ = false;
-    int transferRecords_ = 0;
+    qint64 transferRecords_ = 0; // an endless transfer on the command line runs for hours
     int soaSeen_ = 0;
 };

@@ -147,7 +147,7 @@ QString DnsText::record(const DnsRecord& record)
     return record.text + kEnd;
 }
 
-QString DnsText::transferEnded(int recordCount)
+QString DnsText::transferEnded(qint64 recordCount)
 {
     return kEnd + QStringLiteral("%1 records listed.").arg(recordCount) + kEnd;
 }

@@ -26,7 +26,7 @@ public:
     static QString ignored(const DnsIgnored& datagrams);
     static QString truncated();
     static QString record(const DnsRecord& record);
-    static QString transferEnded(int recordCount);
+    static QString transferEnded(qint64 recordCount);
     // "NXDOMAIN (no such name)"; the bare name for codes without words here.
     static QString rcodeText(int rcode);
     static QString dotted(quint32 address);

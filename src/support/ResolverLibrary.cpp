@@ -63,7 +63,7 @@ ResolverLibrary::ResolverLibrary(QString resolvConf, QObject* parent)
     connect(&exchange_, &DnsExchange::failed, this, &ResolverLibrary::onFailed);
     connect(&exchange_, &DnsExchange::truncated, this, [this] { note(DnsText::truncated()); });
     connect(&exchange_, &DnsExchange::zoneRecords, this, &ResolverLibrary::onZoneRecords);
-    connect(&exchange_, &DnsExchange::transferEnded, this, [this](int count) {
+    connect(&exchange_, &DnsExchange::transferEnded, this, [this](qint64 count) {
         write(DnsText::transferEnded(count));
         emit finished(true);
     });
