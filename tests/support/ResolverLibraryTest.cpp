@@ -147,8 +147,10 @@ TEST_F(ResolverLibraryTest, FloodOfWrongIdsNeitherHoldsOffTheTimeOutNorTheAnswer
         ASSERT_TRUE(flooding.start(
             [&](const QByteArray& query) {
                 std::vector<Reply> replies{{wrongId(query), false, c.answerAfter ? 300 : 4000}};
+                // The answer comes again and again for a while: one sent alone
+                // might find the socket's buffer still full of the flood.
                 if (c.answerAfter)
-                    replies.push_back({ScriptedDnsServer::addressReply(query)});
+                    replies.push_back({ScriptedDnsServer::addressReply(query), false, 200});
                 return replies;
             },
             nullptr, &error));
