@@ -71,6 +71,9 @@ public:
     // True when each piece the page adds to its results is whole lines, begun
     // by a line break: the command line may then end a line as it comes.
     virtual bool piecesAreWholeLines() const { return false; }
+    // The command line writes what the results get as it comes: a tab that
+    // never reads its results back can let them go rather than hold them.
+    virtual void onResultsStreamed() {}
     // True when the command goes on after commandFinished() (AutoPing waits for
     // its next set): the command line then runs until it is stopped.
     virtual bool commandContinues() const { return false; }

@@ -181,6 +181,7 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
     std::unique_ptr<PageBase> page = PageFactory::create(app.context(), tabIndex);
     page->attachView(&view);
     page->attachResultsView(&results);
+    page->onResultsStreamed();
     if (json)
         page->attachResultSink(&records);
     page->setCommandLineTool(tool);

@@ -74,6 +74,10 @@ void CGetHostName::reportResolverEvents()
             });
     connect(&resolver_, &ResolverLibrary::notStarted, this,
             [this](const QString& text) { reportError(0, text); });
+    connect(&resolver_, &ResolverLibrary::ignoredDatagrams, this,
+            [this](const DnsIgnored& datagrams, const QString& text) {
+                reportResult(QStringLiteral("ignored"), LookupResultFields::ignored(datagrams, text));
+            });
     connect(&resolver_, &ResolverLibrary::noted, this, [this](const QString& text) {
         reportResult(QStringLiteral("notice"), {{QStringLiteral("text"), text}});
     });
@@ -81,7 +85,7 @@ void CGetHostName::reportResolverEvents()
 
 void CGetHostName::reportRecords(const QString& section, const QList<DnsRecord>& records)
 {
-    counts_.records += int(records.size());
+    counts_.records += records.size();
     for (const DnsRecord& record : records)
         reportResult(QStringLiteral("record"), LookupResultFields::record(section, record));
 }
@@ -172,6 +176,14 @@ void CGetHostName::onReset()
         stop();
     timers_.killTimer(kBannerTimer);
     identServer_.stop();
+}
+
+void CGetHostName::onResultsStreamed()
+{
+    // Nothing here reads the results back: held nowhere, an endless zone
+    // transfer streams without a bound.
+    results().setKeepsText(false);
+    resolver_.setMaxListingChars(0);
 }
 
 bool CGetHostName::startCommandLine(const QStringList& args, QString* error)
