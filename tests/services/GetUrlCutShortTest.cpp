@@ -8,6 +8,8 @@
 #include "services/GetUrlTexts.h"
 #include "services/ServicePageHarness.h"
 
+#include "fixtures/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,19 +20,6 @@
 namespace {
 using S = ScriptedTcpServer;
 const QByteArray kOld = "the old contents";
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 struct Case {
     const char* name;
@@ -55,7 +44,7 @@ void fetchBothWays(const Case& c, const std::vector<S::Step>& before, const QStr
 
     QTemporaryDir dir;
     const QString file = dir.filePath("saved.bin");
-    writeFile(file, kOld);
+    ASSERT_TRUE(writeAll(file, kOld));
     ServicePageHarness<CGetURL> saving;
     saving.page->setOutputFile(file);
     saving.page->setReceiveTimeout(300);
@@ -183,7 +172,7 @@ TEST(GetUrlCutShortTest, AHeaderBlockWithoutEndIsNotSaved)
         << error.toStdString();
     QTemporaryDir dir;
     const QString file = dir.filePath("saved.bin");
-    writeFile(file, kOld);
+    ASSERT_TRUE(writeAll(file, kOld));
     ServicePageHarness<CGetURL> h;
     h.page->setOutputFile(file);
     ASSERT_TRUE(h.run(QString("http://127.0.0.1:%1/").arg(server.port()), 10000));
@@ -211,7 +200,7 @@ TEST(GetUrlCutShortTest, ARedirectChainThatEndsOnARedirectFailsAndSavesNothing)
         SCOPED_TRACE(save ? "saving" : "showing");
         QTemporaryDir dir;
         const QString file = dir.filePath("saved.bin");
-        writeFile(file, kOld);
+        ASSERT_TRUE(writeAll(file, kOld));
         ServicePageHarness<CGetURL> h;
         h.page->setFollowRedirects(true);
         if (save)

@@ -1,6 +1,8 @@
 // A file written as a download comes, that appears whole or not at all.
 #include "support/StreamedFile.h"
 
+#include "fixtures/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,19 +14,6 @@
 #include <unistd.h>
 
 namespace {
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QStringList filesIn(const QTemporaryDir& dir)
 {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -42,7 +31,7 @@ TEST(StreamedFileTest, TheOldFileStaysUntilTheCommitAndAfterADiscard)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("page.bin");
-    writeFile(path, "old");
+    ASSERT_TRUE(writeAll(path, "old"));
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "commit" : "discard");
         StreamedFile file;
@@ -69,7 +58,7 @@ TEST(StreamedFileTest, ANewFileHasTheUsualModeAndAReplacedOneKeepsItsOwn)
     ASSERT_TRUE(file.commit());
     EXPECT_EQ(modeOf(dir.filePath("new.bin")), 0644u);
 
-    writeFile(dir.filePath("own.bin"), "old");
+    ASSERT_TRUE(writeAll(dir.filePath("own.bin"), "old"));
     ::chmod(QFile::encodeName(dir.filePath("own.bin")).constData(), 0600);
     ASSERT_TRUE(file.open(dir.filePath("own.bin")));
     ASSERT_TRUE(file.commit());
@@ -80,7 +69,7 @@ TEST(StreamedFileTest, ANewFileHasTheUsualModeAndAReplacedOneKeepsItsOwn)
 TEST(StreamedFileTest, ThroughALinkTheFileItNamesIsReplaced)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("real.bin"), "old");
+    ASSERT_TRUE(writeAll(dir.filePath("real.bin"), "old"));
     ASSERT_TRUE(QFile::link(dir.filePath("real.bin"), dir.filePath("link.bin")));
     StreamedFile file;
     ASSERT_TRUE(file.open(dir.filePath("link.bin")));
@@ -156,7 +145,7 @@ TEST(StreamedFileTest, WhatCannotBeWrittenFailsAtTheOpen)
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("unread")).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(dir.filePath("loop.b"), dir.filePath("loop.a")));
     ASSERT_TRUE(QFile::link(dir.filePath("loop.a"), dir.filePath("loop.b")));
-    writeFile(dir.filePath("readonly.bin"), "old");
+    ASSERT_TRUE(writeAll(dir.filePath("readonly.bin"), "old"));
     ::chmod(QFile::encodeName(dir.filePath("readonly.bin")).constData(), 0444);
     struct Case {
         const char* name;
