@@ -231,7 +231,7 @@ TEST(TimeSyncSetClockCommandLine, AReplyThatFailsTheChecksExitsWithOneAndTheReas
             const QString err = QString::fromUtf8(process.readAllStandardError());
             EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
             // A refused setting would say so: the program never tried.
-            EXPECT_FALSE(err.contains("administrator privileges")) << err.toStdString();
+            EXPECT_FALSE(err.contains("CAP_SYS_TIME")) << err.toStdString();
             EXPECT_FALSE(out.contains("Time Server Clock")) << out.toStdString();
             if (!json) {
                 EXPECT_EQ(out, QString(c.info) + "\n") << out.toStdString();
