@@ -290,10 +290,9 @@ private:
     int receiveTimeoutMs_ = kReceiveTimeoutMs;
     qint64 maxReplyBytes_ = kMaxReplyBytes;
     int firstReplyTimeoutMs_ = 0;
-    bool everyChunkBounded_ = false; // the receive timer runs though the tab has none
-    qint64 shownBytes_ = 0;          // of this reply, in the results
-    qint64 notShownBytes_ = 0;       // of this reply, read past the bound
-    qint64 receivedBytes_ = 0;       // of this command, on all its connections
+    qint64 shownBytes_ = 0;    // of this reply, in the results
+    qint64 notShownBytes_ = 0; // of this reply, read past the bound
+    qint64 receivedBytes_ = 0; // of this command, on all its connections
     int receivedChunks_ = 0;
     qint64 chunkBytes_ = 0; // of the chunk being received, until a record has it
     bool chunkCut_ = false; // the datagram being received was longer than the buffer
@@ -308,6 +307,8 @@ private:
     bool readsHeld_ = false;
     bool connectingAgain_ = false;
     bool datagram_ = false;
+    // The receive timer runs though the tab has none (boundEveryChunkWait()).
+    bool everyChunkBounded_ = false;
     AsyncSocket socket_;
     HostLookup lookup_{app().resolver};
     PageTimers timers_;
