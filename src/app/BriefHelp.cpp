@@ -113,8 +113,9 @@ constexpr std::array<BriefHelp::Section, 24> kSections{{
             "\tthe connection carries data.\r\n"},
     {57486, "Echo\r\n"
             "\tSends a text to the echo server (port 7, RFC 862) of a host over TCP or\r\n"
-            "\tUDP and shows what comes back, with the time it took: a quick check that\r\n"
-            "\tthe host answers and the path carries data unchanged.\r\n"},
+            "\tUDP and shows what comes back: a quick check that the host answers and\r\n"
+            "\tthe path carries data unchanged. On the command line, --json gives each\r\n"
+            "\techo's round trip time.\r\n"},
     {57487, "Time Sync\r\n"
             "\tAsks a time server for its time (Time protocol, port 37, RFC 868, over\r\n"
             "\tTCP or UDP, or SNTP, UDP port 123) and shows the difference to this\r\n"

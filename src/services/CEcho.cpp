@@ -51,7 +51,6 @@ void CEcho::onConnect()
         return;
     setInputText(QString());
     sentText_.clear();
-    decoder_.resetState();
     ledger_.clear();
     sentBytes_ = 0;
     onCommand();
@@ -139,15 +138,8 @@ void CEcho::onInputChanged()
 
 void CEcho::onReceived(const QByteArray& bytes)
 {
-    // Every LF becomes CR LF; everything else, a CR before the LF too, stays.
-    QByteArray text;
-    text.reserve(bytes.size() * 2);
-    for (const char byte : bytes) {
-        if (byte == '\n')
-            text += '\r';
-        text += byte;
-    }
-    showReceived(decoder_.decode(text));
+    // An echoed CR LF is one line end, as are a lone LF and a lone CR.
+    showReceived(convertReceived(bytes));
     if (commandLineText_.isEmpty())
         return;
     echoDue_ -= bytes.size();
@@ -177,6 +169,7 @@ bool CEcho::startCommandLine(const QStringList& arguments, QString* error)
     QStringList args = arguments;
     if (!takeTimeoutOption(&args, error))
         return false;
+    boundEveryChunkWait();
     udp_ = args.removeAll(QStringLiteral("--udp")) > 0;
     if (args.size() != 2 || args.at(1).isEmpty()) {
         if (error)

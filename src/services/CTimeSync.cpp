@@ -191,6 +191,7 @@ bool CTimeSync::checkRecordedEntry(QString*)
     sessionType_ = serviceType_;
     setServicePort(ports_[sessionType_]);
     setSntpInfo(QString());
+    timeBytes_.clear();
     return true;
 }
 
@@ -232,21 +233,32 @@ void CTimeSync::onReceived(const QByteArray& bytes)
                          {QStringLiteral("version"), reply->version}};
         if (reply->stratum == 1)
             sntp.insert(QStringLiteral("reference_id"), TimeProtocol::referenceIdText(*reply));
-        showServerTime(offset.timeValue, offset.milliseconds,
-                       TimeProtocol::sntpDeltaText(offset.shownDelta, setClock_), offset.shownDelta, sntp);
+        showServerTime(offset.timeValue, offset.milliseconds, offset.shownDelta, sntp);
         return;
     }
-    const std::uint32_t timeValue = TimeProtocol::parseTimeValue(bytes).value_or(0);
+    // A stream may bring the four bytes in pieces: the time is read once all
+    // have come, or the server's close finds it short.
+    timeBytes_ += bytes.left(TimeProtocol::kTimeValueSize - timeBytes_.size());
+    if (sessionType_ == TimeTcp && timeBytes_.size() < TimeProtocol::kTimeValueSize)
+        return;
+    const std::uint32_t timeValue = TimeProtocol::parseTimeValue(timeBytes_).value_or(0);
     // Against true UTC, not the zone-shifted clock reading, so that two clocks
     // that agree show no difference outside UTC.
     const auto span = static_cast<std::int64_t>(TimeProtocol::unixSeconds(timeValue)) -
                       static_cast<std::int64_t>(std::floor(receivedMs / 1000.0));
-    showServerTime(timeValue, 0, TimeProtocol::spanText(span), static_cast<double>(span), {},
+    showServerTime(timeValue, 0, static_cast<double>(span), {},
                    TimeProtocol::timeValueVerdict(timeValue, buildUnixSeconds_));
 }
 
-void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const QString& difference,
-                               double differenceSeconds, QJsonObject record, TimeProtocol::Verdict verdict)
+void CTimeSync::onServerClosed()
+{
+    // Closed part way through the time value (a close before any byte is no reply).
+    if (!timeBytes_.isEmpty())
+        showError(TimeSyncTexts::kCorrupted);
+}
+
+void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, double differenceSeconds,
+                               QJsonObject record, TimeProtocol::Verdict verdict)
 {
     if (timeValue == 0) {
         showError(TimeSyncTexts::kCorrupted);
@@ -262,17 +274,22 @@ void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const 
         // Set, refused or not to be set from this reply, the clock is done with for this run.
         if (app().releaseCapability)
             app().releaseCapability(ToolCapabilities::SysTime);
-        if (failure != 0) {
+        if (failure != 0)
             clockRefusal = TimeProtocol::clockSetFailure(failure);
-            if (view()) {
-                view()->messageBox(clockRefusal->toString(), QString::fromLatin1(TimeSyncTexts::kCaption),
-                                   PageView::Icon::Stop);
-            }
-        }
     }
+    const bool clockSet = setClock_ && unusable.isEmpty() && !clockRefusal;
+    const QString difference = sessionType_ == Sntp
+                                   ? TimeProtocol::sntpDeltaText(differenceSeconds, clockSet)
+                                   : TimeProtocol::spanText(static_cast<std::int64_t>(differenceSeconds));
     const QString status = TimeProtocol::serverClockText(seconds) + difference;
-    if (TimeProtocol::exceedsAnHour(differenceSeconds) && view()) {
-        view()->messageBox(TimeSyncTexts::kOverAnHour.toString(),
+    // One box for the run, however much it has to tell: two would open stacked.
+    QStringList alerts;
+    if (clockRefusal)
+        alerts << clockRefusal->toString();
+    if (TimeProtocol::exceedsAnHour(differenceSeconds))
+        alerts << TimeSyncTexts::kOverAnHour.toString();
+    if (!alerts.isEmpty() && view()) {
+        view()->messageBox(alerts.join(QStringLiteral("\r\n\r\n")),
                            QString::fromLatin1(TimeSyncTexts::kCaption), PageView::Icon::Stop);
     }
     // The time is shown as it came, with the reason on the line under it
@@ -291,7 +308,7 @@ void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const 
     record.insert(QStringLiteral("time_value"), static_cast<qint64>(timeValue));
     // The difference as the status line shows it, to the microsecond.
     ResultFields::addDuration(record, QStringLiteral("offset"), std::llround(differenceSeconds * 1e6));
-    record.insert(QStringLiteral("clock_set"), setClock_ && unusable.isEmpty() && !clockRefusal);
+    record.insert(QStringLiteral("clock_set"), clockSet);
     reportResult(QStringLiteral("time"), record);
     // The time stays shown; the command did not do all it was asked.
     if (clockRefusal)

@@ -85,18 +85,18 @@ protected:
     bool useDatagram() const override { return sessionType_ != TimeTcp; }
     void onConnectionOpen() override;
     void onReceived(const QByteArray& bytes) override;
-    void onServerClosed() override {}
+    void onServerClosed() override;
     void onSessionEnded() override { setClock_ = false; }
     void presentError(const QString& text) override { setStatusText(text); }
 
 private:
     void runQuery(bool setClock);
-    // The time of the reply has been read; shows it, sets the clock if asked
-    // and `verdict` allows, reports it as a "time" record (`record` holds the
-    // protocol's own fields) and ends.
-    void showServerTime(std::uint32_t timeValue, int milliseconds, const QString& difference,
-                        double differenceSeconds, QJsonObject record,
-                        TimeProtocol::Verdict verdict = TimeProtocol::Verdict::Usable);
+    // The time of the reply has been read; sets the clock if asked and
+    // `verdict` allows, shows the time and `differenceSeconds` (server less
+    // this computer: SNTP's shown delta, RFC 868's whole-second span), reports
+    // them as a "time" record (`record` holds the protocol's own fields) and ends.
+    void showServerTime(std::uint32_t timeValue, int milliseconds, double differenceSeconds,
+                        QJsonObject record, TimeProtocol::Verdict verdict = TimeProtocol::Verdict::Usable);
     void setSntpInfo(const QString& text);
     void showMachineTime();
     void writeServiceType();
@@ -113,6 +113,7 @@ private:
     std::uint64_t requestNonce_ = 0;
     // Seconds since 1970 at the start of the program's build day.
     std::int64_t buildUnixSeconds_ = 0;
+    QByteArray timeBytes_; // of the RFC 868 reply, as they arrive
     QString sntpInfo_;
     QString machineTime_;
     PageTimers clockTimer_;

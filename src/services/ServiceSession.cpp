@@ -359,14 +359,21 @@ void ServiceSession::readChunk()
         if (!connectionOpen())
             return;
         timers_.killTimer(kReceiveTimerId);
-        if (data_.receiveTimer)
+        if (data_.receiveTimer || everyChunkBounded_)
             timers_.setTimer(kReceiveTimerId, receiveTimeoutMs_);
         selectEvents();
         return;
     }
+    // Nothing listens on the server's port: no reply will ever come.
+    if (datagram_ && received < 0 && lastSocketsError() == WSAECONNREFUSED) {
+        showError(data_.connectError, WSAECONNREFUSED);
+        dropSocket();
+        returnToIdle();
+        return;
+    }
     if (datagram_ && !data_.oneDatagramReply) {
-        // Refused or empty datagrams end nothing; the next event comes with the
-        // next datagram, so a silent peer costs nothing.
+        // Empty datagrams and other failed receives end nothing; the next event
+        // comes with the next datagram, so a silent peer costs nothing.
         selectEvents();
         return;
     }

@@ -175,10 +175,12 @@ protected:
     // an error the tab tells in its own way (a message box).
     void reportError(int code, const QString& text) const;
     // Asked as each session starts: true to talk over a connected UDP socket
-    // instead of TCP. Only the server's datagrams then arrive; a receive that
-    // fails (an ICMP port unreachable shows up as a refused connection) or
-    // brings an empty datagram is passed over, so such a session ends only by
-    // Stop. The default is TCP.
+    // instead of TCP. Only the server's datagrams then arrive. A port that
+    // nothing listens on answers with an ICMP port unreachable, which the
+    // socket reports as a refused connection: that ends the session with the
+    // tab's connect error, as a refused TCP connection does. Any other failed
+    // receive, and an empty datagram, is passed over, so a session with a
+    // silent server ends only by Stop. The default is TCP.
     virtual bool useDatagram() const { return false; }
     // The request sent once connected (may set a status text); empty: none.
     virtual QByteArray buildRequest() { return {}; }
@@ -227,6 +229,14 @@ protected:
     // Takes "--timeout SECONDS" from `args` and bounds the wait for the first
     // chunk by it (kDefaultCommandLineTimeoutSeconds when it is not given).
     bool takeTimeoutOption(QStringList* args, QString* error);
+    // After takeTimeoutOption(), for a tab without a receive timer: the same
+    // limit bounds each wait for the next chunk too, so that a command whose
+    // server stops part way ends.
+    void boundEveryChunkWait()
+    {
+        receiveTimeoutMs_ = firstReplyTimeoutMs_;
+        everyChunkBounded_ = true;
+    }
 
     // Received bytes as text with CR LF line ends (UTF-8 and CR LF pairs are
     // carried across chunks).
@@ -297,6 +307,8 @@ private:
     bool readsHeld_ = false;
     bool connectingAgain_ = false;
     bool datagram_ = false;
+    // The receive timer runs though the tab has none (boundEveryChunkWait()).
+    bool everyChunkBounded_ = false;
     AsyncSocket socket_;
     HostLookup lookup_{app().resolver};
     PageTimers timers_;

@@ -147,13 +147,7 @@ TimeProtocol::SntpOffset TimeProtocol::sntpOffset(double t1, double t4, const Sn
 
 double TimeProtocol::clockReading(std::int64_t utcMs)
 {
-    const std::int64_t seconds = utcMs >= 0 ? utcMs / 1000 : (utcMs - 999) / 1000;
-    const auto time = static_cast<std::time_t>(seconds);
-    std::tm fields{};
-    gmtime_r(&time, &fields);
-    fields.tm_isdst = -1;
-    const std::time_t asLocal = std::mktime(&fields);
-    return static_cast<double>(asLocal) + kEpochDifference + (utcMs - seconds * 1000) / 1000.0;
+    return utcMs / 1000.0 + kEpochDifference;
 }
 
 QString TimeProtocol::sntpInfoText(const SntpReply& reply)
@@ -188,11 +182,12 @@ QString TimeProtocol::serverClockText(std::int32_t unixSeconds)
     return QString::fromLocal8Bit(buffer, static_cast<qsizetype>(length));
 }
 
-QString TimeProtocol::sntpDeltaText(double shownDelta, bool settingClock)
+QString TimeProtocol::sntpDeltaText(double shownDelta, bool clockCorrected)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer,
-                  settingClock ? "Delta: %.6f seconds before correction" : "Delta: %.6f seconds", shownDelta);
+                  clockCorrected ? "Delta: %.6f seconds before correction" : "Delta: %.6f seconds",
+                  shownDelta);
     return QString::fromLatin1(buffer);
 }
 

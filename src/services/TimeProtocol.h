@@ -82,10 +82,10 @@ public:
     // From the request time T1 and the reply time T4 (clock readings) and the reply.
     static SntpOffset sntpOffset(double t1, double t4, const SntpReply& reply);
 
-    // A clock reading: the UTC date and time of `utcMs` (ms since 1970) taken
-    // as if it were local time, in seconds since 1900 with the milliseconds.
-    // It is off true UTC by the local zone's offset, which the SNTP offset
-    // carries and the corrected time cancels.
+    // A clock reading: `utcMs` (ms since 1970, UTC) in seconds since 1900 with
+    // the milliseconds, as the server's timestamps are. True UTC whatever the
+    // local zone, so that a zone of half or quarter hours off UTC adds nothing
+    // to the offset.
     static double clockReading(std::int64_t utcMs);
 
     // "SNTP Server Info: ..." with the reference identifier for stratum 1.
@@ -94,8 +94,8 @@ public:
     static QString referenceIdText(const SntpReply& reply);
     // "Time Server Clock: %c. " of `unixSeconds` in local time.
     static QString serverClockText(std::int32_t unixSeconds);
-    // "Delta: %.6f seconds", "... before correction" when the clock is being set.
-    static QString sntpDeltaText(double shownDelta, bool settingClock);
+    // "Delta: %.6f seconds", "... before correction" when the clock was set from the reply.
+    static QString sntpDeltaText(double shownDelta, bool clockCorrected);
     // "Delta: %D days %H:%M:%S", every part truncated toward zero with the
     // span's sign, so -65 s reads "Delta: 0 days 00:-1:-5".
     static QString spanText(std::int64_t seconds);

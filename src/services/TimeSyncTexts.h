@@ -47,8 +47,12 @@ inline constexpr const char* kBefore1970 =
 inline constexpr const char* kPastBuildDate =
     "The server's time is more than a year past this program's "
     "build date, which cannot be right; the clock is not set from it.";
+// Root is for now the one way to have the privilege: the program is not to be
+// given capabilities of its own.
 inline constexpr NumberedText kNoPrivilege{
-    184, "Error: You must have administrator privileges to set system time."};
+    184, "Error: Setting the system time needs the privilege to set the clock (CAP_SYS_TIME), which "
+         "this program does not have. To set the clock, run the command as root, for example: "
+         "sudo lanterna timesync --set-clock HOST"};
 inline constexpr NumberedText kSetFailed{185, "Error setting system time."};
 inline constexpr NumberedText kSetUnsupported{186, "Error: Cannot set system time under Win32s."};
 inline constexpr NumberedText kOverAnHour{

@@ -1,5 +1,5 @@
 // The Character Generator tab against xinetd's chargen service over TCP and
-// UDP, over UDP against a port where nothing listens, and against a scripted
+// UDP, against a port where nothing listens, and against a scripted
 // server whose replies are far longer than xinetd's.
 #include "services/CChargen.h"
 #include "services/ServicePageHarness.h"
@@ -76,18 +76,24 @@ TEST_F(ChargenTest, UdpProvokesRepliesAndShowsTheirRate)
     tab.page->onStop();
 }
 
-TEST_F(ChargenTest, UdpWithoutAServiceRunsWithoutDataOrRateUntilStop)
+TEST_F(ChargenTest, UdpOrTcpWithoutAServiceIsRefusedAlike)
 {
-    connectTo(unusedLoopbackPort(true), true);
-    // Long enough for a few provoking datagrams and their port unreachables.
-    waitUntil([] { return false; }, 2500);
-    EXPECT_TRUE(tab.page->isBusy());
-    EXPECT_EQ(tab.page->byteCount(), 0u);
-    EXPECT_TRUE(rates().isEmpty());
-    EXPECT_EQ(tab.page->results().text(), "[Chargen response from Server: 127.0.0.1]\r\n\r\n");
-    EXPECT_TRUE(tab.finished.isEmpty());
-    tab.page->onStop();
-    EXPECT_EQ(tab.finished, QList<bool>{true});
+    // Over UDP the port unreachable that answers the first "gofigure" ends the
+    // session as a refused TCP connection does, timers and all.
+    for (const bool udp : {false, true}) {
+        SCOPED_TRACE(udp ? "UDP" : "TCP");
+        tab.finished.clear();
+        connectTo(unusedLoopbackPort(udp), udp);
+        ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 3000));
+        EXPECT_EQ(tab.finished, QList<bool>{false});
+        EXPECT_FALSE(tab.page->isBusy());
+        EXPECT_EQ(tab.page->results().text(),
+                  "Error connecting to host:\r\nConnection refused (error 10061: WSAECONNREFUSED).");
+        const QStringList statuses = tab.statuses();
+        waitUntil([] { return false; }, 1300);
+        EXPECT_EQ(tab.statuses(), statuses) << "no rate timer outlives the session";
+        EXPECT_EQ(tab.page->byteCount(), 0u);
+    }
 }
 
 TEST_F(ChargenTest, LeavingTheTabStopsItAndTheProtocolStaysWhileItRuns)

@@ -4,6 +4,7 @@
 #include "services/CTimeSync.h"
 #include "services/ServicePageHarness.h"
 #include "services/SystemClock.h"
+#include "services/TimeSyncTexts.h"
 
 #include "fixtures/ChronyServer.h"
 #include "fixtures/ScriptedDnsServer.h"
@@ -88,7 +89,7 @@ QByteArray sntpAnswer(const QByteArray& request)
     return reply;
 }
 
-RecordingView::MessageBox timeSyncBox(const char* text)
+RecordingView::MessageBox timeSyncBox(const QString& text)
 {
     return {text, "Time Sync", PageView::Icon::Stop};
 }
@@ -174,8 +175,7 @@ TEST_F(XinetdTime, TimeSyncHandsTheSetterTheServersSecondsAndARefusalSays184)
     EXPECT_EQ(tab.clockSets[0] % 1000, 0);
     EXPECT_GE(tab.clockSets[0], before);
     EXPECT_LE(tab.clockSets[0], before + 1000);
-    EXPECT_EQ(tab.boxes(),
-              QList{timeSyncBox("Error: You must have administrator privileges to set system time.")});
+    EXPECT_EQ(tab.boxes(), QList{timeSyncBox(TimeSyncTexts::kNoPrivilege.text)});
     // The status still shows the server's time and the difference.
     EXPECT_TRUE(tab.page->statusText().endsWith("Delta: 0 days 00:00:03"))
         << tab.page->statusText().toStdString();
@@ -189,27 +189,48 @@ TEST_F(XinetdTime, TimeSyncHandsTheSetterTheServersSecondsAndARefusalSays184)
     EXPECT_EQ(tab.finished, (QList<bool>{false, true}));
 }
 
+TEST_F(XinetdTime, ARefusalAndAnHoursDifferenceShareOneBox)
+{
+    // Two hours behind the server, and a setter that refuses: both are told,
+    // in one box, so that no two open stacked.
+    TimeSyncTab tab(-7200000);
+    usePorts(*tab.page);
+    tab.setResult = EPERM;
+    waitForMidSecond();
+    ASSERT_TRUE(tab.query(CTimeSync::TimeTcp, "127.0.0.1", true));
+    ASSERT_EQ(tab.clockSets.size(), 1);
+    EXPECT_EQ(tab.boxes(),
+              QList{timeSyncBox(QString(TimeSyncTexts::kNoPrivilege.text) + "\r\n\r\n" + kOverAnHour)});
+    EXPECT_TRUE(tab.page->statusText().endsWith("Delta: 0 days 02:00:00"))
+        << tab.page->statusText().toStdString();
+    EXPECT_EQ(tab.finished, QList<bool>{false});
+}
+
 TEST_F(ChronySntp, DeltaWithinHalfAnHourOfZeroInEveryZone)
 {
     start(true);
-    for (const char* zone : {kZoneUtc, kZoneEastTwo, kZoneWestFive}) {
-        const TimeZoneScope scope(zone);
-        // Two hours ahead: the whole hours come off the shown delta.
-        TimeSyncTab tab(7200000);
-        tab.page->setProtocolPort(CTimeSync::Sntp, chrony.port());
-        ASSERT_TRUE(tab.query(CTimeSync::Sntp)) << zone;
-        const QString status = tab.page->statusText();
-        const QRegularExpression delta(R"(^Time Server Clock: .+\. Delta: (-?\d+\.\d{6}) seconds$)");
-        const auto match = delta.match(status);
-        ASSERT_TRUE(match.hasMatch()) << status.toStdString();
-        EXPECT_LT(std::abs(match.captured(1).toDouble()), 1.0) << zone;
-        EXPECT_TRUE(tab.page->sntpInfoText().startsWith(
-            "SNTP Server Info: Stratum=1,  NTP version=1,  Ref Clock ID="))
-            << tab.page->sntpInfoText().toStdString();
-        EXPECT_TRUE(tab.page->sntpInfoText().endsWith(" (see RFC 1769)"));
-        EXPECT_EQ(tab.view.texts.value(CTimeSync::kSntpInfoId), tab.page->sntpInfoText());
-        EXPECT_TRUE(tab.boxes().isEmpty()) << zone;
-        EXPECT_EQ(tab.finished, QList<bool>{true});
+    for (const char* zone : {kZoneUtc, kZoneEastTwo, kZoneWestFive, kZoneKolkata, kZoneKathmandu}) {
+        // In step, and two hours ahead: the whole hours come off the shown
+        // delta, and a zone's half or quarter hour adds nothing to it.
+        for (const std::int64_t offsetMs : {0, 7200000}) {
+            SCOPED_TRACE(::testing::Message() << zone << " offset " << offsetMs);
+            const TimeZoneScope scope(zone);
+            TimeSyncTab tab(offsetMs);
+            tab.page->setProtocolPort(CTimeSync::Sntp, chrony.port());
+            ASSERT_TRUE(tab.query(CTimeSync::Sntp)) << zone;
+            const QString status = tab.page->statusText();
+            const QRegularExpression delta(R"(^Time Server Clock: .+\. Delta: (-?\d+\.\d{6}) seconds$)");
+            const auto match = delta.match(status);
+            ASSERT_TRUE(match.hasMatch()) << status.toStdString();
+            EXPECT_LT(std::abs(match.captured(1).toDouble()), 1.0) << zone;
+            EXPECT_TRUE(tab.page->sntpInfoText().startsWith(
+                "SNTP Server Info: Stratum=1,  NTP version=1,  Ref Clock ID="))
+                << tab.page->sntpInfoText().toStdString();
+            EXPECT_TRUE(tab.page->sntpInfoText().endsWith(" (see RFC 1769)"));
+            EXPECT_EQ(tab.view.texts.value(CTimeSync::kSntpInfoId), tab.page->sntpInfoText());
+            EXPECT_TRUE(tab.boxes().isEmpty()) << zone;
+            EXPECT_EQ(tab.finished, QList<bool>{true});
+        }
     }
 }
 
@@ -230,6 +251,23 @@ TEST_F(ChronySntp, TimeSyncSetsTheServersUtcTimeWithMilliseconds)
         << tab.page->statusText().toStdString();
     EXPECT_TRUE(tab.boxes().isEmpty());
     EXPECT_FALSE(tab.page->setClockFlag());
+}
+
+TEST_F(ChronySntp, ARefusedSettingShowsTheDeltaWithoutBeforeCorrectionAndOneBox)
+{
+    start(true);
+    // Two hours ahead too, so that the 60-minute warning would be due if the
+    // whole hours stayed: it is not, and the one box is the refusal.
+    TimeSyncTab tab(7200000);
+    tab.setResult = EPERM;
+    tab.page->setProtocolPort(CTimeSync::Sntp, chrony.port());
+    ASSERT_TRUE(tab.query(CTimeSync::Sntp, "127.0.0.1", true));
+    ASSERT_EQ(tab.clockSets.size(), 1);
+    const QString status = tab.page->statusText();
+    EXPECT_TRUE(status.endsWith(" seconds")) << status.toStdString();
+    EXPECT_FALSE(status.contains("before correction")) << status.toStdString();
+    EXPECT_EQ(tab.boxes(), QList{timeSyncBox(TimeSyncTexts::kNoPrivilege.text)});
+    EXPECT_EQ(tab.finished, QList<bool>{false});
 }
 
 TEST_F(ChronySntp, UnsynchronisedServerSetsNothing)
@@ -256,6 +294,18 @@ TEST(TimeSyncTab, ScriptedTimeServers)
         {{ScriptedTcpServer::send(QByteArray("\x83\xAA", 2))}, "Time Server data corrupted."},
         {{}, "Ready."},
         {{ScriptedTcpServer::send(QByteArray("\x83\xAA\x7E\x80", 4))}, nullptr},
+        // The four bytes in pieces are read whole, however the stream cuts them.
+        {{ScriptedTcpServer::send("\x83\xAA"), ScriptedTcpServer::pause(100),
+          ScriptedTcpServer::send(QByteArray("\x7E\x80", 2))},
+         nullptr},
+        {{ScriptedTcpServer::send("\x83"), ScriptedTcpServer::pause(50), ScriptedTcpServer::send("\xAA"),
+          ScriptedTcpServer::pause(50), ScriptedTcpServer::send("\x7E"), ScriptedTcpServer::pause(50),
+          ScriptedTcpServer::send(QByteArray("\x80\x01\x02", 3))},
+         nullptr},
+        // Closed part way: corrupted, not a time.
+        {{ScriptedTcpServer::send("\x83\xAA"), ScriptedTcpServer::pause(100),
+          ScriptedTcpServer::send("\x7E")},
+         "Time Server data corrupted."},
     };
     for (const auto& c : cases) {
         ScriptedTcpServer server;

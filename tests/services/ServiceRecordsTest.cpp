@@ -17,6 +17,7 @@
 #include "fixtures/JsonLines.h"
 #include "fixtures/ScriptedDnsServer.h"
 #include "fixtures/ScriptedTcpServer.h"
+#include "fixtures/TimeZoneScope.h"
 #include "fixtures/XinetdServer.h"
 #include "support/SocketsError.h"
 
@@ -264,7 +265,7 @@ TEST(ServiceRecords, EachEchoNamesTheBytesItEchoesAndItsRoundTrip)
         for (const QString& input : QStringList{"h", "hi", "hi there\n", "hi there\nagain\n"}) {
             tab.view.texts[CEcho::kInputId] = input;
             tab.page->onInputChanged();
-            const QString shown = QString(input).replace("\n", "\r\r\n");
+            const QString shown = QString(input).replace("\n", "\r\n");
             ASSERT_TRUE(waitUntil([&] { return tab.page->results().text() == shown; }))
                 << tab.page->results().text().toStdString();
         }
@@ -275,9 +276,8 @@ TEST(ServiceRecords, EachEchoNamesTheBytesItEchoesAndItsRoundTrip)
         EXPECT_EQ(joinedText(echoes), tab.page->results().text());
         QString sent;
         for (const QJsonObject& echo : echoes) {
-            // What came back is what was sent, as the pane shows it.
-            EXPECT_EQ(echo.value("text").toString(),
-                      QString(echo.value("sent").toString()).replace("\n", "\r\n"));
+            // What came back is what was sent, CR LF and all.
+            EXPECT_EQ(echo.value("text").toString(), echo.value("sent").toString());
             EXPECT_EQ(echo.value("bytes").toInteger(), echo.value("sent").toString().toUtf8().size());
             EXPECT_EQ(echo.value("address").toString(), "127.0.0.1");
             const qint64 rtt = echo.value("rtt_us").toInteger(-1);
@@ -390,7 +390,9 @@ TEST(ServiceRecords, TheSntpTimeRecordIsTheTimeDifferenceAndServerInfoShown)
     ChronyServer chrony;
     QString error;
     ASSERT_TRUE(chrony.start(true, &error)) << error.toStdString();
-    // Two hours and a quarter second ahead: the whole hours come off what is shown.
+    // Two hours and a quarter second ahead: the whole hours come off what is
+    // shown, and a zone's half hour adds nothing to it.
+    const TimeZoneScope zone(kZoneKolkata);
     RecordedTimeSync tab(7200250);
     tab.page->setProtocolPort(CTimeSync::Sntp, chrony.port());
     ASSERT_TRUE(tab.query(CTimeSync::Sntp, true));

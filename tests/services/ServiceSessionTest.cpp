@@ -143,14 +143,12 @@ TEST_F(QuoteSessionTest, FailuresShowTheirTextAndReturnToIdle)
 {
     struct Case {
         const char* host;
-        QString text;             // with "%s" for the sockets error
+        QString text; // with "%s" for the sockets error
         QList<int> allowedErrors;
     };
     const Case cases[] = {
         {"127.0.0.1", "Error connecting to host:\r\n%s", {WSAECONNREFUSED}},
-        {"no-such-host.invalid",
-         "Error getting host address:\r\n%s",
-         {WSAHOST_NOT_FOUND}},
+        {"no-such-host.invalid", "Error getting host address:\r\n%s", {WSAHOST_NOT_FOUND}},
     };
     tab.page->setServicePort(unusedLoopbackPort());
     for (const Case& c : cases) {
@@ -759,13 +757,36 @@ TEST_F(DatagramSessionTest, EachSendIsOneDatagramAndItsEchoArrives)
     EXPECT_EQ(tab.finished, QList<bool>{true});
 }
 
-TEST_F(DatagramSessionTest, RefusedDatagramsAndSilenceEndNothing)
+TEST_F(DatagramSessionTest, ARefusedDatagramEndsTheSessionWithTheConnectError)
 {
-    // No receive timer: a session quiet for longer than the timeout goes on.
     tab.page->setReceiveTimeout(100);
     open(unusedLoopbackPort(true));
+    // Answered by a port unreachable, which the socket reports as refused.
+    EXPECT_TRUE(tab.page->sendBytes("anyone?"));
+    ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }));
+    EXPECT_EQ(tab.finished, QList<bool>{false});
+    EXPECT_FALSE(tab.page->isBusy());
+    EXPECT_FALSE(tab.page->sendBytes("again?")) << "the socket went with the session";
+    EXPECT_EQ(tab.page->results().text(),
+              "Error connecting to host:\r\nConnection refused (error 10061: WSAECONNREFUSED).");
+    EXPECT_EQ(tab.statuses().last(), "Ready.");
+    EXPECT_TRUE(tab.page->chunks.isEmpty());
+}
+
+TEST_F(DatagramSessionTest, SilenceAndEmptyDatagramsEndNothing)
+{
+    // A bound socket that never reads: datagrams to it go unanswered, and no
+    // port unreachable comes back.
+    AsyncSocket silent;
+    ASSERT_EQ(silent.create(AsyncSocket::Type::Datagram), 0);
+    ASSERT_EQ(silent.bind(0x7F000001, 0), 0);
+    quint32 address = 0;
+    quint16 port = 0;
+    ASSERT_EQ(silent.localName(&address, &port), 0);
+    // No receive timer: a session quiet for longer than the timeout goes on.
+    tab.page->setReceiveTimeout(100);
+    open(port);
     for (int i = 0; i < 3; ++i) {
-        // Each is answered by a port unreachable, seen as a refused receive.
         EXPECT_TRUE(tab.page->sendBytes("anyone?"));
         waitUntil([] { return false; }, 100);
     }

@@ -1,4 +1,5 @@
 #include "services/TimeProtocol.h"
+#include "services/TimeSyncTexts.h"
 
 #include "fixtures/TimeZoneScope.h"
 
@@ -241,42 +242,35 @@ TEST(TimeProtocol, SntpOffsetRoundsWholeHoursOffAndCorrectsTheReplyTime)
     }
 }
 
-TEST(TimeProtocol, ClockReadingIsUtcTakenAsLocalTime)
+TEST(TimeProtocol, ClockReadingIsTrueUtcInEveryZone)
 {
     const std::int64_t utcMs = 1'700'000'000'250; // 2023-11-14 22:13:20.250 UTC
-    const double utcReading = 1'700'000'000.25 + 2208988800.0;
-    const struct {
-        const char* zone;
-        double expected;
-    } cases[] = {
-        {kZoneUtc, utcReading},
-        {kZoneEastTwo, utcReading - 7200},
-        {kZoneWestFive, utcReading + 18000},
-    };
-    for (const auto& c : cases) {
-        const TimeZoneScope zone(c.zone);
-        EXPECT_NEAR(TimeProtocol::clockReading(utcMs), c.expected, 1e-6) << c.zone;
+    for (const char* tz : {kZoneUtc, kZoneEastTwo, kZoneWestFive, kZoneKolkata, kZoneKathmandu}) {
+        const TimeZoneScope zone(tz);
+        EXPECT_NEAR(TimeProtocol::clockReading(utcMs), 1'700'000'000.25 + 2208988800.0, 1e-6) << tz;
     }
 }
 
-TEST(TimeProtocol, SntpThroughShiftedReadingsGivesTheServersTimeInEveryZone)
+TEST(TimeProtocol, SntpGivesTheSameDeltaAndServerTimeInEveryZone)
 {
-    // A server 2 hours ahead of this computer, 0.1 s each way: the shown delta
-    // stays within half an hour of zero whatever the zone, and the corrected
-    // time is the server's true time.
+    // 0.1 s each way to a server in step, and to one 2 hours ahead: the
+    // shown delta is the same whatever the zone, half and quarter hours off
+    // UTC included, and the corrected time is the server's true time.
     const std::int64_t sentMs = 1'700'000'000'000;
     const std::int64_t receivedMs = sentMs + 200;
-    const double serverAhead = 7200;
-    for (const char* tz : {kZoneUtc, kZoneEastTwo, kZoneWestFive}) {
-        const TimeZoneScope zone(tz);
-        TimeProtocol::SntpReply reply;
-        reply.receiveTime = (sentMs + 100) / 1000.0 + 2208988800.0 + serverAhead;
-        reply.transmitTime = reply.receiveTime;
-        const auto result = TimeProtocol::sntpOffset(TimeProtocol::clockReading(sentMs),
-                                                     TimeProtocol::clockReading(receivedMs), reply);
-        EXPECT_NEAR(result.shownDelta, 0, 1e-3) << tz;
-        EXPECT_EQ(TimeProtocol::unixSeconds(result.timeValue), (receivedMs / 1000) + 7200) << tz;
-        EXPECT_NEAR(result.milliseconds, 200, 1) << tz;
+    for (const double serverAhead : {0.0, 7200.0}) {
+        for (const char* tz : {kZoneUtc, kZoneEastTwo, kZoneWestFive, kZoneKolkata, kZoneKathmandu}) {
+            const TimeZoneScope zone(tz);
+            TimeProtocol::SntpReply reply;
+            reply.receiveTime = (sentMs + 100) / 1000.0 + 2208988800.0 + serverAhead;
+            reply.transmitTime = reply.receiveTime;
+            const auto result = TimeProtocol::sntpOffset(TimeProtocol::clockReading(sentMs),
+                                                         TimeProtocol::clockReading(receivedMs), reply);
+            EXPECT_NEAR(result.offset, serverAhead, 1e-3) << tz;
+            EXPECT_NEAR(result.shownDelta, 0, 1e-3) << tz;
+            EXPECT_EQ(TimeProtocol::unixSeconds(result.timeValue), (receivedMs / 1000) + serverAhead) << tz;
+            EXPECT_NEAR(result.milliseconds, 200, 1) << tz;
+        }
     }
 }
 
@@ -354,11 +348,16 @@ TEST(TimeProtocol, ClockSetFailuresByMeaning)
         int error;
         const char* text;
     } cases[] = {
-        {EPERM, "Error: You must have administrator privileges to set system time."},
-        {EACCES, "Error: You must have administrator privileges to set system time."},
+        {EPERM, TimeSyncTexts::kNoPrivilege.text},
+        {EACCES, TimeSyncTexts::kNoPrivilege.text},
         {EINVAL, "Error setting system time."},
         {ENOSYS, "Error: Cannot set system time under Win32s."},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(TimeProtocol::clockSetFailure(c.error).text, c.text) << c.error;
+    // The missing privilege is named, with the one way to have it.
+    const QString privilege = TimeProtocol::clockSetFailure(EPERM).toString();
+    EXPECT_TRUE(privilege.contains("CAP_SYS_TIME")) << privilege.toStdString();
+    EXPECT_TRUE(privilege.contains("run the command as root")) << privilege.toStdString();
+    EXPECT_FALSE(privilege.contains("setcap")) << privilege.toStdString();
 }

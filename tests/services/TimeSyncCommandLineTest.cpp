@@ -231,7 +231,7 @@ TEST(TimeSyncSetClockCommandLine, AReplyThatFailsTheChecksExitsWithOneAndTheReas
             const QString err = QString::fromUtf8(process.readAllStandardError());
             EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
             // A refused setting would say so: the program never tried.
-            EXPECT_FALSE(err.contains("administrator privileges")) << err.toStdString();
+            EXPECT_FALSE(err.contains("CAP_SYS_TIME")) << err.toStdString();
             EXPECT_FALSE(out.contains("Time Server Clock")) << out.toStdString();
             if (!json) {
                 EXPECT_EQ(out, QString(c.info) + "\n") << out.toStdString();
@@ -245,4 +245,43 @@ TEST(TimeSyncSetClockCommandLine, AReplyThatFailsTheChecksExitsWithOneAndTheReas
             EXPECT_EQ(errors[0].value("error_text").toString(), c.reason);
         }
     }
+}
+
+TEST(TimeSyncSetClockCommandLine, WithoutThePrivilegeOneAlertSaysWhatIsMissingAndHowToHaveIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: the scripted server listens on port 123";
+    ASSERT_FALSE(mayHoldClockPrivilege(kWithoutClockPrivilege)) << "setpriv did not drop CAP_SYS_TIME";
+    // A good answer with the machine's own time.
+    ScriptedDnsServer server;
+    QString error;
+    const auto answer = [](const QByteArray& request) {
+        QByteArray reply(48, '\0');
+        reply[0] = 0x24; // version 4, server
+        reply[1] = 2;
+        reply.replace(24, 8, request.mid(40, 8));
+        const quint32 now = quint32(SystemClock::nowUtcMs() / 1000) + TimeProtocol::kEpochDifference;
+        for (int i = 0; i < 4; ++i)
+            reply[32 + i] = reply[40 + i] = char(now >> (24 - 8 * i));
+        return std::vector<ScriptedDnsServer::Reply>{{reply}};
+    };
+    if (!server.start(answer, nullptr, &error, 123))
+        GTEST_SKIP() << "port 123 is taken (run the tests in a network namespace of their own): "
+                     << error.toStdString();
+    QTemporaryDir home;
+    QProcess process;
+    startLanterna(process, {"timesync", "--type", "sntp", "--set-clock", "127.0.0.1"}, home.path(),
+                  kWithoutClockPrivilege);
+    ASSERT_TRUE(process.waitForFinished(15000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_EQ(err.count("Time Sync: "), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("Time Sync: Error: Setting the system time needs the privilege to set the clock "
+                             "(CAP_SYS_TIME)"))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("run the command as root")) << err.toStdString();
+    // Nothing was corrected.
+    EXPECT_TRUE(out.contains("Delta: ")) << out.toStdString();
+    EXPECT_FALSE(out.contains("before correction")) << out.toStdString();
 }
