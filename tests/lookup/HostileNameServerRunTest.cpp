@@ -42,8 +42,7 @@ protected:
     void start(QProcess& process, const QStringList& args)
     {
         startLanterna(process, args, home.path(),
-                      namespaceLauncher(lab.name("dns")) +
-                          QStringList{"sh", "-c", "ulimit -v 1048576 && exec \"$0\" \"$@\""});
+                      namespaceLauncher(lab.name("dns")) + addressSpaceLauncher(1024 * 1024));
         ASSERT_TRUE(process.waitForStarted(5000));
     }
 
@@ -139,8 +138,9 @@ TEST_F(HostileNameServerRun, EndlessZoneTransferStreamsWithoutHoldingIt)
         {"records", {"listdomain", "--json", "--server", "127.0.0.1", "zone.test"}, "\"type\":\"record\""},
     };
     // Far more than the results of the window keep: held as text, it would
-    // take most of the address space.
-    constexpr qint64 kStreamed = 256LL * 1024 * 1024;
+    // take most of the address space (less on a sanitizer build, which streams
+    // several times slower).
+    constexpr qint64 kStreamed = (kUnderAddressSanitizer ? 32LL : 256LL) * 1024 * 1024;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QProcess process;
@@ -164,7 +164,8 @@ TEST_F(HostileNameServerRun, EndlessZoneTransferStreamsWithoutHoldingIt)
         const qint64 peakKiB = peakResidentKiB(process.processId());
         EXPECT_GT(peakKiB, 0);
         // About 20 MiB: the program, Qt and one message at a time.
-        EXPECT_LT(peakKiB, 128 * 1024);
+        if (!kUnderAddressSanitizer)
+            EXPECT_LT(peakKiB, 128 * 1024);
         ::kill(pid_t(process.processId()), SIGTERM);
         ASSERT_TRUE(process.waitForFinished(10000));
         EXPECT_EQ(process.exitCode(), 128 + SIGTERM);

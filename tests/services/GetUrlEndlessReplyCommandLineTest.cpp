@@ -100,7 +100,8 @@ TEST_F(GetUrlEndlessReplyCommandLineTest, SigintMidBodyKeepsTheFileAndSaysHowMuc
     ASSERT_TRUE(waitUntil([&] { return bytesRead() > 100 * 1024 * 1024; }, 30000)) << err.toStdString();
     const qint64 peak = peakResidentKib();
     EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, 64 * 1024);
+    if (!kUnderAddressSanitizer)
+        EXPECT_LT(peak, 64 * 1024);
     EXPECT_EQ(filesInHome(), QStringList{"saved.bin"}) << "the body goes to a file without a name";
     ::kill(static_cast<pid_t>(program.processId()), SIGINT);
     ASSERT_TRUE(program.waitForFinished(10000));
