@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextCursor>
@@ -55,6 +56,7 @@ DatabaseTestWidget::DatabaseTestWidget(CDatabaseTest& page, QWidget* parent) : P
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(status);
+    layout->addWidget(makeProgressBar());
     layout->addWidget(pane_, 1);
 
     registerControl(CDatabaseTest::kServicesRadioId, services_);
