@@ -467,8 +467,6 @@ bool CZodUdorevi::startParallel(std::uint32_t start, std::uint32_t end)
     const int error =
         parallelScan_.start(raw ? ParallelScan::Path::RawSocket : ParallelScan::Path::EchoService, start, end,
                             options, sendBuffer_);
-    if (error == 0)
-        showScanProgress();
     if (error != 0) {
         parallel_ = false;
         results().setText(EchoTransportChoice(app().ttlOption, false)
@@ -484,6 +482,7 @@ bool CZodUdorevi::startParallel(std::uint32_t start, std::uint32_t end)
         emit commandFinished(false);
         return false;
     }
+    showScanProgress();
     return true;
 }
 
