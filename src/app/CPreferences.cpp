@@ -110,7 +110,7 @@ void CPreferences::showFont(const FontDescription& font)
 {
     if (!view())
         return;
-    view()->setControlText(FaceName, font.faceName);
+    view()->setControlText(FaceName, font.drawnFace());
     view()->setControlText(PointSize, text(Text::kPoints).arg(font.pointSize));
 }
 

@@ -3,7 +3,9 @@
 #include "app/DecimalList.h"
 #include "app/SettingsStore.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -27,6 +29,10 @@ constexpr int variablePitch = 0x02;
 constexpr int familyMask = 0xF0;
 constexpr int modernFamily = 0x30;
 
+// Drawn when a fixed-pitch face is missing and fontconfig's substitute is proportional;
+// it ships with every Debian desktop (fonts-dejavu-core).
+constexpr auto fixedPitchFallback = "DejaVu Sans Mono";
+
 // The families of the logical font and the style hints that stand for them.
 constexpr std::pair<int, QFont::StyleHint> familyHints[] = {
     {0x10, QFont::Serif},      // FF_ROMAN
@@ -45,6 +51,12 @@ int familyOf(QFont::StyleHint hint)
             return family;
     }
     return 0;
+}
+
+// The command line runs without a GUI application, and so without a font database to ask.
+bool fontsDrawn()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 bool fitsInt(qint64 number)
@@ -113,7 +125,28 @@ QFont FontDescription::faceFont() const
     if (pitch == fixedPitch || pitch == variablePitch)
         font.setFixedPitch(pitch == fixedPitch);
     font.setBold(weight >= boldWeight);
+    if (fontsDrawn() && !faceName.isEmpty() && !QFontDatabase::hasFamily(faceName))
+        font.setFamily(substituteFamily(font));
     return font;
+}
+
+QString FontDescription::substituteFamily(const QFont& font) const
+{
+    // Name the face fontconfig draws, so that the label and the font dialog show it
+    // rather than a face this desktop lacks; a fixed-pitch description keeps its
+    // columns even where the substitute is proportional.
+    const QFontInfo drawn(font);
+    const bool wantsFixed = (pitchAndFamily & pitchMask) == fixedPitch;
+    if (!wantsFixed || drawn.fixedPitch())
+        return drawn.family();
+    if (QFontDatabase::hasFamily(QString::fromLatin1(fixedPitchFallback)))
+        return QString::fromLatin1(fixedPitchFallback);
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
+QString FontDescription::drawnFace() const
+{
+    return fontsDrawn() ? QFontInfo(toQFont()).family() : faceName;
 }
 
 QFont FontDescription::toQFont() const

@@ -55,6 +55,10 @@ struct FontDescription {
     // a point, pitch and family, bold from weight 700, italic when the flag is 1;
     // no underline or strike-out.
     QFont toRichTextFont() const;
+    // The face the fonts above are drawn in: the stored face where this desktop has
+    // it, else its substitute (the stored face on the command line, which draws
+    // nothing). `faceName` stays what the user chose.
+    QString drawnFace() const;
 
     // This description with the face, size, weight and style of `font`, as the
     // font dialog hands it over, at a screen of `dotsPerInchY`: the height is the
@@ -68,4 +72,6 @@ struct FontDescription {
 private:
     // The face with its pitch, family and weight, without size or style.
     QFont faceFont() const;
+    // The family drawn for `font`, whose face this desktop lacks.
+    QString substituteFamily(const QFont& font) const;
 };

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/WorkProgress.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The narrow interface through which a page's logic reaches its controls.
 // Controls are named by their dialog control ids. The widget front end, the
@@ -22,4 +25,7 @@ public:
     // Asks for a file to save into and returns at once; `done` gets the chosen
     // file later (empty when the user cancels), and never once the view has gone.
     virtual void askSaveFileName(const QString& caption, std::function<void(QString)> done) = 0;
+    // How far the running command has come, beside its status line; nullopt once it
+    // has ended. A front end without a progress display ignores it.
+    virtual void showProgress(const std::optional<WorkProgress>&) {}
 };

@@ -112,6 +112,25 @@ void ToolPage::recordEntry(const QString& text)
         emit hostHistoryChanged(hostHistory_.entries());
 }
 
+void ToolPage::setBusy(bool busy)
+{
+    busy_ = busy;
+    if (!busy)
+        progress_.end();
+}
+
+void ToolPage::showProgress(const WorkProgress& progress)
+{
+    if (busy_)
+        progress_.report(progress);
+}
+
+void ToolPage::passProgress(const std::optional<WorkProgress>& progress)
+{
+    if (view())
+        view()->showProgress(progress);
+}
+
 void ToolPage::applyResultsFont()
 {
     if (!results_.view())

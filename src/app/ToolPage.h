@@ -2,6 +2,7 @@
 
 #include "app/HostHistory.h"
 #include "app/PageBase.h"
+#include "app/ProgressThrottle.h"
 #include "app/ResultsPane.h"
 
 #include <QUrl>
@@ -66,7 +67,11 @@ protected:
     // used: longer than kMaxHostLength, or holding a control character or line
     // break. Nothing else has happened yet; the host field gets the focus.
     bool refuseHostEntry(const QString& text);
-    void setBusy(bool busy) { busy_ = busy; }
+    // A command that ends also ends its progress display.
+    void setBusy(bool busy);
+    // Shows how far the running command has come, at most ten times a second;
+    // nothing once the command has ended.
+    void showProgress(const WorkProgress& progress);
     // Copies what the user typed in the host control into the host text.
     void takeHostEntry();
     // Adds the host text to the history, unless it is empty or already there.
@@ -78,6 +83,7 @@ protected:
 
 private:
     void applyResultsFont();
+    void passProgress(const std::optional<WorkProgress>& progress);
 
     int hostControlId_;
     HostHistory hostHistory_;
@@ -86,4 +92,6 @@ private:
     QString statusText_;
     int statusControlId_ = 0;
     bool busy_ = false;
+    ProgressThrottle progress_{
+        [this](const std::optional<WorkProgress>& progress) { passProgress(progress); }};
 };

@@ -221,6 +221,7 @@ void CTraceRoute::probe()
     phase_ = Phase::Waiting;
     probeTtl_ = hopCounter_ + 1;
     setStatusText(text(TraceTexts::kTracingHop).arg(probeTtl_).arg(attempt_));
+    showProgress({WorkProgress::Unit::Hops, probeTtl_, maximumHops_, std::nullopt});
     if (onRawPath()) {
         probeRaw();
         return;

@@ -180,6 +180,8 @@ void CZodUdorevi::onStart()
     }
     app().settings().writeText(kSection, QStringLiteral("lastQueryStart"), hostText());
     app().settings().writeText(kSection, QStringLiteral("lastQueryEnd"), endText_);
+    rangeSize_ = qint64(*end) - qint64(*start) + 1;
+    parallelFinished_ = 0;
     if (setup_.parallelScan) {
         startParallel(*start, *end);
         return;
@@ -225,8 +227,17 @@ bool CZodUdorevi::openEchoPath(const EchoToolWording& wording)
 void CZodUdorevi::pingAddress()
 {
     ++pinged_;
+    if (command_ == Command::Scan)
+        showScanProgress();
     attempt_ = 1;
     attempt();
+}
+
+void CZodUdorevi::showScanProgress()
+{
+    // One at a time, the addresses before the one pinged now are done.
+    const qint64 done = parallel_ ? parallelFinished_ : pinged_ - 1;
+    showProgress({WorkProgress::Unit::Addresses, done, rangeSize_, responded_});
 }
 
 void CZodUdorevi::attempt()
@@ -425,6 +436,8 @@ void CZodUdorevi::writeLine(Responder responder)
     reportResult(QStringLiteral("responder"), fields);
     ++responded_;
     responders_.push_back(std::move(responder));
+    if (command_ == Command::Scan)
+        showScanProgress();
 }
 
 bool CZodUdorevi::startParallel(std::uint32_t start, std::uint32_t end)
@@ -469,12 +482,15 @@ bool CZodUdorevi::startParallel(std::uint32_t start, std::uint32_t end)
         emit commandFinished(false);
         return false;
     }
+    showScanProgress();
     return true;
 }
 
 void CZodUdorevi::onParallelAddress(std::uint32_t pinged, std::optional<std::uint32_t> answeredBy,
                                     std::int64_t roundTripUs)
 {
+    ++parallelFinished_;
+    showScanProgress();
     if (!answeredBy)
         return;
     pending_.push_back({Responder{pinged, *answeredBy, std::nullopt, roundTripUs}, 0, !translate_});

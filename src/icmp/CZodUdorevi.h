@@ -148,6 +148,8 @@ private:
     void stopParallel();
     void verifyEntry();
     void endCommand();
+    // Shows how much of the range is done and how many hosts answered so far.
+    void showScanProgress();
 
     MillisecondClock& clock_;
     ZodUdoreviPageView* zodView_ = nullptr;
@@ -173,6 +175,8 @@ private:
     QDeadlineTimer deadline_;
     qint64 pinged_ = 0;
     qint64 responded_ = 0;
+    qint64 rangeSize_ = 0;        // addresses in the range of the scan under way
+    qint64 parallelFinished_ = 0; // of those, the parallel scan's finished addresses
     std::vector<Responder> responders_;
     std::optional<Responder> naming_;
     std::uint64_t lookupId_ = 0;

@@ -365,8 +365,13 @@ void CGetURL::collect(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return;
+    if (byteCount_ == 0)
+        expectedBytes_ = expectedReplySize(bytes);
     byteCount_ += bytes.size();
     setStatusText(bytesReadText());
+    // Of the header and the Content-Length it announces; without one, only that bytes come.
+    showProgress({WorkProgress::Unit::Bytes, byteCount_,
+                  expectedBytes_ > 0 ? std::max(expectedBytes_, byteCount_) : 0, std::nullopt});
     if (saving())
         return saveBody(bytes);
     if (capped_)
@@ -389,10 +394,15 @@ void CGetURL::collect(const QByteArray& bytes)
 
 void CGetURL::reserveForReply(const QByteArray& firstBytes)
 {
+    if (const qint64 expected = expectedReplySize(firstBytes); expected > 0)
+        raw_.reserve(static_cast<qsizetype>(std::min<qint64>(expected, maxRawBytes_)));
+}
+
+qint64 CGetURL::expectedReplySize(const QByteArray& firstBytes)
+{
     const PageFormatter::Split split = PageFormatter::splitHeader(firstBytes);
     const qint64 length = PageFormatter::contentLength(QByteArrayView(firstBytes).first(split.headerEnd));
-    if (split.bodyStart > 0 && length > 0)
-        raw_.reserve(static_cast<qsizetype>(std::min<qint64>(split.bodyStart + length, maxRawBytes_)));
+    return split.bodyStart > 0 && length > 0 ? split.bodyStart + length : 0;
 }
 
 void CGetURL::clearReply()

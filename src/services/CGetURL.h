@@ -103,6 +103,8 @@ private:
     void collect(const QByteArray& bytes);
     // Room for the whole reply, when the header block in its first bytes tells its length.
     void reserveForReply(const QByteArray& firstBytes);
+    // The header and the body it announces, from a reply's first bytes; 0 when they do not tell.
+    static qint64 expectedReplySize(const QByteArray& firstBytes);
     bool saving() const { return !outputFile_.isEmpty(); }
     bool replyStarted() const { return head_ != Head::Reading || !raw_.isEmpty(); }
     // Forgets the reply of the last connection, and drops what was saved of it.
@@ -166,6 +168,7 @@ private:
     TlsChannel tls_;
     QByteArray raw_;
     qint64 byteCount_ = 0;
+    qint64 expectedBytes_ = 0; // of the reply under way, 0 when not known
     bool capped_ = false;
     qsizetype maxRawBytes_ = kMaxRawBytes;
     QString fullText_;

@@ -44,9 +44,7 @@ void CStaticLink::mouseReleaseEvent(QMouseEvent* event)
 
 void CStaticLink::updateColor()
 {
-    QPalette colors = palette();
-    colors.setColor(QPalette::WindowText, QColor::fromRgb(visited_ ? kVisitedColor : kUnvisitedColor));
-    setPalette(colors);
+    setForegroundRole(visited_ ? QPalette::LinkVisited : QPalette::Link);
 }
 
 CStaticLink* CStaticLink::makeHelpLink(const QUrl& page, QWidget* parent)

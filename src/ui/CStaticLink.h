@@ -7,13 +7,12 @@
 // A label that acts as a hyperlink: a click opens its link text (or, when that
 // is empty, its own text): a page on this computer in the help viewer, any
 // other address with the desktop's default handler. Text links are
-// underlined, blue, and purple once visited. A target that cannot be opened
+// underlined, in the palette's link colour, and its visited-link colour once
+// visited, so that they stay legible in a dark palette. A target that cannot be opened
 // gives a beep and the link stays unvisited.
 class CStaticLink : public QLabel {
     Q_OBJECT
 public:
-    static constexpr QRgb kUnvisitedColor = 0xff0000ff; // RGB(0, 0, 255)
-    static constexpr QRgb kVisitedColor = 0xff800080;   // RGB(128, 0, 128)
     static constexpr const char* kHelpToolTip =
         "Click here to go to web help for this tab using your default web browser.";
 

@@ -1,6 +1,7 @@
 #include "ui/HelpViewer.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -25,6 +26,26 @@ HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window), browser_(ne
     layout->addLayout(buttons);
     layout->addWidget(browser_, 1);
     resize(640, 560);
+    applyPalette();
+}
+
+void HelpViewer::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyPalette();
+}
+
+void HelpViewer::applyPalette()
+{
+    // The pages set no colours of their own; their code and command lines stand out
+    // on the palette's alternate base, legible in a light and a dark palette alike.
+    const QPalette colours = palette();
+    browser_->document()->setDefaultStyleSheet(
+        QStringLiteral("code,pre{background:%1;color:%2}")
+            .arg(colours.color(QPalette::AlternateBase).name(), colours.color(QPalette::Text).name()));
+    if (!browser_->source().isEmpty())
+        browser_->reload();
 }
 
 bool HelpViewer::showPage(const QUrl& page)

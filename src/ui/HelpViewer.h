@@ -26,8 +26,13 @@ public:
     // False when it could not be opened.
     static bool open(const QUrl& url, QWidget* owner);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void updateTitle();
+    // Gives the pages' code and preformatted blocks the colours of the current palette.
+    void applyPalette();
 
     QTextBrowser* browser_;
 };

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextEdit>
@@ -116,4 +117,38 @@ void PageWidget::askSaveFileName(const QString& caption, std::function<void(QStr
         done(result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString());
     });
     dialog->open();
+}
+
+QProgressBar* PageWidget::makeProgressBar()
+{
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setAccessibleName(tr("Progress"));
+    progressBar_->setTextVisible(true);
+    progressBar_->hide();
+    return progressBar_;
+}
+
+void PageWidget::showProgress(const std::optional<WorkProgress>& progress)
+{
+    if (!progressBar_)
+        return;
+    if (!progress) {
+        progressBar_->hide();
+        progressBar_->reset();
+        return;
+    }
+    progressBar_->show();
+    // The words first, so that a watcher of the value reads them with it.
+    const QString words = progress->text();
+    progressBar_->setFormat(words);
+    progressBar_->setAccessibleDescription(words);
+    // A bar's range is an int: large totals are shown in proportion.
+    constexpr qint64 kSteps = 1000000;
+    if (progress->totalKnown()) {
+        const qint64 total = std::min(progress->total, kSteps);
+        progressBar_->setRange(0, int(total));
+        progressBar_->setValue(int(std::min(progress->done, progress->total) * total / progress->total));
+    } else {
+        progressBar_->setRange(0, 0); // busy
+    }
 }

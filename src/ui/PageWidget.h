@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QWidget>
 
+class QProgressBar;
+
 // Base of a tab's widget. It implements the page's view over the controls that
 // the subclass registers under their control ids, and shows message boxes, the
 // clipboard and the save dialog for the page.
@@ -38,6 +40,17 @@ public:
     // "trace-route.txt") in the user's documents folder, or home without one.
     static QString suggestedSavePath(const QString& caption);
 
+    // Shown while a command runs, in the bar that makeProgressBar() made; a page
+    // without one ignores it.
+    void showProgress(const std::optional<WorkProgress>& progress) override;
+    QProgressBar* progressBar() const { return progressBar_; }
+
+protected:
+    // The tab's progress bar, hidden until a command reports progress; the
+    // subclass places it, beside its status line.
+    QProgressBar* makeProgressBar();
+
 private:
     QHash<int, QWidget*> controls_;
+    QProgressBar* progressBar_ = nullptr;
 };

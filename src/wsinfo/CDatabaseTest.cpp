@@ -129,6 +129,10 @@ void CDatabaseTest::onSlice(const QList<DatabaseScan::Entry>& entries, int slice
     const int shown = sliceLast - sliceLast % step;
     if (shown >= sliceFirst)
         setStatusText(QString::fromLatin1(services ? Text::kPortStatus : Text::kProtocolStatus).arg(shown));
+    const int first = services ? kFirstPort : 0;
+    const int last = services ? kLastPort : kLastProtocol;
+    showProgress({services ? WorkProgress::Unit::Ports : WorkProgress::Unit::Protocols, sliceLast - first + 1,
+                  last - first + 1, std::nullopt});
 }
 
 void CDatabaseTest::reportEntry(const DatabaseScan::Entry& entry)
@@ -156,4 +160,3 @@ void CDatabaseTest::finishRun()
     setBusy(false);
     emit commandFinished(true);
 }
-

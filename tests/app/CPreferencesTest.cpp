@@ -94,7 +94,8 @@ TEST_F(CPreferencesTest, CreationShowsTheFontTheHistoryListsAndTheSharedValues)
     settings.writeInt("Preferences", "Palette", 2);
     page.onCreate();
 
-    EXPECT_EQ(view.texts[CPreferences::FaceName], "Courier New");
+    // The default face where this desktop has it, else the face drawn in its place.
+    EXPECT_EQ(view.texts[CPreferences::FaceName], FontDescription::defaults().drawnFace());
     EXPECT_EQ(view.texts[CPreferences::PointSize], "9 points");
     const QStringList names = prefsView.lists[CPreferences::HistoryList];
     ASSERT_EQ(names.size(), 19);
@@ -216,7 +217,7 @@ TEST_F(CPreferencesTest, TenPointBoldFontIsStoredShownAndPrinted)
     page.onCreate();
     page.onChangeFont();
     ASSERT_TRUE(prefsView.answerFontDialog);
-    EXPECT_EQ(prefsView.dialogFont->family(), "Courier New");
+    EXPECT_EQ(prefsView.dialogFont->family(), FontDescription::defaults().drawnFace());
     EXPECT_EQ(prefsView.dialogFont->pointSize(), 9);
 
     QFont chosen("DejaVu Sans Mono");

@@ -3,6 +3,8 @@
 #include "fixtures/TestFiles.h"
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTemporaryDir>
 #include <climits>
 #include <gtest/gtest.h>
@@ -153,6 +155,44 @@ TEST(FontDescription, MakesTheQFont)
     description.pitchAndFamily = 34; // FF_SWISS | VARIABLE_PITCH
     EXPECT_FALSE(description.toQFont().bold());
     EXPECT_FALSE(description.toQFont().fixedPitch());
+}
+
+TEST(FontDescription, AFaceThisDesktopLacksIsDrawnInOneItHasAndKeepsItsPitch)
+{
+    const QString missing = "Lanterna No Such Face";
+    ASSERT_FALSE(QFontDatabase::hasFamily(missing));
+
+    // Fixed pitch: fontconfig's substitute if it is fixed too, else the fall-back face.
+    FontDescription fixed;
+    fixed.faceName = missing;
+    const QFont drawn = fixed.toQFont();
+    EXPECT_TRUE(QFontDatabase::hasFamily(drawn.family())) << drawn.family().toStdString();
+    EXPECT_TRUE(QFontInfo(drawn).fixedPitch()) << drawn.family().toStdString();
+    EXPECT_EQ(fixed.drawnFace(), QFontInfo(drawn).family());
+    EXPECT_EQ(fixed.toRichTextFont().family(), drawn.family());
+    EXPECT_EQ(fixed.faceName, missing) << "the stored choice stays";
+    // Nothing on a Debian desktop answers this name with a fixed face, so the fall-back shows.
+    EXPECT_EQ(drawn.family(), "DejaVu Sans Mono");
+
+    // The default face resolves the same way wherever it is missing.
+    if (!QFontDatabase::hasFamily("Courier New")) {
+        const QFont courier = FontDescription::defaults().toQFont();
+        EXPECT_TRUE(QFontDatabase::hasFamily(courier.family()));
+        EXPECT_TRUE(QFontInfo(courier).fixedPitch()) << courier.family().toStdString();
+    }
+
+    // A proportional description takes fontconfig's pick as it is, named.
+    FontDescription proportional = fixed;
+    proportional.pitchAndFamily = 34; // FF_SWISS | VARIABLE_PITCH
+    EXPECT_TRUE(QFontDatabase::hasFamily(proportional.toQFont().family()));
+    EXPECT_EQ(proportional.drawnFace(), QFontInfo(proportional.toQFont()).family());
+
+    // A face this desktop has is drawn as stored.
+    FontDescription present;
+    present.faceName = "DejaVu Serif";
+    present.pitchAndFamily = 18;
+    EXPECT_EQ(present.toQFont().family(), "DejaVu Serif");
+    EXPECT_EQ(present.drawnFace(), "DejaVu Serif");
 }
 
 TEST(FontDescription, AStoredLineMakesAFontThatStoresTheSameLine)

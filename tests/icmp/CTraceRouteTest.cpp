@@ -249,6 +249,41 @@ TEST_P(TraceLoopbackTest, SilentHopsAndRetriedHopsGetTheirLinesAndANoteEach)
     EXPECT_EQ(attemptsAt(3), 2);
 }
 
+TEST_P(TraceLoopbackTest, ProgressShowsTheHopOfTheTtlLimitAndGoesAtTheEnd)
+{
+    tab.setSetting("Retries", 0);
+    tab.setSetting("Timeout", 300);
+    tab.setSetting("ResolveIPtoName", 0);
+    tab.setSetting("TTL", 12);
+    create();
+    // Hop 2 is silent: its wait is long enough for the bar to show it.
+    LoopbackHops hops([](LoopbackHops& hops, const LoopbackHops::Probe& probe) {
+        if (probe.ttl == 2)
+            return;
+        if (probe.ttl <= 3)
+            hops.timeExceeded(probe, router(probe.ttl));
+        else
+            hops.echoReply(probe, kDestination);
+    });
+    ASSERT_TRUE(hops.ok());
+    ASSERT_TRUE(tab.run("127.0.0.9")) << tab.results().toStdString();
+
+    const QList<std::optional<WorkProgress>>& shown = tab.view.progress;
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown.back(), std::nullopt);
+    QList<qint64> hopsShown;
+    for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
+        ASSERT_TRUE(shown[i].has_value());
+        EXPECT_EQ(shown[i]->unit, WorkProgress::Unit::Hops);
+        EXPECT_EQ(shown[i]->total, 12);
+        hopsShown.append(shown[i]->done);
+    }
+    EXPECT_EQ(hopsShown.front(), 1);
+    EXPECT_TRUE(hopsShown.contains(2)) << "the silent hop's long wait";
+    EXPECT_TRUE(std::is_sorted(hopsShown.begin(), hopsShown.end()));
+    EXPECT_LE(hopsShown.back(), 4);
+}
+
 TEST_P(TraceLoopbackTest, StopEndsEachWaitAsTheTraceItselfWould)
 {
     struct Case {

@@ -455,3 +455,48 @@ TEST_F(CGetURLTlsTest, ThroughTinyproxyAnHttpsPageGoesInATunnel)
     ASSERT_TRUE(h.run(QString("https://127.0.0.1:%1/").arg(lab.webPort()), 10000));
     EXPECT_TRUE(h.page->resultsText().startsWith("HTTP/1.0 403")) << h.page->resultsText().toStdString();
 }
+
+namespace {
+
+TEST(CGetURLScriptedTest, ProgressCountsTheBytesOfTheAnnouncedLengthElseShowsBusy)
+{
+    const QByteArray body(1000, 'x');
+    const struct {
+        const char* name;
+        QByteArray header;
+        bool lengthKnown;
+    } cases[] = {
+        {"with Content-Length", "HTTP/1.0 200 OK\r\nContent-Length: 3000\r\n\r\n", true},
+        {"without", "HTTP/1.0 200 OK\r\n\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedTcpServer server;
+        QString error;
+        // Pieces a little more than a tenth of a second apart: each one shows.
+        ASSERT_TRUE(server.start({ScriptedTcpServer::readLine(), ScriptedTcpServer::send(c.header + body),
+                                  ScriptedTcpServer::pause(150), ScriptedTcpServer::send(body),
+                                  ScriptedTcpServer::pause(150), ScriptedTcpServer::send(body)},
+                                 &error))
+            << error.toStdString();
+        ServicePageHarness<CGetURL> h;
+        ASSERT_TRUE(h.run(QString("http://127.0.0.1:%1/").arg(server.port())));
+
+        const qint64 whole = c.header.size() + 3 * body.size();
+        ASSERT_GE(h.view.progress.size(), 4);
+        EXPECT_EQ(h.view.progress.back(), std::nullopt);
+        qint64 lastDone = 0;
+        for (qsizetype i = 0; i + 1 < h.view.progress.size(); ++i) {
+            const std::optional<WorkProgress>& shown = h.view.progress[i];
+            ASSERT_TRUE(shown.has_value());
+            EXPECT_EQ(shown->unit, WorkProgress::Unit::Bytes);
+            EXPECT_EQ(shown->total, c.lengthKnown ? whole : 0);
+            EXPECT_GT(shown->done, lastDone);
+            lastDone = shown->done;
+        }
+        EXPECT_EQ(lastDone, whole);
+        EXPECT_EQ(h.statuses().filter("bytes read.").last(), QString("%1 bytes read.").arg(whole));
+    }
+}
+
+} // namespace

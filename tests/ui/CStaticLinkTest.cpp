@@ -1,4 +1,5 @@
 #include "ui/CStaticLink.h"
+#include "ui/AppearancePalette.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -8,7 +9,7 @@ namespace {
 
 QRgb textColor(const CStaticLink& link)
 {
-    return link.palette().color(QPalette::WindowText).rgba();
+    return link.palette().color(link.foregroundRole()).rgba();
 }
 
 void click(CStaticLink& link)
@@ -25,6 +26,8 @@ void click(CStaticLink& link)
 struct LinkUnderTest {
     explicit LinkUnderTest(bool opens)
     {
+        // The light palette's link colours are the classic blue and purple.
+        link.setPalette(AppearancePalette::palette(AppearancePalette::Light));
         link.resize(100, 20);
         link.setText("www.example.com");
         link.setOpener([this, opens](const QUrl& url) {

@@ -8,6 +8,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +65,9 @@ TEST_F(IdentServerWidgetTest, DialogShowsTheValuesAndRefusesANameWithControlChar
     EXPECT_EQ(dialog->userNameField()->currentText(), "labuser");
     EXPECT_EQ(dialog->responseTypes()->checkedId(), 3);
     EXPECT_TRUE(dialog->loggingBox()->isChecked());
+    // Wide enough for its whole title beside the title bar's buttons.
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    EXPECT_GE(dialog->width(), title.horizontalAdvance("IDENT Server Configuration") + 4 * title.height());
 
     dialog->userNameField()->setCurrentText("lab\nuser");
     dialog->accept();

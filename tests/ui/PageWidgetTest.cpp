@@ -1,5 +1,9 @@
 #include "ui/PageWidget.h"
+#include "app/AppContext.h"
+#include "app/SettingsStore.h"
+#include "app/TabCatalog.h"
 #include "support/SupportLibrary.h"
+#include "ui/TabFactory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -108,5 +113,42 @@ TEST(PageWidgetTest, SaveAddsTxtToANameWithoutAnExtension)
         QMetaObject::invokeMethod(dialog, "accept");
         EXPECT_EQ(saved, true);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{c.written});
+    }
+}
+
+TEST(PageWidgetTest, TheLongToolsBarShowsTheProgressAndGoesWhenItEnds)
+{
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath("settings.conf"));
+    AppContext app(settings, dir.path() + "/");
+    TabFactory factory(app);
+    for (const int tabIndex :
+         {TabCatalog::ZodUdorevi, TabCatalog::TraceRoute, TabCatalog::GetUrl, TabCatalog::DatabaseTests}) {
+        SCOPED_TRACE(tabIndex);
+        TabFactory::Tab tab = factory.create(tabIndex);
+        auto& widget = static_cast<PageWidget&>(*tab.widget);
+        widget.show();
+        QProgressBar* bar = widget.progressBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(bar->isVisible());
+        EXPECT_EQ(bar->accessibleName(), "Progress");
+
+        widget.showProgress(WorkProgress{WorkProgress::Unit::Ports, 1000, 65535, std::nullopt});
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->text(), "1000 of 65535 ports");
+        EXPECT_EQ(bar->accessibleDescription(), "1000 of 65535 ports");
+        EXPECT_EQ(bar->maximum(), 65535);
+        EXPECT_EQ(bar->value(), 1000);
+
+        // A total past what a bar holds is shown in proportion; an unknown one as busy.
+        widget.showProgress(WorkProgress{WorkProgress::Unit::Addresses, 1LL << 31, 1LL << 32, 7});
+        EXPECT_EQ(bar->value() * 2, bar->maximum());
+        EXPECT_EQ(bar->text(), "2147483648 of 4294967296 addresses, 7 responding");
+        widget.showProgress(WorkProgress{WorkProgress::Unit::Bytes, 5, 0, std::nullopt});
+        EXPECT_EQ(bar->maximum(), 0) << "busy";
+        EXPECT_EQ(bar->format(), "5 bytes");
+
+        widget.showProgress(std::nullopt);
+        EXPECT_FALSE(bar->isVisible());
     }
 }

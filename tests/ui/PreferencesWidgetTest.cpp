@@ -86,6 +86,27 @@ TEST_F(PreferencesWidgetTest, TheFontDialogsTenPointBoldIsStoredAndShown)
     EXPECT_EQ(widget().controlText(CPreferences::FaceName), "DejaVu Sans Mono");
 }
 
+TEST_F(PreferencesWidgetTest, AMissingFaceShowsTheDrawnOneAndTheDialogOpensOnIt)
+{
+    // Fixed pitch, a face no desktop has: the label and the dialog name the face drawn
+    // instead, so that OK at once keeps the panes fixed-pitch, and the store keeps the choice.
+    const QString missing = "Lanterna No Such Face";
+    store.writeText("fonts", "display", "-12,0,0,0,400,0,0,0,0,3,2,1,49,9");
+    store.writeText("fonts", "displayFontName", missing);
+    tab.page->onCreate();
+    EXPECT_EQ(widget().controlText(CPreferences::FaceName), "DejaVu Sans Mono");
+
+    QTest::mouseClick(pushButton(CPreferences::ChangeFont), Qt::LeftButton);
+    QFontDialog* dialog = widget().fontDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->currentFont().family(), "DejaVu Sans Mono");
+    EXPECT_EQ(store.readText("fonts", "displayFontName", {}), missing);
+
+    dialog->accept();
+    EXPECT_EQ(store.readText("fonts", "displayFontName", {}), "DejaVu Sans Mono");
+    EXPECT_EQ(store.readText("fonts", "display", {}).section(',', 12, 12), "49") << "still fixed pitch";
+}
+
 TEST_F(PreferencesWidgetTest, ClicksReachTheSharedValuesButTheTabSettingABoxDoesNot)
 {
     widget().setChecked(CPreferences::EnableHistory, false);

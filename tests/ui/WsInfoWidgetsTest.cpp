@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +64,56 @@ TEST_F(WsInfoWidgets, DatabasePaneHasItsTwoTabStopsInDialogUnits)
     // A changed results font leaves them as they are.
     tab.page->onActivate();
     EXPECT_EQ(widget.resultsPane()->document()->defaultTextOption().tabs().size(), 2);
+}
+
+TEST_F(WsInfoWidgets, DatabaseColumnsLineUpBehindTheLongestName)
+{
+    TabFactory::Tab tab = create(TabCatalog::DatabaseTests);
+    auto& widget = static_cast<DatabaseTestWidget&>(*tab.widget);
+    ResultsPaneWidget* pane = widget.resultsPane();
+    const qreal unit = widget.fontMetrics().averageCharWidth() / 4.0;
+    // Where the third field of each line starts on the screen.
+    const auto thirdColumns = [pane] {
+        QList<int> starts;
+        const QTextDocument* text = pane->document();
+        for (QTextBlock line = text->begin(); line.isValid(); line = line.next()) {
+            const int tab = line.text().lastIndexOf('\t');
+            if (tab < 0)
+                continue;
+            QTextCursor at(line);
+            at.setPosition(line.position() + tab + 1);
+            starts.append(pane->cursorRect(at).left());
+        }
+        return starts;
+    };
+
+    pane->setPlainText("Port\tService Name\tProtocol Type\n7\techo\ttcp\n");
+    pane->appendPlainText("1234\tan-uncommonly-long-service-name\tudp");
+    pane->appendPlainText("65535\tx\ttcp");
+    QList<int> starts = thirdColumns();
+    ASSERT_EQ(starts.size(), 4);
+    EXPECT_EQ(starts.count(starts.front()), 4) << "every line's last field in one column";
+    const QList<QTextOption::Tab> wide = pane->document()->defaultTextOption().tabs();
+    ASSERT_EQ(wide.size(), 2);
+    EXPECT_DOUBLE_EQ(wide[0].position, 32 * unit) << "the port numbers fit their column";
+    EXPECT_GT(wide[1].position, 72 * unit);
+
+    // A larger results font measures again; a new run with short names takes the stops back.
+    const QFont results = pane->font();
+    QFont larger = results;
+    larger.setPointSize(larger.pointSize() * 3);
+    pane->setPaneFont(larger);
+    starts = thirdColumns();
+    EXPECT_EQ(starts.count(starts.front()), 4) << "in the larger font too";
+    pane->setPlainText("Port\tService Name\tProtocol Type\n7\techo\ttcp");
+    pane->setPaneFont(results);
+    const QList<QTextOption::Tab> narrow = pane->document()->defaultTextOption().tabs();
+    ASSERT_EQ(narrow.size(), 2);
+    EXPECT_DOUBLE_EQ(narrow[0].position, 32 * unit);
+    EXPECT_LT(narrow[1].position, wide[1].position);
+    EXPECT_GE(narrow[1].position, 72 * unit);
+    starts = thirdColumns();
+    EXPECT_EQ(starts.count(starts.front()), 2);
 }
 
 TEST_F(WsInfoWidgets, SocketInfoFieldsShowTheValuesInTheResultsFont)

@@ -13,9 +13,12 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,6 +36,11 @@ protected:
         ASSERT_TRUE(dir.isValid());
         store.emplace(dir.path() + "/s.conf");
         app.emplace(*store, dir.path() + "/");
+        createTab();
+    }
+    // The tab anew, with the settings as they are now.
+    void createTab()
+    {
         TabFactory factory(*app);
         tab = factory.create(TabCatalog::ZodUdorevi);
         page = static_cast<CZodUdorevi*>(tab.page.get());
@@ -118,5 +126,74 @@ TEST_F(ZodUdoreviTabWidgetTest, StartScansTheTypedRangeIntoTheResultsPane)
               "2 IP addresses responded from a total of 2 IP addresses pinged.\n");
     EXPECT_EQ(widget->endEntry()->itemText(0), "127.0.0.2");
 }
+
+// Both scan modes, over loopback addresses in a namespace of the test's own: the bar
+// shows addresses done of the range and the responders so far, at most ten times a
+// second, and goes when the scan ends.
+class ZodUdoreviProgressTest : public ZodUdoreviTabWidgetTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ZodUdoreviProgressTest, TheBarCountsTheRangeAndTheRespondersWhileTheScanRuns)
+{
+    const QString reason = NetnsLab::unavailableReason();
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    NetnsLab lab;
+    ASSERT_TRUE(lab.add("solo")) << lab.error().toStdString();
+    // Four silent addresses, each waited for, so that the scan lasts several tenths.
+    ASSERT_TRUE(lab.dropEchoRequests("solo", "127.0.0.11-127.0.0.14")) << lab.error().toStdString();
+    const auto inside = lab.enter("solo");
+    ASSERT_TRUE(inside->ok());
+    store->writeInt("ZodUdoreviSetup", "ParallelScan", GetParam());
+    store->writeInt("ZodUdoreviSetup", "Timeout", 150);
+    store->writeInt("ZodUdoreviSetup", "Retries", 0);
+    createTab();
+
+    QProgressBar* bar = widget->progressBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible()) << "no bar before a scan";
+    EXPECT_EQ(bar->accessibleName(), "Progress");
+
+    struct Seen {
+        QString text;
+        int value;
+        int maximum;
+    };
+    QList<Seen> seen;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        seen.append({bar->format(), value, bar->maximum()});
+        EXPECT_TRUE(bar->isVisible());
+    });
+    bool finished = false;
+    QObject::connect(page, &PageBase::commandFinished, [&](bool) { finished = true; });
+    QElapsedTimer took;
+    took.start();
+    widget->endEntry()->setEditText("127.0.0.40");
+    button(CZodUdorevi::kStartButtonId)->click();
+    ASSERT_TRUE(waitUntil([&] { return finished; }, 20000));
+    const qint64 elapsed = took.elapsed();
+
+    EXPECT_FALSE(bar->isVisible()) << "the bar goes with the scan";
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.front().text, "0 of 40 addresses, 0 responding");
+    const QRegularExpression words("^(\\d+) of 40 addresses, (\\d+) responding$");
+    int lastDone = -1;
+    for (const Seen& shown : seen) {
+        const QRegularExpressionMatch match = words.match(shown.text);
+        ASSERT_TRUE(match.hasMatch()) << shown.text.toStdString();
+        const int done = match.captured(1).toInt();
+        EXPECT_EQ(shown.maximum, 40);
+        EXPECT_EQ(shown.value, done);
+        EXPECT_GE(done, lastDone);
+        EXPECT_LE(match.captured(2).toInt(), std::max(done, 1) + 1) << "only hosts already pinged answer";
+        lastDone = done;
+    }
+    EXPECT_LE(seen.size(), elapsed / 100 + 2) << "at most ten a second, in " << elapsed << " ms";
+    EXPECT_EQ(page->respondedCount(), 36);
+    if (GetParam() == 0)
+        EXPECT_GE(seen.size(), 3) << "the bar moved while the silent addresses were waited for";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ZodUdoreviProgressTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param ? "Parallel" : "Sequential"; });
 
 } // namespace

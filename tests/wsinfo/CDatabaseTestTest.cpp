@@ -13,6 +13,7 @@
 #include "fixtures/TestFiles.h"
 #include "wsinfo/LabDatabases.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +96,39 @@ TEST_F(DatabasePage, EachChoiceShowsItsIntroUntilItHasRun)
     EXPECT_TRUE(
         page.results().text().endsWith("This may take several minutes-->\r\n\tpress \"stop\" to cancel."));
     EXPECT_TRUE(page.resultOf(CDatabaseTest::Services).isEmpty());
+}
+
+TEST_F(DatabasePage, ARunShowsThePortsDoneOfAllAtMostTenTimesASecond)
+{
+    // The services run over this machine's database: many slices, a fraction of a second.
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(analyze());
+    const qint64 elapsed = took.elapsed();
+
+    ASSERT_GE(view.progress.size(), 2);
+    EXPECT_EQ(view.progress.back(), std::nullopt) << "the bar goes when the run ends";
+    qint64 lastDone = 0;
+    for (qsizetype i = 0; i + 1 < view.progress.size(); ++i) {
+        const std::optional<WorkProgress>& shown = view.progress[i];
+        ASSERT_TRUE(shown.has_value()) << "ended only at the end, entry " << i;
+        EXPECT_EQ(shown->unit, WorkProgress::Unit::Ports);
+        EXPECT_EQ(shown->total, 65535);
+        EXPECT_GT(shown->done, lastDone);
+        EXPECT_LE(shown->done, 65535);
+        lastDone = shown->done;
+    }
+    EXPECT_LE(view.progress.size(), elapsed / 100 + 3) << "in " << elapsed << " ms";
+    EXPECT_EQ(statuses().back(), "Ready.") << "the status texts stay as they were";
+
+    // The protocols run counts numbers 0-255.
+    view.progress.clear();
+    page.setChoice(CDatabaseTest::Protocols);
+    ASSERT_TRUE(analyze());
+    ASSERT_FALSE(view.progress.isEmpty());
+    EXPECT_EQ(view.progress.front()->unit, WorkProgress::Unit::Protocols);
+    EXPECT_EQ(view.progress.front()->total, 256);
+    EXPECT_EQ(view.progress.back(), std::nullopt);
 }
 
 TEST_F(DatabaseLabPage, DISABLED_ServicesRunListsEachPortTcpThenUdp)

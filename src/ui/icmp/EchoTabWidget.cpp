@@ -66,6 +66,11 @@ EchoTabWidget::EchoTabWidget(ToolPage& page, ResultTable& table, const ButtonTex
     lastViewButton_ = classicButton_;
 }
 
+void EchoTabWidget::addBelowStatus(QWidget* widget)
+{
+    layout_->insertWidget(layout_->indexOf(status_) + 1, widget);
+}
+
 QCheckBox* EchoTabWidget::addCheckBox(const QString& text)
 {
     auto* box = new QCheckBox(text, this);

@@ -57,6 +57,8 @@ protected:
     // A view of the tab's own, in the place of the others, with its radio
     // button after theirs. It is hidden until shown with showView().
     QRadioButton* addView(const QString& caption, QWidget* view);
+    // A widget of the tab's own under the status line.
+    void addBelowStatus(QWidget* widget);
 
     // Registers the shared controls under the page's ids (`commandId` for the
     // command button) and hands their clicks to the page.

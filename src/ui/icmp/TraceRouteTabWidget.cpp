@@ -3,6 +3,8 @@
 #include "icmp/CTraceRoute.h"
 #include "icmp/TraceTexts.h"
 
+#include <QProgressBar>
+
 TraceRouteTabWidget::TraceRouteTabWidget(CTraceRoute& page, QWidget* parent)
     : EchoTabWidget(page, page.table(),
                     {tr("Trace"), QString::fromLatin1(TraceTexts::kTraceToolTip),
@@ -11,6 +13,7 @@ TraceRouteTabWidget::TraceRouteTabWidget(CTraceRoute& page, QWidget* parent)
                     parent)
 {
     bindPage(page, CTraceRoute::kTraceId, &CTraceRoute::onTrace);
+    addBelowStatus(makeProgressBar());
     page.attachTraceView(this);
 }
 

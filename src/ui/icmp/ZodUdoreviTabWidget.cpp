@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -90,6 +91,7 @@ ZodUdoreviTabWidget::ZodUdoreviTabWidget(CZodUdorevi& page, QWidget* parent) : P
     layout->addWidget(new QLabel(tr("Responding IP, Translated Name"), this));
     layout->addWidget(resultsPane_, 1);
     layout->addWidget(status);
+    layout->addWidget(makeProgressBar());
 
     connect(startButton, &QPushButton::clicked, &page, &CZodUdorevi::onStart);
     connect(stop, &QPushButton::clicked, &page, &CZodUdorevi::onStop);

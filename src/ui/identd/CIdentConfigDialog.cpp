@@ -8,12 +8,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+constexpr int kTitleBarRoom = 8;
+} // namespace
 
 CIdentConfigDialog::CIdentConfigDialog(const QStringList& userNames, const IdentConfig& values,
                                        QWidget* parent)
@@ -59,6 +66,13 @@ CIdentConfigDialog::CIdentConfigDialog(const QStringList& userNames, const Ident
     layout->addWidget(group);
     layout->addWidget(logging_);
     layout->addWidget(buttons);
+
+    // The window manager cuts a title wider than the window; leave room beside it for
+    // the title bar's icon and buttons, about two title heights each.
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    resize(
+        std::max(sizeHint().width(), title.horizontalAdvance(windowTitle()) + kTitleBarRoom * title.height()),
+        sizeHint().height());
 }
 
 void CIdentConfigDialog::accept()

@@ -10,7 +10,9 @@
 
 namespace {
 // Wide enough that the program's name and each version start in a column of their own.
-constexpr int kTabStopCharacters = 12;
+constexpr int kTabStopCharacters = 28;
+// The program's line reaches its date at the second stop, eight characters more.
+constexpr int kWidthCharacters = 2 * kTabStopCharacters + 10;
 } // namespace
 
 CFileVersionsDialog::CFileVersionsDialog(const QString& versions, QWidget* parent) : QDialog(parent)
@@ -23,7 +25,7 @@ CFileVersionsDialog::CFileVersionsDialog(const QString& versions, QWidget* paren
     versions_->setLineWrapMode(QPlainTextEdit::NoWrap);
     versions_->setTabStopDistance(versions_->fontMetrics().averageCharWidth() * kTabStopCharacters);
     versions_->setPlainText(ResultsPane::paneText(versions, false));
-    versions_->setMinimumWidth(versions_->fontMetrics().averageCharWidth() * 60);
+    versions_->setMinimumWidth(versions_->fontMetrics().averageCharWidth() * kWidthCharacters);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 

@@ -5,13 +5,17 @@
 #include "ui/ResultsPaneWidget.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QListWidget>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace {
-// The explanations are indented by one tab: a few characters, not a page width.
-constexpr int kTabStopCharacters = 4;
+// Two indents for the explanations and their examples, in average characters of the
+// pane's font; further tabs keep the same rhythm.
+constexpr int kTabStopCharacters[] = {5, 10};
 } // namespace
 
 HelpTabWidget::HelpTabWidget(CHelpTab& page, QWidget* parent) : PageWidget(parent)
@@ -51,5 +55,9 @@ bool HelpTabWidget::eventFilter(QObject* watched, QEvent* event)
 
 void HelpTabWidget::keepTabStops()
 {
-    pane_->setTabStopDistance(pane_->fontMetrics().averageCharWidth() * kTabStopCharacters);
+    const qreal character = QFontMetricsF(pane_->font()).averageCharWidth();
+    QTextOption option = pane_->document()->defaultTextOption();
+    option.setTabArray({kTabStopCharacters[0] * character, kTabStopCharacters[1] * character});
+    option.setTabStopDistance(kTabStopCharacters[0] * character);
+    pane_->document()->setDefaultTextOption(option);
 }

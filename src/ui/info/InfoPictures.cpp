@@ -8,6 +8,8 @@
 namespace {
 constexpr int kPageWidth = 120;
 constexpr int kPageHeight = 240;
+// The page counter sits in this band at the foot; drawings end above it.
+constexpr int kCounterHeight = 22;
 
 // The lantern that stands for the program: a glowing glass between a cap and a base.
 void drawLantern(QPainter& p, QPointF centre, qreal scale)
@@ -111,7 +113,7 @@ QPixmap InfoPictures::tutorialPage(int page)
     case 5: {
         // Hops on the way to the far host.
         p.setPen(QPen(Qt::white, 2));
-        const QPointF hops[] = {{30, 30}, {85, 75}, {35, 125}, {80, 170}, {60, 215}};
+        const QPointF hops[] = {{30, 25}, {85, 65}, {35, 105}, {80, 145}, {60, 185}};
         for (std::size_t i = 0; i + 1 < std::size(hops); ++i)
             p.drawLine(hops[i], hops[i + 1]);
         p.setBrush(QColor(255, 200, 60));
@@ -152,7 +154,7 @@ QPixmap InfoPictures::tutorialPage(int page)
     }
     }
     p.setPen(QColor(255, 255, 255, 200));
-    p.drawText(QRectF(0, kPageHeight - 22, kPageWidth, 20), Qt::AlignCenter,
+    p.drawText(QRectF(0, kPageHeight - kCounterHeight, kPageWidth, kCounterHeight - 2), Qt::AlignCenter,
                QStringLiteral("%1 / 9").arg(page));
     return pixmap;
 }

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 GetUrlTabWidget::GetUrlTabWidget(CGetURL& page, QWidget* parent)
@@ -32,6 +33,7 @@ GetUrlTabWidget::GetUrlTabWidget(CGetURL& page, QWidget* parent)
     if (QLineEdit* edit = hostEntry()->lineEdit())
         edit->setMaxLength(CGetURL::kMaxUrlLength);
     resultsPane()->setTabStopColumns(kTabStopColumns);
+    addAboveResults(makeProgressBar());
 
     registerControl(CGetURL::kSetupId, setup);
     registerControl(CGetURL::kWhatsNewId, whatsNew);

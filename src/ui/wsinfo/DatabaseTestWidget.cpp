@@ -5,12 +5,18 @@
 #include "wsinfo/CDatabaseTest.h"
 
 #include <QButtonGroup>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextOption>
 #include <QVBoxLayout>
+#include <algorithm>
 
 DatabaseTestWidget::DatabaseTestWidget(CDatabaseTest& page, QWidget* parent) : PageWidget(parent)
 {
@@ -33,11 +39,10 @@ DatabaseTestWidget::DatabaseTestWidget(CDatabaseTest& page, QWidget* parent) : P
     auto* help = CStaticLink::makeHelpLink(page.helpUrl(), this);
 
     pane_ = new ResultsPaneWidget(this);
-    // Tab stops in dialog units, which follow the dialog's font, not the results font.
-    const qreal dialogUnit = fontMetrics().averageCharWidth() / 4.0;
-    QTextOption option = pane_->document()->defaultTextOption();
-    option.setTabArray({kTabStops[0] * dialogUnit, kTabStops[1] * dialogUnit});
-    pane_->document()->setDefaultTextOption(option);
+    applyTabStops();
+    pane_->installEventFilter(this);
+    connect(pane_->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { fitColumns(position, added); });
 
     auto* grid = new QGridLayout;
     grid->addWidget(purpose, 0, 0, 1, 3);
@@ -51,6 +56,7 @@ DatabaseTestWidget::DatabaseTestWidget(CDatabaseTest& page, QWidget* parent) : P
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(status);
+    layout->addWidget(makeProgressBar());
     layout->addWidget(pane_, 1);
 
     registerControl(CDatabaseTest::kServicesRadioId, services_);
@@ -66,6 +72,53 @@ DatabaseTestWidget::DatabaseTestWidget(CDatabaseTest& page, QWidget* parent) : P
             [&page](int id) { page.setChoice(static_cast<CDatabaseTest::Choice>(id)); });
     connect(analyze, &QPushButton::clicked, &page, &CDatabaseTest::analyze);
     connect(stop, &QPushButton::clicked, &page, &CDatabaseTest::stop);
+}
+
+bool DatabaseTestWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // The results font changes on activation: the columns are measured again in it.
+    if (watched == pane_ && event->type() == QEvent::FontChange)
+        fitColumns(0, pane_->document()->characterCount() - 1);
+    return PageWidget::eventFilter(watched, event);
+}
+
+void DatabaseTestWidget::fitColumns(int position, int added)
+{
+    // A new run or choice replaces the whole text; a new results font remeasures it.
+    if (position == 0)
+        widest_[0] = widest_[1] = 0;
+    QTextCursor piece(pane_->document());
+    const int end = pane_->document()->characterCount() - 1;
+    piece.setPosition(std::min(position, end));
+    piece.setPosition(std::min(position + added, end), QTextCursor::KeepAnchor);
+    const QFontMetricsF metrics(pane_->font());
+    bool wider = false;
+    for (const QString& line : piece.selectedText().split(QChar::ParagraphSeparator)) {
+        const QStringList fields = line.split(u'\t');
+        for (int column = 0; column + 1 < fields.size() && column < 2; ++column) {
+            const qreal width = metrics.horizontalAdvance(fields[column]);
+            if (width > widest_[column]) {
+                widest_[column] = width;
+                wider = true;
+            }
+        }
+    }
+    if (wider || position == 0)
+        applyTabStops();
+}
+
+void DatabaseTestWidget::applyTabStops()
+{
+    // Tab stops in dialog units, which follow the dialog's font, not the results font;
+    // a field wider than its column pushes the next stop out by a character's gap.
+    const qreal dialogUnit = fontMetrics().averageCharWidth() / 4.0;
+    const qreal gap = QFontMetricsF(pane_->font()).averageCharWidth();
+    const qreal first = std::max(kTabStops[0] * dialogUnit, widest_[0] + gap);
+    const qreal second =
+        std::max(first + (kTabStops[1] - kTabStops[0]) * dialogUnit, first + widest_[1] + gap);
+    QTextOption option = pane_->document()->defaultTextOption();
+    option.setTabArray({first, second});
+    pane_->document()->setDefaultTextOption(option);
 }
 
 TabFactory::Tab DatabaseTestWidget::makeTab(AppContext& app, int)

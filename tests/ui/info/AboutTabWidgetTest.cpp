@@ -60,6 +60,9 @@ TEST_F(AboutTabWidgetTest, ButtonsOpenFileVersionsAndTheTipWithoutWaiting)
     EXPECT_TRUE(shown.endsWith("\nresolver on ldns 1.8.3")) << shown.toStdString();
     EXPECT_FALSE(shown.contains('\r'));
     EXPECT_TRUE(versions->versionsEdit()->isReadOnly());
+    // Each version starts 28 average characters further on.
+    EXPECT_DOUBLE_EQ(versions->versionsEdit()->tabStopDistance(),
+                     28 * versions->versionsEdit()->fontMetrics().averageCharWidth());
     versions->accept();
 
     button(CAboutTab::TipButton)->click();

@@ -1,8 +1,11 @@
 #include "ui/info/CTutorialSheet.h"
 
 #include "ui/CStaticLink.h"
+#include "ui/info/InfoPictures.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -59,3 +62,27 @@ TEST(CTutorialSheetTest, NinePagesWithTheirTitlesAndButtons)
 }
 
 } // namespace
+
+TEST(CTutorialSheetTest, NoDrawingCoversThePageCounter)
+{
+    for (int page = 1; page <= 9; ++page) {
+        const QImage image = InfoPictures::tutorialPage(page).toImage();
+        // The band at the foot holds the sky and the counter's text, nothing else: every
+        // pixel beside the text is the sky of its row, as at the left edge.
+        const int bandTop = image.height() - 30;
+        const QString counter = QStringLiteral("%1 / 9").arg(page);
+        const QFontMetrics metrics{QFont()};
+        const int textWidth = metrics.horizontalAdvance(counter) + 4;
+        const int textLeft = (image.width() - textWidth) / 2;
+        const int textTop = image.height() - 12 - metrics.height() / 2 - 2;
+        int covered = 0;
+        for (int y = bandTop; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const bool text = x >= textLeft && x < textLeft + textWidth && y >= textTop;
+                if (!text && image.pixel(x, y) != image.pixel(0, y))
+                    ++covered;
+            }
+        }
+        EXPECT_EQ(covered, 0) << "page " << page;
+    }
+}
