@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTextEdit>
 
@@ -63,6 +64,14 @@ void PageWidget::setControlEnabled(int id, bool enabled)
 {
     if (QWidget* widget = control(id))
         widget->setEnabled(enabled);
+}
+
+void PageWidget::showChecked(int controlId, bool checked)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(control(controlId))) {
+        const QSignalBlocker quiet(button);
+        button->setChecked(checked);
+    }
 }
 
 void PageWidget::setFocus(int id)

@@ -38,6 +38,12 @@ public:
     // "trace-route.txt") in the user's documents folder, or home without one.
     static QString suggestedSavePath(const QString& caption);
 
+protected:
+    // Shows a state the page has set on a check box or radio button. The boxes are
+    // wired to `toggled`, so that a toggle from the keyboard, the mouse or an
+    // assistive tool all reach the page; the page's own setting must not echo back.
+    void showChecked(int controlId, bool checked);
+
 private:
     QHash<int, QWidget*> controls_;
 };
