@@ -318,7 +318,6 @@ void CMainSheet::activateTab(int index)
     // them; a tab that does neither must not inherit the last tab's states.
     setOkVisible(false);
     setResultsButtonsEnabled(false);
-    helpButton_->setEnabled(*TabCatalog::tab(index).helpPage != '\0');
     page.logic->onActivate();
 }
 
@@ -349,10 +348,11 @@ void CMainSheet::runDefaultAction()
 
 void CMainSheet::showHelp()
 {
+    // A tab without a page of its own (Help, About) opens the list of all pages.
     const QString pageName = QString::fromLatin1(TabCatalog::tab(tabs_->currentIndex()).helpPage);
-    if (pageName.isEmpty())
-        return;
-    if (!openUrl_(HelpSite::pageUrl(app_.settings(), pageName)))
+    const QUrl page =
+        pageName.isEmpty() ? HelpSite::indexUrl(app_.settings()) : HelpSite::pageUrl(app_.settings(), pageName);
+    if (!openUrl_(page))
         beep(1);
 }
 

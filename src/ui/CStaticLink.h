@@ -8,12 +8,14 @@
 // is empty, its own text): a page on this computer in the help viewer, any
 // other address with the desktop's default handler. Text links are
 // underlined, blue, and purple once visited. A target that cannot be opened
-// gives a beep and the link stays unvisited.
+// gives a beep and the link stays unvisited. Tab reaches it, and Space or
+// Enter follows it as a click does.
 class CStaticLink : public QLabel {
     Q_OBJECT
 public:
     static constexpr QRgb kUnvisitedColor = 0xff0000ff; // RGB(0, 0, 255)
     static constexpr QRgb kVisitedColor = 0xff800080;   // RGB(128, 0, 128)
+    static constexpr const char* kHelpName = "Help for this tab";
     static constexpr const char* kHelpToolTip =
         "Click here to go to web help for this tab using your default web browser.";
 
@@ -39,6 +41,8 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void updateColor();

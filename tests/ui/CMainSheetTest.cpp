@@ -441,15 +441,13 @@ TEST_F(CMainSheetTest, CtrlTAsksForTheTutorial)
     EXPECT_EQ(requests, 1);
 }
 
-TEST_F(CMainSheetTest, HelpOpensTheActiveTabsPage)
+TEST_F(CMainSheetTest, HelpOpensTheActiveTabsPageAndTheIndexWhereTheTabHasNone)
 {
     open();
     for (int index = 0; index < TabCatalog::Count; ++index) {
         sheet->tabWidget()->setCurrentIndex(index);
-        const bool hasHelp = *TabCatalog::tab(index).helpPage != '\0';
-        EXPECT_EQ(sheet->sheetButton("Help")->isEnabled(), hasHelp) << TabCatalog::tab(index).caption;
+        EXPECT_TRUE(sheet->sheetButton("Help")->isEnabled()) << TabCatalog::tab(index).caption;
     }
-    EXPECT_FALSE(sheet->sheetButton("Help")->isEnabled()); // About, the last tab
 
     sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
     sheet->sheetButton("Help")->click();
@@ -458,8 +456,10 @@ TEST_F(CMainSheetTest, HelpOpensTheActiveTabsPage)
     pressKey(sheet.get(), Qt::Key_F1);
     sheet->tabWidget()->setCurrentIndex(TabCatalog::About);
     pressKey(sheet.get(), Qt::Key_F1);
-    EXPECT_EQ(openedUrls,
-              QList<QUrl>({HelpSite::pageUrl(store, "ping"), HelpSite::pageUrl(store, "traceroute")}));
+    sheet->tabWidget()->setCurrentIndex(TabCatalog::Help);
+    sheet->sheetButton("Help")->click();
+    EXPECT_EQ(openedUrls, QList<QUrl>({HelpSite::pageUrl(store, "ping"), HelpSite::pageUrl(store, "traceroute"),
+                                       HelpSite::indexUrl(store), HelpSite::indexUrl(store)}));
     EXPECT_EQ(beeps, 0);
 
     openSucceeds = false;
