@@ -44,6 +44,15 @@ protected:
     // assistive tool all reach the page; the page's own setting must not echo back.
     void showChecked(int controlId, bool checked);
 
+    // Tab goes through the page the same way on every tab: the entry fields,
+    // then the tab's buttons and boxes, then the results. Ordered when the page
+    // is shown, and again after controls are added to a page on show.
+    void showEvent(QShowEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+
 private:
+    void orderTabChain();
+
     QHash<int, QWidget*> controls_;
+    bool orderPending_ = false;
 };
