@@ -64,7 +64,13 @@ protected:
     // used: longer than kMaxHostLength, or holding a control character or line
     // break. Nothing else has happened yet; the host field gets the focus.
     bool refuseHostEntry(const QString& text);
-    void setBusy(bool busy) { busy_ = busy; }
+    void setBusy(bool busy)
+    {
+        if (busy == busy_)
+            return;
+        busy_ = busy;
+        emit busyChanged(busy);
+    }
     // Copies what the user typed in the host control into the host text.
     void takeHostEntry();
     // Adds the host text to the history, unless it is empty or already there.

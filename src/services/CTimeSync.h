@@ -72,6 +72,7 @@ public:
     // command line a stop signal still ends it.
     void onReset() override;
     void onSheetCommand(SheetCommand command) override;
+    bool takesWhileBusy(SheetCommand command) const override { return command == SheetCommand::AutoPaste; }
     // Arguments: [--type tcp|udp|sntp] [--set-clock] HOST.
     bool startCommandLine(const QStringList& args, QString* error) override;
     // Adds "protocol".

@@ -59,6 +59,13 @@ public:
     void onDefaultAction() override { events << "default"; }
     void onSheetCommand(SheetCommand command) override { commands << command; }
     void onReset() override { ++resets; }
+    bool isBusy() const override { return busy; }
+    bool takesWhileBusy(SheetCommand command) const override { return command == SheetCommand::AutoPaste; }
+    void setBusy(bool running)
+    {
+        busy = running;
+        emit busyChanged(running);
+    }
 
     QStringList events;
     QList<SheetCommand> commands;
@@ -66,6 +73,7 @@ public:
     int leaves = 0;
     bool showOkOnActivate = false;
     bool enablesButtons = true;
+    bool busy = false;
 };
 
 // A tab widget with two editable controls, to hold the focus.
@@ -249,6 +257,42 @@ TEST_F(CMainSheetTest, PagesEnableTheSharedButtonsAndShowOk)
     EXPECT_TRUE(sheet->sheetButton("OK")->isVisible());
     sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
     EXPECT_FALSE(sheet->sheetButton("OK")->isVisible());
+}
+
+TEST_F(CMainSheetTest, SharedButtonsAreOffWhileTheActivePageIsBusyUnlessItTakesTheCommand)
+{
+    open();
+    sheet->tabWidget()->setCurrentIndex(TabCatalog::Finger);
+    app.sheet->setButtonEnabled(SheetView::Copy, false);
+    const auto enabled = [&] {
+        QStringList on;
+        for (const char* caption : {"Print", "Save To File", "Find", "Copy", "<->"})
+            if (sheet->sheetButton(caption)->isEnabled())
+                on << caption;
+        return on;
+    };
+    EXPECT_EQ(enabled(), QStringList({"Print", "Save To File", "Find", "<->"}));
+
+    page(TabCatalog::Finger).setBusy(true);
+    EXPECT_EQ(enabled(), QStringList{"<->"});
+    // The Find keys follow the Find button.
+    pressKey(sheet.get(), Qt::Key_F3);
+    EXPECT_FALSE(waitUntil([&] { return !page(TabCatalog::Finger).commands.isEmpty(); }, 50));
+    // Another page's command does not touch the buttons of the one shown.
+    page(TabCatalog::Ping).setBusy(true);
+    page(TabCatalog::Ping).setBusy(false);
+    EXPECT_EQ(enabled(), QStringList{"<->"});
+
+    // When the command ends, the buttons are as the page asked.
+    page(TabCatalog::Finger).setBusy(false);
+    EXPECT_EQ(enabled(), QStringList({"Print", "Save To File", "Find", "<->"}));
+
+    // A busy page shown again comes up with its buttons off.
+    page(TabCatalog::Finger).setBusy(true);
+    sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
+    EXPECT_EQ(enabled().size(), 5);
+    sheet->tabWidget()->setCurrentIndex(TabCatalog::Finger);
+    EXPECT_EQ(enabled(), QStringList{"<->"});
 }
 
 TEST_F(CMainSheetTest, ThePageLeftHearsOfItBeforeTheNextIsShown)
