@@ -16,7 +16,8 @@ HostComboBox::HostComboBox(QWidget* parent) : QComboBox(parent)
     // Case matters to the box's own matching on Enter too: "Alice" typed must not
     // become the "alice" of the list.
     offers->setCaseSensitivity(Qt::CaseSensitive);
-    offers->popup()->installEventFilter(this);
+    offers_ = offers->popup();
+    offers_->installEventFilter(this);
 }
 
 void HostComboBox::showHistory(const QStringList& entries)
@@ -29,15 +30,14 @@ void HostComboBox::showHistory(const QStringList& entries)
 
 bool HostComboBox::eventFilter(QObject* watched, QEvent* event)
 {
-    QAbstractItemView* offers = completer()->popup();
-    if (watched == offers && event->type() == QEvent::KeyPress) {
+    if (offers_ && watched == offers_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         // Enter with no entry picked: the typed text stands, and the key goes on to
         // the field and the window, so one press runs the tab's command as it
         // does without the list.
-        if (enter && !offers->currentIndex().isValid()) {
-            offers->hide();
+        if (enter && !offers_->currentIndex().isValid()) {
+            offers_->hide();
             QKeyEvent forwarded(key->type(), key->key(), key->modifiers(), key->text());
             QCoreApplication::sendEvent(lineEdit(), &forwarded);
             return true;

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+class QAbstractItemView;
+
 // The host or query field of a tool tab: an editable drop-down list of earlier
 // entries. The page keeps the list (a command puts a new entry at the top), so
 // the box inserts nothing itself. Earlier entries that start with what is typed
@@ -17,4 +19,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The list of offers; the box also filters events of its own parts, some
+    // before the list exists.
+    QAbstractItemView* offers_ = nullptr;
 };

@@ -64,7 +64,9 @@ protected:
 
     void showTab(const QString& name)
     {
-        ASSERT_FALSE(desktop.accessible({"press-tab", name}).size() > 0);
+        bool pressed = false;
+        desktop.accessible({"press-tab", name}, &pressed);
+        ASSERT_TRUE(pressed) << name.toStdString();
         ASSERT_TRUE(desktop.waitForAccessible({"tabs"}, "1\t" + name));
     }
 
@@ -74,7 +76,7 @@ protected:
 
 TEST_F(DesktopWindowTest, AScreenReaderFindsEveryTabByNameAndPicksOne)
 {
-    startWindow();
+    ASSERT_NO_FATAL_FAILURE(startWindow());
     const QStringList names = tabs();
     ASSERT_EQ(names.size(), 18) << names.join(", ").toStdString();
     EXPECT_EQ(names.first(), "*Name Server Lookup");
@@ -82,7 +84,7 @@ TEST_F(DesktopWindowTest, AScreenReaderFindsEveryTabByNameAndPicksOne)
     EXPECT_TRUE(names.contains("Time Sync"));
     EXPECT_EQ(names.last(), "About");
 
-    showTab("Daytime");
+    ASSERT_NO_FATAL_FAILURE(showTab("Daytime"));
     EXPECT_EQ(tabs().filter("*"), QStringList{"*Daytime"});
     // The page shown is that tab's: its command button is on the screen.
     EXPECT_TRUE(desktop.waitForAccessible({"named", "Daytime"}, "push button\t1"));
@@ -104,9 +106,11 @@ TEST_F(DesktopWindowTest, EnterOnTimeSyncQueriesWhatWasTypedOnceAndNeverSetsTheC
     // The history offers a longer address that starts with what is typed; the
     // server answers only on the typed one.
     writeHistory("timesync.dat", {"127.0.0.10"});
-    startWindow();
-    showTab("Time Sync");
-    ASSERT_EQ(desktop.accessible({"focus", "combo box"}).size(), 0u);
+    ASSERT_NO_FATAL_FAILURE(startWindow());
+    ASSERT_NO_FATAL_FAILURE(showTab("Time Sync"));
+    bool focused = false;
+    desktop.accessible({"focus", "text"}, &focused);
+    ASSERT_TRUE(focused);
     ASSERT_TRUE(desktop.xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"}));
     ASSERT_TRUE(desktop.xdotool({"type", "--delay", "40", "127.0.0.1"}));
     ASSERT_TRUE(desktop.xdotool({"key", "Return"}));
@@ -120,17 +124,20 @@ TEST_F(DesktopWindowTest, TheToggleActionOfEnableIdentStopsAndStartsTheServer)
 {
     if (!::geteuid() == 0)
         GTEST_SKIP() << "port 113 needs root in the test's network namespace";
-    startWindow();
-    showTab("IDENT Server");
+    ASSERT_NO_FATAL_FAILURE(startWindow());
+    ASSERT_NO_FATAL_FAILURE(showTab("IDENT Server"));
     const QString box = "Enable IDENT (RFC 1413) Server";
     ASSERT_TRUE(desktop.waitForAccessible({"checked", box}, "1"));
     ASSERT_TRUE(listening(113));
-    ASSERT_TRUE(desktop.accessible({"toggle", box}).isEmpty());
+    bool toggled = false;
+    desktop.accessible({"toggle", box}, &toggled);
+    ASSERT_TRUE(toggled);
     EXPECT_TRUE(desktop.waitForAccessible({"checked", box}, "0"));
     for (int i = 0; i < 100 && listening(113); ++i)
         ::usleep(50000);
     EXPECT_FALSE(listening(113));
-    desktop.accessible({"toggle", box});
+    desktop.accessible({"toggle", box}, &toggled);
+    ASSERT_TRUE(toggled);
     EXPECT_TRUE(desktop.waitForAccessible({"checked", box}, "1"));
     for (int i = 0; i < 100 && !listening(113); ++i)
         ::usleep(50000);
@@ -139,8 +146,8 @@ TEST_F(DesktopWindowTest, TheToggleActionOfEnableIdentStopsAndStartsTheServer)
 
 TEST_F(DesktopWindowTest, TheHelpViewerClosesWithEscapeAndCtrlW)
 {
-    startWindow();
-    showTab("Ping");
+    ASSERT_NO_FATAL_FAILURE(startWindow());
+    ASSERT_NO_FATAL_FAILURE(showTab("Ping"));
     for (const char* key : {"Escape", "ctrl+w"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(desktop.xdotool({"search", "--name", "Lanterna 3", "windowactivate", "--sync"}));
