@@ -368,8 +368,8 @@ void CMainSheet::showHelp()
 {
     // A tab without a page of its own (Help, About) opens the list of all pages.
     const QString pageName = QString::fromLatin1(TabCatalog::tab(tabs_->currentIndex()).helpPage);
-    const QUrl page =
-        pageName.isEmpty() ? HelpSite::indexUrl(app_.settings()) : HelpSite::pageUrl(app_.settings(), pageName);
+    const QUrl page = pageName.isEmpty() ? HelpSite::indexUrl(app_.settings())
+                                         : HelpSite::pageUrl(app_.settings(), pageName);
     if (!openUrl_(page))
         beep(1);
 }

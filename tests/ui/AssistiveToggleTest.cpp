@@ -2,11 +2,11 @@
 // accessibility toggle action, which sends no click) change what the tab does,
 // not only what the box shows.
 #include "app/AppContext.h"
+#include "app/CPreferences.h"
 #include "app/SettingsStore.h"
+#include "identd/CServers.h"
 #include "identd/IdentServer.h"
 #include "services/CChargen.h"
-#include "identd/CServers.h"
-#include "app/CPreferences.h"
 #include "ui/TabFactory.h"
 
 #include <QAbstractButton>
@@ -58,14 +58,19 @@ TEST_F(AssistiveToggleTest, TheToggleActionReachesThePageAsAClickDoes)
         std::function<bool(PageBase&)> done;
     } cases[] = {
         {"Minimize to Taskbar Tray", TabCatalog::Preferences, CPreferences::MinimizeToTray,
-         [&](PageBase&) { return app.minimizeToTray && store.readInt("Preferences", "MinimizeToTray", -1) == 1; }},
+         [&](PageBase&) {
+             return app.minimizeToTray && store.readInt("Preferences", "MinimizeToTray", -1) == 1;
+         }},
         {"Show NSLOOKUP Color Banner", TabCatalog::Preferences, CPreferences::ShowBanner,
          [&](PageBase&) { return !app.showBanner && store.readInt("Preferences", "Banner", -1) == 0; }},
         {"TTL Other", TabCatalog::Preferences, CPreferences::TtlOther,
          [&](PageBase&) { return app.ttlOption == 2 && store.readInt("Preferences", "TTLOption", -1) == 2; }},
-        {"Chargen UDP", TabCatalog::Chargen, CChargen::kUdpId, [](PageBase& page) { return static_cast<CChargen&>(page).udp(); }},
+        {"Chargen UDP", TabCatalog::Chargen, CChargen::kUdpId,
+         [](PageBase& page) { return static_cast<CChargen&>(page).udp(); }},
         {"Enable IDENT", TabCatalog::IdentServer, CServers::EnableIdent,
-         [&](PageBase&) { return !server.isRunning() && store.readInt(IdentServer::kSection, "EnableIdent", -1) == 0; }},
+         [&](PageBase&) {
+             return !server.isRunning() && store.readInt(IdentServer::kSection, "EnableIdent", -1) == 0;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -25,8 +25,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 
 // QtGui's entry for a key press or release as the window system delivers it, with
 // shortcut handling; the same one that the Qt test library uses for windows.
@@ -502,8 +502,9 @@ TEST_F(CMainSheetTest, HelpOpensTheActiveTabsPageAndTheIndexWhereTheTabHasNone)
     pressKey(sheet.get(), Qt::Key_F1);
     sheet->tabWidget()->setCurrentIndex(TabCatalog::Help);
     sheet->sheetButton("Help")->click();
-    EXPECT_EQ(openedUrls, QList<QUrl>({HelpSite::pageUrl(store, "ping"), HelpSite::pageUrl(store, "traceroute"),
-                                       HelpSite::indexUrl(store), HelpSite::indexUrl(store)}));
+    EXPECT_EQ(openedUrls,
+              QList<QUrl>({HelpSite::pageUrl(store, "ping"), HelpSite::pageUrl(store, "traceroute"),
+                           HelpSite::indexUrl(store), HelpSite::indexUrl(store)}));
     EXPECT_EQ(beeps, 0);
 
     openSucceeds = false;

@@ -101,8 +101,8 @@ TEST_F(DesktopWindowTest, EnterOnTimeSyncQueriesWhatWasTypedOnceAndNeverSetsTheC
     // does not is for the page's tests, which inject the clock.
     ScriptedTcpServer server;
     QString error;
-    ASSERT_TRUE(server.start({ScriptedTcpServer::send(QByteArray::fromHex("83aa7e81"))}, &error, 37)) <<
-        error.toStdString();
+    ASSERT_TRUE(server.start({ScriptedTcpServer::send(QByteArray::fromHex("83aa7e81"))}, &error, 37))
+        << error.toStdString();
     // The history offers a longer address that starts with what is typed; the
     // server answers only on the typed one.
     writeHistory("timesync.dat", {"127.0.0.10"});
@@ -156,8 +156,8 @@ TEST_F(DesktopWindowTest, TheHelpViewerClosesWithEscapeAndCtrlW)
         for (int i = 0; i < 100 && !(shown = desktop.hasWindow("Lanterna help")); ++i)
             ::usleep(50000);
         ASSERT_TRUE(shown);
-        ASSERT_TRUE(desktop.xdotool({"search", "--onlyvisible", "--name", "Lanterna help", "windowactivate",
-                                     "--sync"}));
+        ASSERT_TRUE(desktop.xdotool(
+            {"search", "--onlyvisible", "--name", "Lanterna help", "windowactivate", "--sync"}));
         ASSERT_TRUE(desktop.xdotool({"key", key}));
         bool gone = false;
         for (int i = 0; i < 100 && !(gone = !desktop.hasWindow("Lanterna help")); ++i)

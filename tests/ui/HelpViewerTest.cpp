@@ -54,8 +54,10 @@ TEST_F(HelpViewerTest, EscapeCtrlWAndTheCloseButtonCloseTheViewer)
         std::function<void(HelpViewer*)> close;
     } ways[] = {
         {"Escape", [](HelpViewer* viewer) { QTest::keyClick(viewer->browser(), Qt::Key_Escape); }},
-        {"Ctrl+W", [](HelpViewer* viewer) { QTest::keyClick(viewer->browser(), Qt::Key_W, Qt::ControlModifier); }},
-        {"Close", [](HelpViewer* viewer) {
+        {"Ctrl+W",
+         [](HelpViewer* viewer) { QTest::keyClick(viewer->browser(), Qt::Key_W, Qt::ControlModifier); }},
+        {"Close",
+         [](HelpViewer* viewer) {
              for (QPushButton* button : viewer->findChildren<QPushButton*>())
                  if (button->text() == "Close")
                      button->click();

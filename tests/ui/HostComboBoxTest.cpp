@@ -14,10 +14,7 @@ namespace {
 // reaches it, and records the field's text at that moment.
 class EnterWindow : public QWidget {
 public:
-    EnterWindow() : box(new HostComboBox(this))
-    {
-        (new QVBoxLayout(this))->addWidget(box);
-    }
+    EnterWindow() : box(new HostComboBox(this)) { (new QVBoxLayout(this))->addWidget(box); }
     HostComboBox* box;
     QStringList sent;
 

@@ -73,7 +73,8 @@ TEST(TabOrderTest, EveryTabGoesFromItsEntryThroughItsButtonsToItsResults)
         }
         for (qsizetype i = 1; i < visited.size(); ++i)
             EXPECT_LE(kind(visited[i - 1]), kind(visited[i]))
-                << visited[i - 1]->metaObject()->className() << " before " << visited[i]->metaObject()->className();
+                << visited[i - 1]->metaObject()->className() << " before "
+                << visited[i]->metaObject()->className();
         for (QWidget* control : tab.widget->findChildren<QWidget*>()) {
             const bool pane = dynamic_cast<ResultsPaneView*>(control) && control->isVisible();
             if (pane || qobject_cast<CStaticLink*>(control))
