@@ -1,6 +1,7 @@
 #include "ui/lookup/CAdvQueryOptionsDialog.h"
 
 #include "app/SettingsCatalog.h"
+#include "ui/HostComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,8 +23,7 @@ constexpr const char* kServerTip = "Select this Name Server to be used when OK i
 
 QComboBox* serverList(const QStringList& entries, const QString& text, QWidget* parent)
 {
-    auto* list = new QComboBox(parent);
-    list->setEditable(true);
+    auto* list = new HostComboBox(parent);
     list->addItems(entries);
     list->setEditText(text);
     list->setMinimumWidth(240);
