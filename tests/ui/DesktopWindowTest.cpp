@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -164,6 +165,31 @@ TEST_F(DesktopWindowTest, TheHelpViewerClosesWithEscapeAndCtrlW)
             ::usleep(50000);
         EXPECT_TRUE(gone);
         EXPECT_TRUE(desktop.hasWindow("Lanterna 3"));
+    }
+}
+
+TEST_F(DesktopWindowTest, TabReachesTheResultsOnEchoAndDatabaseTests)
+{
+    ASSERT_NO_FATAL_FAILURE(startWindow());
+    for (const char* tab : {"Echo", "Database Tests"}) {
+        SCOPED_TRACE(tab);
+        ASSERT_NO_FATAL_FAILURE(showTab(tab));
+        ASSERT_TRUE(desktop.xdotool({"search", "--name", "Lanterna 3", "windowactivate", "--sync"}));
+        // Round the window once: the tab bar, the page, the bottom row.
+        QStringList seen;
+        for (int step = 0; step < 30; ++step) {
+            ASSERT_TRUE(desktop.xdotool({"key", "Tab"}));
+            bool ok = false;
+            const QStringList focused = desktop.accessible({"focused"}, &ok);
+            seen << (ok ? focused.value(0) : QString());
+            if (seen.last().startsWith("page tab list") && seen.size() > 1)
+                break;
+        }
+        // Whole-line matches: the role, a tab, the name.
+        const qsizetype help = seen.indexOf(QRegularExpression(".*\\tHelp for this tab"));
+        const qsizetype results = seen.indexOf("text\tResults");
+        EXPECT_GE(help, 0) << seen.join(" | ").toStdString();
+        EXPECT_GT(results, help) << seen.join(" | ").toStdString();
     }
 }
 
