@@ -25,3 +25,8 @@ QUrl HelpSite::pageUrl(const SettingsStore& settings, const QString& pageName)
 {
     return QUrl(site(settings) + "/activehelp/" + pageName + "help.html");
 }
+
+QUrl HelpSite::indexUrl(const SettingsStore& settings)
+{
+    return QUrl(site(settings) + "/index.html");
+}

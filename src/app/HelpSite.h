@@ -21,4 +21,6 @@ public:
 
     // The help page of a tab: site + "/activehelp/" + pageName + "help.html".
     static QUrl pageUrl(const SettingsStore& settings, const QString& pageName);
+    // The page that lists all the others: site + "/index.html".
+    static QUrl indexUrl(const SettingsStore& settings);
 };

@@ -55,11 +55,14 @@ public:
     virtual void onSheetCommand(SheetCommand) {}
     // The main window closes: stop what runs.
     virtual void onReset() {}
-    // True while the tab's command runs.
+    // True while the tab's command runs; busyChanged() tells when it changes.
     virtual bool isBusy() const { return false; }
     // Shows `text`, news of the program rather than of the tab's command, in
     // the tab's status line; nothing for a tab without one.
     virtual void showNotice(const QString& /*text*/) {}
+    // Whether the shared results command acts while the tab's command runs; the
+    // main window shows the others disabled meanwhile.
+    virtual bool takesWhileBusy(SheetCommand) const { return false; }
 
     // Runs the tab's main command for the command line. Returns false for a usage
     // error (the page then writes its usage to `error`); otherwise the command has
@@ -108,6 +111,8 @@ signals:
     void commandFinished(bool ok);
     // The status line's text changed.
     void statusTextChanged(const QString& text);
+    // The tab's command started (true) or ended.
+    void busyChanged(bool busy);
 
 private:
     AppContext& app_;

@@ -114,9 +114,12 @@ void ToolPage::recordEntry(const QString& text)
 
 void ToolPage::setBusy(bool busy)
 {
+    if (busy == busy_)
+        return;
     busy_ = busy;
     if (!busy)
         progress_.end();
+    emit busyChanged(busy);
 }
 
 void ToolPage::showProgress(const WorkProgress& progress)

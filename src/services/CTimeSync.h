@@ -65,12 +65,14 @@ public:
     void onCreate() override;
     void onActivate() override;
     void onDeactivate() override;
-    // Enter on this tab sets the clock.
-    void onDefaultAction() override { onTimeSync(); }
+    // Enter runs Query Time, the button drawn as the default: setting the clock
+    // is a deliberate press of TimeSync, never the side effect of a key.
+    void onDefaultAction() override { onQueryTime(); }
     // Closing the main window leaves a query to end with the program; on the
     // command line a stop signal still ends it.
     void onReset() override;
     void onSheetCommand(SheetCommand command) override;
+    bool takesWhileBusy(SheetCommand command) const override { return command == SheetCommand::AutoPaste; }
     // Arguments: [--type tcp|udp|sntp] [--set-clock] HOST.
     bool startCommandLine(const QStringList& args, QString* error) override;
     // Adds "protocol".

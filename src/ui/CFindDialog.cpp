@@ -1,5 +1,7 @@
 #include "ui/CFindDialog.h"
 
+#include "ui/HostComboBox.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -10,9 +12,7 @@
 CFindDialog::CFindDialog(const QStringList& history, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(tr("Find"));
-    combo_ = new QComboBox(this);
-    combo_->setEditable(true);
-    combo_->setInsertPolicy(QComboBox::NoInsert);
+    combo_ = new HostComboBox(this);
     combo_->addItems(history);
     combo_->setMinimumContentsLength(30);
     if (!history.isEmpty())

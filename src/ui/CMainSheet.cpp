@@ -81,6 +81,10 @@ CMainSheet::CMainSheet(AppContext& app, const TabFactory& factory, QWidget* pare
     tabs_ = new MultiRowTabWidget(this);
     for (int index = 0; index < TabCatalog::Count; ++index) {
         TabFactory::Tab tab = factory.create(index);
+        connect(tab.page.get(), &PageBase::busyChanged, this, [this, index] {
+            if (index == tabs_->currentIndex())
+                applyButtonStates();
+        });
         pages_.push_back({std::move(tab.page)});
         tabs_->addTab(tab.widget.release(), QString::fromUtf8(TabCatalog::tab(index).caption));
     }
@@ -227,8 +231,22 @@ void CMainSheet::createTrayIcon()
 
 void CMainSheet::setButtonEnabled(Button button, bool enabled)
 {
-    if (button >= 0 && button < ButtonCount)
-        sharedButtons_[button]->setEnabled(enabled);
+    if (button < 0 || button >= ButtonCount)
+        return;
+    buttonWanted_[button] = enabled;
+    applyButtonStates();
+}
+
+void CMainSheet::applyButtonStates()
+{
+    const int index = tabs_ ? tabs_->currentIndex() : -1;
+    const PageBase* page =
+        index >= 0 && index < static_cast<int>(pages_.size()) ? this->page(index) : nullptr;
+    const bool busy = page && page->isBusy();
+    for (const SharedButton& shared : kSharedButtons) {
+        const bool takes = !busy || page->takesWhileBusy(shared.command);
+        sharedButtons_[shared.button]->setEnabled(buttonWanted_[shared.button] && takes);
+    }
 }
 
 void CMainSheet::setOkVisible(bool visible)
@@ -332,7 +350,6 @@ void CMainSheet::activateTab(int index)
     // them; a tab that does neither must not inherit the last tab's states.
     setOkVisible(false);
     setResultsButtonsEnabled(false);
-    helpButton_->setEnabled(*TabCatalog::tab(index).helpPage != '\0');
     page.logic->onActivate();
 }
 
@@ -363,10 +380,11 @@ void CMainSheet::runDefaultAction()
 
 void CMainSheet::showHelp()
 {
+    // A tab without a page of its own (Help, About) opens the list of all pages.
     const QString pageName = QString::fromLatin1(TabCatalog::tab(tabs_->currentIndex()).helpPage);
-    if (pageName.isEmpty())
-        return;
-    if (!openUrl_(HelpSite::pageUrl(app_.settings(), pageName)))
+    const QUrl page = pageName.isEmpty() ? HelpSite::indexUrl(app_.settings())
+                                         : HelpSite::pageUrl(app_.settings(), pageName);
+    if (!openUrl_(page))
         beep(1);
 }
 

@@ -91,6 +91,9 @@ private:
     void toggleDiagnosticsLog();
     void beep(int times);
     void restoreFromTray();
+    // Each shared button as its page asked, and off while the page's command runs
+    // unless the page takes that command meanwhile.
+    void applyButtonStates();
 
     void restorePlacement();
     void savePlacement();
@@ -103,6 +106,7 @@ private:
     MultiRowTabWidget* tabs_ = nullptr;
     QList<QPushButton*> rowButtons_;
     QPushButton* sharedButtons_[ButtonCount] = {};
+    bool buttonWanted_[ButtonCount] = {};
     QPushButton* okButton_ = nullptr;
     QPushButton* helpButton_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;

@@ -8,11 +8,13 @@
 // is empty, its own text): a page on this computer in the help viewer, any
 // other address with the desktop's default handler. Text links are
 // underlined, in the palette's link colour, and its visited-link colour once
-// visited, so that they stay legible in a dark palette. A target that cannot be opened
-// gives a beep and the link stays unvisited.
+// visited, so that they stay legible in a dark palette. A target that cannot be
+// opened gives a beep and the link stays unvisited. Tab reaches it, and Space or
+// Enter follows it as a click does.
 class CStaticLink : public QLabel {
     Q_OBJECT
 public:
+    static constexpr const char* kHelpName = "Help for this tab";
     static constexpr const char* kHelpToolTip =
         "Click here to go to web help for this tab using your default web browser.";
 
@@ -38,6 +40,8 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void updateColor();

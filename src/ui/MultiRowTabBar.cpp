@@ -1,5 +1,8 @@
 #include "ui/MultiRowTabBar.h"
 
+#include "ui/MultiRowTabBarAccessible.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +34,7 @@ QList<int> fillRows(const QList<int>& widths, int width)
 
 MultiRowTabBar::MultiRowTabBar(QWidget* parent) : QWidget(parent)
 {
+    MultiRowTabBarAccessible::install();
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -49,8 +53,21 @@ void MultiRowTabBar::setCurrentIndex(int index)
 {
     if (index < 0 || index >= count() || index == current_)
         return;
+    const int left = current_;
     current_ = index;
     layoutTabs();
+    if (QAccessible::isActive()) {
+        // A screen reader hears which tab is selected now and which is not.
+        for (const int tab : {left, index}) {
+            if (tab < 0)
+                continue;
+            QAccessible::State changed;
+            changed.selected = true;
+            QAccessibleStateChangeEvent event(this, changed);
+            event.setChild(tab);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
     emit currentChanged(index);
 }
 

@@ -1,7 +1,11 @@
 #include "ui/PageWidget.h"
 
+#include "app/ResultsPaneView.h"
+
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QChildEvent>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -13,8 +17,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTextEdit>
+#include <algorithm>
 
 PageWidget::PageWidget(QWidget* parent) : QWidget(parent)
 {
@@ -64,6 +70,76 @@ void PageWidget::setControlEnabled(int id, bool enabled)
 {
     if (QWidget* widget = control(id))
         widget->setEnabled(enabled);
+}
+
+void PageWidget::showChecked(int controlId, bool checked)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(control(controlId))) {
+        const QSignalBlocker quiet(button);
+        button->setChecked(checked);
+    }
+}
+
+void PageWidget::showEvent(QShowEvent* event)
+{
+    orderTabChain();
+    QWidget::showEvent(event);
+}
+
+void PageWidget::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    // Once, after the page has made all the controls it makes at this moment.
+    if (event->added() && isVisible() && !orderPending_) {
+        orderPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                orderPending_ = false;
+                orderTabChain();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+namespace {
+
+enum class TabGroup { Entry, Command, Results };
+
+TabGroup tabGroup(const QWidget* widget)
+{
+    if (dynamic_cast<const ResultsPaneView*>(widget) || qobject_cast<const QAbstractItemView*>(widget))
+        return TabGroup::Results;
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return line->isReadOnly() ? TabGroup::Results : TabGroup::Entry;
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return plain->isReadOnly() ? TabGroup::Results : TabGroup::Entry;
+    if (const auto* rich = qobject_cast<const QTextEdit*>(widget))
+        return rich->isReadOnly() ? TabGroup::Results : TabGroup::Entry;
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable() ? TabGroup::Entry : TabGroup::Command;
+    return TabGroup::Command;
+}
+
+} // namespace
+
+void PageWidget::orderTabChain()
+{
+    // The chain as the controls were made, of the controls Tab stops at; a
+    // combo box's own line edit goes with its box.
+    QList<QWidget*> chain;
+    for (QWidget* next = nextInFocusChain(); next && next != this; next = next->nextInFocusChain()) {
+        if (!isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) || next->focusProxy())
+            continue;
+        if (qobject_cast<QComboBox*>(next->parentWidget()))
+            continue;
+        chain.append(next);
+    }
+    // Stable within each group, so a tab's own order of its buttons stays.
+    std::stable_sort(chain.begin(), chain.end(),
+                     [](const QWidget* a, const QWidget* b) { return tabGroup(a) < tabGroup(b); });
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void PageWidget::setFocus(int id)

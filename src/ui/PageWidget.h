@@ -46,11 +46,25 @@ public:
     QProgressBar* progressBar() const { return progressBar_; }
 
 protected:
+    // Shows a state the page has set on a check box or radio button. The boxes are
+    // wired to `toggled`, so that a toggle from the keyboard, the mouse or an
+    // assistive tool all reach the page; the page's own setting must not echo back.
+    void showChecked(int controlId, bool checked);
+
+    // Tab goes through the page the same way on every tab: the entry fields,
+    // then the tab's buttons and boxes, then the results. Ordered when the page
+    // is shown, and again after controls are added to a page on show.
+    void showEvent(QShowEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+
     // The tab's progress bar, hidden until a command reports progress; the
     // subclass places it, beside its status line.
     QProgressBar* makeProgressBar();
 
 private:
+    void orderTabChain();
+
     QHash<int, QWidget*> controls_;
     QProgressBar* progressBar_ = nullptr;
+    bool orderPending_ = false;
 };

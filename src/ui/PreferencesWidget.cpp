@@ -100,14 +100,19 @@ PreferencesWidget::PreferencesWidget(CPreferences& page, QWidget* parent) : Page
         registerControl(it.key(), it.value());
     page.attachPreferencesView(this);
 
-    // clicked, not toggled: the page setting a control must not write it back.
     connect(changeFont, &QPushButton::clicked, &page, &CPreferences::onChangeFont);
-    connect(enableHistory, &QAbstractButton::clicked, &page, &CPreferences::onHistoryClicked);
+    connect(enableHistory, &QAbstractButton::toggled, &page, &CPreferences::onHistoryClicked);
     connect(editHistory, &QPushButton::clicked, &page, &CPreferences::onEditHistory);
-    connect(ttlGroup, &QButtonGroup::idClicked, &page, &CPreferences::onTtlOptionClicked);
-    connect(tray, &QAbstractButton::clicked, &page, &CPreferences::onMinimizeToTrayClicked);
-    connect(banner, &QAbstractButton::clicked, &page, &CPreferences::onBannerClicked);
-    connect(paletteGroup, &QButtonGroup::idClicked, &page, &CPreferences::onPaletteClicked);
+    connect(ttlGroup, &QButtonGroup::idToggled, &page, [&page](int id, bool checked) {
+        if (checked)
+            page.onTtlOptionClicked(id);
+    });
+    connect(tray, &QAbstractButton::toggled, &page, &CPreferences::onMinimizeToTrayClicked);
+    connect(banner, &QAbstractButton::toggled, &page, &CPreferences::onBannerClicked);
+    connect(paletteGroup, &QButtonGroup::idToggled, &page, [&page](int id, bool checked) {
+        if (checked)
+            page.onPaletteClicked(id);
+    });
 }
 
 TabFactory::Tab PreferencesWidget::makeTab(AppContext& app, int)
@@ -125,8 +130,7 @@ QAbstractButton* PreferencesWidget::addButton(int controlId, QAbstractButton* bu
 
 void PreferencesWidget::setChecked(int controlId, bool checked)
 {
-    if (QAbstractButton* box = button(controlId))
-        box->setChecked(checked);
+    showChecked(controlId, checked);
 }
 
 void PreferencesWidget::setListItems(int controlId, const QStringList& items, int selected)

@@ -29,6 +29,8 @@ public:
         Edit::setReadOnly(true);
         Edit::setUndoRedoEnabled(false);
         Edit::setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // A screen reader says what the pane is, not only that it is text.
+        Edit::setAccessibleName(QObject::tr("Results"));
     }
 
     void setPaneText(const QString& text) override

@@ -187,6 +187,12 @@ TEST_F(XinetdTime, TimeSyncHandsTheSetterTheServersSecondsAndARefusalSays184)
     ASSERT_TRUE(tab.query(CTimeSync::TimeTcp));
     EXPECT_EQ(tab.clockSets.size(), 1);
     EXPECT_EQ(tab.finished, (QList<bool>{false, true}));
+
+    // Enter is Query Time: it shows the difference and never sets the clock.
+    tab.page->onDefaultAction();
+    ASSERT_TRUE(waitUntil([&] { return tab.finished.size() == 3; }, 5000));
+    EXPECT_TRUE(tab.page->statusText().endsWith("Delta: 0 days 00:00:03"));
+    EXPECT_EQ(tab.clockSets.size(), 1);
 }
 
 TEST_F(XinetdTime, ARefusalAndAnHoursDifferenceShareOneBox)
@@ -378,6 +384,10 @@ TEST(TimeSyncTab, SilentUdpServerWaitsUntilStopAndCommandsDuringItDoNotBeep)
     EXPECT_TRUE(tab.finished.isEmpty());
     tab.page->onQueryTime();
     EXPECT_EQ(tab.view.beeps, 0);
+    // Enter during the query is Query Time too, and leaves the query unmarked.
+    tab.page->onDefaultAction();
+    EXPECT_FALSE(tab.page->setClockFlag());
+    EXPECT_EQ(tab.view.beeps, 0);
     // TimeSync during the query marks that query.
     tab.page->onTimeSync();
     EXPECT_TRUE(tab.page->setClockFlag());
@@ -451,7 +461,7 @@ TEST(TimeSyncTab, StartsWithTheDefaultServersAndTheSavedType)
         QTest::qWait(450);
         EXPECT_EQ(tab.view.textHistory.value(CTimeSync::kMachineTimeId).size(), blanked);
 
-        // Enter runs TimeSync.
+        // Enter runs Query Time, which checks the entry the same way.
         tab.view.texts[CTimeSync::kHostId] = "";
         tab.page->onDefaultAction();
         EXPECT_EQ(tab.page->statusText(), "Error: No hostname or IP entered.");

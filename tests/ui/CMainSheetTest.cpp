@@ -61,6 +61,13 @@ public:
     void onSheetCommand(SheetCommand command) override { commands << command; }
     void onReset() override { ++resets; }
     void showNotice(const QString& text) override { notices << text; }
+    bool isBusy() const override { return busy; }
+    bool takesWhileBusy(SheetCommand command) const override { return command == SheetCommand::AutoPaste; }
+    void setBusy(bool running)
+    {
+        busy = running;
+        emit busyChanged(running);
+    }
 
     QStringList events;
     QStringList notices;
@@ -69,6 +76,7 @@ public:
     int leaves = 0;
     bool showOkOnActivate = false;
     bool enablesButtons = true;
+    bool busy = false;
 };
 
 // A tab widget with two editable controls, to hold the focus.
@@ -252,6 +260,42 @@ TEST_F(CMainSheetTest, PagesEnableTheSharedButtonsAndShowOk)
     EXPECT_TRUE(sheet->sheetButton("OK")->isVisible());
     sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
     EXPECT_FALSE(sheet->sheetButton("OK")->isVisible());
+}
+
+TEST_F(CMainSheetTest, SharedButtonsAreOffWhileTheActivePageIsBusyUnlessItTakesTheCommand)
+{
+    open();
+    sheet->tabWidget()->setCurrentIndex(TabCatalog::Finger);
+    app.sheet->setButtonEnabled(SheetView::Copy, false);
+    const auto enabled = [&] {
+        QStringList on;
+        for (const char* caption : {"Print", "Save To File", "Find", "Copy", "<->"})
+            if (sheet->sheetButton(caption)->isEnabled())
+                on << caption;
+        return on;
+    };
+    EXPECT_EQ(enabled(), QStringList({"Print", "Save To File", "Find", "<->"}));
+
+    page(TabCatalog::Finger).setBusy(true);
+    EXPECT_EQ(enabled(), QStringList{"<->"});
+    // The Find keys follow the Find button.
+    pressKey(sheet.get(), Qt::Key_F3);
+    EXPECT_FALSE(waitUntil([&] { return !page(TabCatalog::Finger).commands.isEmpty(); }, 50));
+    // Another page's command does not touch the buttons of the one shown.
+    page(TabCatalog::Ping).setBusy(true);
+    page(TabCatalog::Ping).setBusy(false);
+    EXPECT_EQ(enabled(), QStringList{"<->"});
+
+    // When the command ends, the buttons are as the page asked.
+    page(TabCatalog::Finger).setBusy(false);
+    EXPECT_EQ(enabled(), QStringList({"Print", "Save To File", "Find", "<->"}));
+
+    // A busy page shown again comes up with its buttons off.
+    page(TabCatalog::Finger).setBusy(true);
+    sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
+    EXPECT_EQ(enabled().size(), 5);
+    sheet->tabWidget()->setCurrentIndex(TabCatalog::Finger);
+    EXPECT_EQ(enabled(), QStringList{"<->"});
 }
 
 TEST_F(CMainSheetTest, ThePageLeftHearsOfItBeforeTheNextIsShown)
@@ -468,15 +512,13 @@ TEST_F(CMainSheetTest, CtrlTAsksForTheTutorial)
     EXPECT_EQ(requests, 1);
 }
 
-TEST_F(CMainSheetTest, HelpOpensTheActiveTabsPage)
+TEST_F(CMainSheetTest, HelpOpensTheActiveTabsPageAndTheIndexWhereTheTabHasNone)
 {
     open();
     for (int index = 0; index < TabCatalog::Count; ++index) {
         sheet->tabWidget()->setCurrentIndex(index);
-        const bool hasHelp = *TabCatalog::tab(index).helpPage != '\0';
-        EXPECT_EQ(sheet->sheetButton("Help")->isEnabled(), hasHelp) << TabCatalog::tab(index).caption;
+        EXPECT_TRUE(sheet->sheetButton("Help")->isEnabled()) << TabCatalog::tab(index).caption;
     }
-    EXPECT_FALSE(sheet->sheetButton("Help")->isEnabled()); // About, the last tab
 
     sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
     sheet->sheetButton("Help")->click();
@@ -485,8 +527,11 @@ TEST_F(CMainSheetTest, HelpOpensTheActiveTabsPage)
     pressKey(sheet.get(), Qt::Key_F1);
     sheet->tabWidget()->setCurrentIndex(TabCatalog::About);
     pressKey(sheet.get(), Qt::Key_F1);
+    sheet->tabWidget()->setCurrentIndex(TabCatalog::Help);
+    sheet->sheetButton("Help")->click();
     EXPECT_EQ(openedUrls,
-              QList<QUrl>({HelpSite::pageUrl(store, "ping"), HelpSite::pageUrl(store, "traceroute")}));
+              QList<QUrl>({HelpSite::pageUrl(store, "ping"), HelpSite::pageUrl(store, "traceroute"),
+                           HelpSite::indexUrl(store), HelpSite::indexUrl(store)}));
     EXPECT_EQ(beeps, 0);
 
     openSucceeds = false;

@@ -2,6 +2,7 @@
 #include "ui/AppearancePalette.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -83,4 +84,22 @@ TEST(CStaticLinkTest, HelpLinkOpensTheHelpPageAndExplainsItself)
     EXPECT_EQ(t.link.toolTip(), "Click here to go to web help for this tab using your default web browser.");
     t.link.follow();
     EXPECT_EQ(t.opened, QList<QUrl>({page}));
+}
+
+TEST(CStaticLinkTest, SpaceOrEnterOnTheFocusedLinkFollowsItAndEnterGoesNoFurther)
+{
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        LinkUnderTest t(true);
+        EXPECT_TRUE(t.link.focusPolicy() & Qt::TabFocus);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&t.link, &press);
+        EXPECT_EQ(t.opened.size(), 1);
+        // Taken here, so the window does not run the tab's command as well.
+        EXPECT_TRUE(press.isAccepted());
+    }
+    LinkUnderTest t(true);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(&t.link, &other);
+    EXPECT_TRUE(t.opened.isEmpty());
 }

@@ -2,9 +2,11 @@
 #include "app/HelpSite.h"
 #include "app/SettingsStore.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +45,36 @@ TEST_F(HelpViewerTest, AShippedPageOpensInTheWindowsOwnViewer)
     EXPECT_EQ(viewer->browser()->source().toLocalFile(),
               QUrl(HelpSite::defaultSite()).toLocalFile() + "/index.html");
     EXPECT_TRUE(viewer->browser()->isBackwardAvailable());
+}
+
+TEST_F(HelpViewerTest, EscapeCtrlWAndTheCloseButtonCloseTheViewer)
+{
+    const struct {
+        const char* what;
+        std::function<void(HelpViewer*)> close;
+    } ways[] = {
+        {"Escape", [](HelpViewer* viewer) { QTest::keyClick(viewer->browser(), Qt::Key_Escape); }},
+        {"Ctrl+W",
+         [](HelpViewer* viewer) { QTest::keyClick(viewer->browser(), Qt::Key_W, Qt::ControlModifier); }},
+        {"Close",
+         [](HelpViewer* viewer) {
+             for (QPushButton* button : viewer->findChildren<QPushButton*>())
+                 if (button->text() == "Close")
+                     button->click();
+         }},
+    };
+    window.show();
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_TRUE(HelpViewer::open(shippedPage("ping"), &window));
+        HelpViewer* viewer = viewers().front();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+        viewer->browser()->setFocus();
+        way.close(viewer);
+        EXPECT_FALSE(viewer->isVisible());
+        // The main window stays.
+        EXPECT_TRUE(window.isVisible());
+    }
 }
 
 TEST_F(HelpViewerTest, AMissingPageOpensNothing)

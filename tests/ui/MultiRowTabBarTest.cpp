@@ -1,6 +1,7 @@
 #include "ui/MultiRowTabBar.h"
 #include "ui/MultiRowTabWidget.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -89,6 +90,39 @@ TEST_F(TabWidgetTest, AClickOrAnArrowKeyChangesTheTab)
     EXPECT_EQ(tabs.currentIndex(), 0);
     EXPECT_EQ(changes.count(), 5);
     EXPECT_EQ(changes.last().first().toInt(), 0);
+}
+
+TEST_F(TabWidgetTest, AssistiveToolsSeeOneNamedPageTabPerTabAndCanPressOne)
+{
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&bar());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    EXPECT_FALSE(list->text(QAccessible::Name).isEmpty());
+    ASSERT_EQ(list->childCount(), tabs.count());
+    for (int i = 0; i < tabs.count(); ++i) {
+        QAccessibleInterface* tab = list->child(i);
+        ASSERT_NE(tab, nullptr) << i;
+        EXPECT_EQ(tab->role(), QAccessible::PageTab) << i;
+        EXPECT_EQ(tab->text(QAccessible::Name), tabs.tabText(i)) << i;
+        EXPECT_EQ(tab->parent(), list) << i;
+        EXPECT_EQ(list->indexOfChild(tab), i) << i;
+        // The same object each time, and where the tab is drawn.
+        EXPECT_EQ(list->child(i), tab) << i;
+        EXPECT_EQ(tab->rect().center(), bar().mapToGlobal(bar().tabRect(i).center())) << i;
+        EXPECT_EQ(list->childAt(tab->rect().center().x(), tab->rect().center().y()), tab) << i;
+        EXPECT_EQ(tab->state().selected, i == 0) << i;
+    }
+    EXPECT_EQ(list->child(tabs.count()), nullptr);
+
+    QAccessibleInterface* whois = list->child(4);
+    QAccessibleActionInterface* action = whois->actionInterface();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    action->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(tabs.currentIndex(), 4);
+    EXPECT_TRUE(tabs.widget(4)->isVisible());
+    EXPECT_TRUE(whois->state().selected);
+    EXPECT_FALSE(list->child(0)->state().selected);
 }
 
 } // namespace

@@ -92,8 +92,7 @@ QRadioButton* EchoTabWidget::addView(const QString& caption, QWidget* view)
 
 void EchoTabWidget::setChecked(int controlId, bool checked)
 {
-    if (auto* button = qobject_cast<QAbstractButton*>(control(controlId)))
-        button->setChecked(checked);
+    showChecked(controlId, checked);
 }
 
 void EchoTabWidget::showView(int index)

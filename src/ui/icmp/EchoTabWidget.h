@@ -110,10 +110,15 @@ template <class Page> void EchoTabWidget::bindPage(Page& page, int commandId, vo
     connect(command_, &QPushButton::clicked, &page, command);
     connect(stop_, &QPushButton::clicked, &page, &Page::onStop);
     connect(setup_, &QPushButton::clicked, &page, &Page::onSetup);
-    connect(resolve_, &QCheckBox::clicked, &page, &Page::onResolveToggled);
-    connect(listButton_, &QRadioButton::clicked, &page, [&page] { page.onViewType(Page::ViewType::List); });
-    connect(classicButton_, &QRadioButton::clicked, &page,
-            [&page] { page.onViewType(Page::ViewType::Classic); });
+    connect(resolve_, &QCheckBox::toggled, &page, &Page::onResolveToggled);
+    connect(listButton_, &QRadioButton::toggled, &page, [&page](bool checked) {
+        if (checked)
+            page.onViewType(Page::ViewType::List);
+    });
+    connect(classicButton_, &QRadioButton::toggled, &page, [&page](bool checked) {
+        if (checked)
+            page.onViewType(Page::ViewType::Classic);
+    });
     connect(&page, &Page::hostHistoryChanged, hostEntry_, &HostComboBox::showHistory);
     connect(&page, &Page::animationRunning, activity_, &ActivityIndicator::setRunning);
 }

@@ -16,12 +16,15 @@ PingTabWidget::PingTabWidget(CPing& page, QWidget* parent)
     QCheckBox* autoPing = addCheckBox(tr("AutoPing"));
     autoPing->setToolTip(QString::fromLatin1(PingTexts::kAutoPingToolTip));
     registerControl(CPing::kAutoPingId, autoPing);
-    connect(autoPing, &QCheckBox::clicked, &page, &CPing::onAutoPingToggled);
+    connect(autoPing, &QCheckBox::toggled, &page, &CPing::onAutoPingToggled);
     graph_ = new PingGraphWidget(
         page.graph(), [&page] { return page.setup().autoPingPercentThreshold; }, this);
     QRadioButton* graphButton = addView(tr("Graph View"), graph_);
     registerControl(CPing::kGraphViewId, graphButton);
-    connect(graphButton, &QRadioButton::clicked, &page, [&page] { page.onViewType(CPing::ViewType::Graph); });
+    connect(graphButton, &QRadioButton::toggled, &page, [&page](bool checked) {
+        if (checked)
+            page.onViewType(CPing::ViewType::Graph);
+    });
     connect(&page, &CPing::setFinished, graph_, &PingGraphWidget::onSetAdded);
     bindPage(page, CPing::kPingId, &CPing::onPing);
     page.attachPingView(this);

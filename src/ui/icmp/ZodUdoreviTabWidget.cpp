@@ -97,9 +97,9 @@ ZodUdoreviTabWidget::ZodUdoreviTabWidget(CZodUdorevi& page, QWidget* parent) : P
     connect(stop, &QPushButton::clicked, &page, &CZodUdorevi::onStop);
     connect(setup, &QPushButton::clicked, &page, &CZodUdorevi::onSetup);
     connect(verify, &QPushButton::clicked, &page, &CZodUdorevi::onVerify);
-    connect(translate, &QCheckBox::clicked, &page, &CZodUdorevi::onTranslateToggled);
-    connect(ignore, &QCheckBox::clicked, &page, &CZodUdorevi::onIgnoreGatewayToggled);
-    connect(add, &QCheckBox::clicked, &page, &CZodUdorevi::onAddToHostsToggled);
+    connect(translate, &QCheckBox::toggled, &page, &CZodUdorevi::onTranslateToggled);
+    connect(ignore, &QCheckBox::toggled, &page, &CZodUdorevi::onIgnoreGatewayToggled);
+    connect(add, &QCheckBox::toggled, &page, &CZodUdorevi::onAddToHostsToggled);
     connect(&page, &CZodUdorevi::hostHistoryChanged, start_, &HostComboBox::showHistory);
     connect(&page, &CZodUdorevi::endHistoryChanged, end_, &HostComboBox::showHistory);
     connect(&page, &CZodUdorevi::animationRunning, activity, &ActivityIndicator::setRunning);
@@ -115,8 +115,7 @@ TabFactory::Tab ZodUdoreviTabWidget::makeTab(AppContext& app, int)
 
 void ZodUdoreviTabWidget::setChecked(int controlId, bool checked)
 {
-    if (auto* box = qobject_cast<QCheckBox*>(control(controlId)))
-        box->setChecked(checked);
+    showChecked(controlId, checked);
 }
 
 void ZodUdoreviTabWidget::runSetupDialog(const ZodUdoreviSetup& values,

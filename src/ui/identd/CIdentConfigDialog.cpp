@@ -3,6 +3,7 @@
 #include "app/EntryCheck.h"
 #include "identd/IdentProtocol.h"
 #include "identd/IdentTexts.h"
+#include "ui/HostComboBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,10 +29,8 @@ CIdentConfigDialog::CIdentConfigDialog(const QStringList& userNames, const Ident
 {
     setWindowTitle(QString::fromLatin1(IdentTexts::kDialogTitle));
 
-    userName_ = new QComboBox(this);
+    userName_ = new HostComboBox(this);
     userName_->setObjectName(QString::number(UserName));
-    userName_->setEditable(true);
-    userName_->setInsertPolicy(QComboBox::NoInsert);
     userName_->addItems(userNames);
     // The name in use stays shown, so that OK after changing only the
     // response type keeps it.

@@ -39,8 +39,7 @@ IdentServerWidget::IdentServerWidget(CServers& page, QWidget* parent)
     registerControl(CServers::HelpLink, help);
     page.attachIdentView(this);
 
-    // clicked, not toggled: the page setting the box must not switch the server.
-    connect(enable_, &QCheckBox::clicked, &page, &CServers::onEnableClicked);
+    connect(enable_, &QCheckBox::toggled, &page, &CServers::onEnableClicked);
     connect(configure, &QPushButton::clicked, &page, &CServers::onConfigure);
     connect(editLog, &QPushButton::clicked, &page, &CServers::onEditLog);
 }
@@ -55,7 +54,7 @@ TabFactory::Tab IdentServerWidget::makeTab(AppContext& app, int)
 void IdentServerWidget::setChecked(int controlId, bool checked)
 {
     if (controlId == CServers::EnableIdent)
-        enable_->setChecked(checked);
+        showChecked(controlId, checked);
 }
 
 void IdentServerWidget::runConfigDialog(const QStringList& userNames, const IdentConfig& values,

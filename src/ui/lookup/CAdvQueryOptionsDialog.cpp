@@ -1,6 +1,7 @@
 #include "ui/lookup/CAdvQueryOptionsDialog.h"
 
 #include "app/SettingsCatalog.h"
+#include "ui/HostComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,8 +23,7 @@ constexpr const char* kServerTip = "Select this Name Server to be used when OK i
 
 QComboBox* serverList(const QStringList& entries, const QString& text, QWidget* parent)
 {
-    auto* list = new QComboBox(parent);
-    list->setEditable(true);
+    auto* list = new HostComboBox(parent);
     list->addItems(entries);
     list->setEditText(text);
     list->setMinimumWidth(240);
@@ -31,14 +31,19 @@ QComboBox* serverList(const QStringList& entries, const QString& text, QWidget* 
 }
 
 // An edit with up and down arrows that step within the up-down range; typing
-// may go beyond it.
-QLineEdit* numberEdit(int value, int minimum, int maximum, QWidget* parent, QHBoxLayout* row)
+// may go beyond it. The arrows carry no text, so they are named after `what`
+// for a screen reader.
+QLineEdit* numberEdit(const QString& what, int value, int minimum, int maximum, QWidget* parent,
+                      QHBoxLayout* row)
 {
     auto* edit = new QLineEdit(QString::number(value), parent);
+    edit->setAccessibleName(what);
     row->addWidget(edit);
     for (const auto [arrow, step] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
         auto* button = new QToolButton(parent);
         button->setArrowType(arrow);
+        button->setAccessibleName(
+            (step > 0 ? QObject::tr("Increase %1") : QObject::tr("Decrease %1")).arg(what));
         button->setAutoRepeat(true);
         QObject::connect(button, &QToolButton::clicked, edit, [edit, step, minimum, maximum] {
             edit->setText(QString::number(std::clamp(edit->text().toInt() + step, minimum, maximum)));
@@ -68,13 +73,13 @@ CAdvQueryOptionsDialog::CAdvQueryOptionsDialog(const ResolverSetup& values, cons
 
     auto* numbers = new QFormLayout;
     auto* timeoutRow = new QHBoxLayout;
-    timeout_ = numberEdit(values.options.timeoutSeconds, 1, 1000, this, timeoutRow);
+    timeout_ = numberEdit(tr("Timeout (sec)"), values.options.timeoutSeconds, 1, 1000, this, timeoutRow);
     timeout_->setObjectName(QString::number(Timeout));
-    numbers->addRow(tr("Timeout (sec)"), timeoutRow);
+    numbers->addRow(timeout_->accessibleName(), timeoutRow);
     auto* retriesRow = new QHBoxLayout;
-    retries_ = numberEdit(values.options.retries, 1, 16, this, retriesRow);
+    retries_ = numberEdit(tr("Retries"), values.options.retries, 1, 16, this, retriesRow);
     retries_->setObjectName(QString::number(Retries));
-    numbers->addRow(tr("Retries"), retriesRow);
+    numbers->addRow(retries_->accessibleName(), retriesRow);
 
     struct Flag {
         QCheckBox*& box;

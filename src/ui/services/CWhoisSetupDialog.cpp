@@ -3,6 +3,7 @@
 #include "services/CWhois.h"
 #include "services/WhoisServerList.h"
 #include "services/WhoisTexts.h"
+#include "ui/HostComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,9 +16,7 @@
 namespace {
 QComboBox* makeHostList(const QStringList& choices, const QString& text, int controlId, QWidget* parent)
 {
-    auto* box = new QComboBox(parent);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
+    auto* box = new HostComboBox(parent);
     box->setObjectName(QString::number(controlId));
     box->lineEdit()->setMaxLength(CWhois::kMaxServerLength);
     box->addItems(choices);

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 ProtocolButtons::ProtocolButtons(QWidget* parent) : QWidget(parent)
 {
@@ -23,11 +24,14 @@ ProtocolButtons::ProtocolButtons(QWidget* parent) : QWidget(parent)
     layout->addWidget(udp_);
     layout->addStretch(1);
 
-    connect(udp_, &QRadioButton::clicked, this, [this] { emit udpChosen(true); });
-    connect(tcp_, &QRadioButton::clicked, this, [this] { emit udpChosen(false); });
+    // One of the pair is checked at any time, so the UDP button's state is the choice.
+    connect(udp_, &QRadioButton::toggled, this, &ProtocolButtons::udpChosen);
 }
 
 void ProtocolButtons::setUdp(bool udp)
 {
+    // The page's own choice is shown, not reported back to it.
+    const QSignalBlocker quietTcp(tcp_);
+    const QSignalBlocker quietUdp(udp_);
     (udp ? udp_ : tcp_)->setChecked(true);
 }

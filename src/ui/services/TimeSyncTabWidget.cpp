@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 TimeSyncTabWidget::TimeSyncTabWidget(CTimeSync& page, QWidget* parent) : PageWidget(parent)
@@ -96,10 +97,16 @@ TimeSyncTabWidget::TimeSyncTabWidget(CTimeSync& page, QWidget* parent) : PageWid
     connect(query, &QPushButton::clicked, &page, &CTimeSync::onQueryTime);
     connect(stop, &QPushButton::clicked, &page, &CTimeSync::onStop);
     connect(sync, &QPushButton::clicked, &page, &CTimeSync::onTimeSync);
-    connect(protocols_, &QButtonGroup::idClicked, &page, &CTimeSync::setServiceType);
+    connect(protocols_, &QButtonGroup::idToggled, &page, [&page](int type, bool checked) {
+        if (checked)
+            page.setServiceType(type);
+    });
     connect(&page, &CTimeSync::serviceTypeChanged, this, [this](int type) {
-        if (QAbstractButton* radio = protocols_->button(type))
+        if (QAbstractButton* radio = protocols_->button(type)) {
+            // The page's own choice is shown, not reported back to it.
+            const QSignalBlocker quiet(protocols_);
             radio->setChecked(true);
+        }
     });
     connect(&page, &CTimeSync::hostHistoryChanged, hostEntry_, &HostComboBox::showHistory);
     connect(&page, &CTimeSync::animationRunning, activity_, &ActivityIndicator::setRunning);

@@ -68,8 +68,10 @@ DatabaseTestWidget::DatabaseTestWidget(CDatabaseTest& page, QWidget* parent) : P
     registerControl(CDatabaseTest::kResultsId, pane_);
     page.attachResultsView(pane_);
 
-    connect(choices, &QButtonGroup::idClicked, &page,
-            [&page](int id) { page.setChoice(static_cast<CDatabaseTest::Choice>(id)); });
+    connect(choices, &QButtonGroup::idToggled, &page, [&page](int id, bool checked) {
+        if (checked)
+            page.setChoice(static_cast<CDatabaseTest::Choice>(id));
+    });
     connect(analyze, &QPushButton::clicked, &page, &CDatabaseTest::analyze);
     connect(stop, &QPushButton::clicked, &page, &CDatabaseTest::stop);
 }
