@@ -2,6 +2,7 @@
 // as a user and a screen reader drive it: keys through the X server, tabs and
 // boxes through the accessibility bus.
 #include "fixtures/DesktopSession.h"
+#include "fixtures/NetnsLab.h"
 #include "fixtures/ScriptedTcpServer.h"
 
 #include <QDir>
@@ -33,6 +34,13 @@ class DesktopWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // As root the desktop and the window get a network of their own, so
+        // that the IDENT and Time ports they use are nobody else's in the suite.
+        if (::geteuid() == 0 && NetnsLab::unavailableReason().isEmpty()) {
+            ASSERT_TRUE(lab.add("desktop")) << lab.error().toStdString();
+            inside = lab.enter("desktop");
+            ASSERT_TRUE(inside && inside->ok());
+        }
         QString why;
         if (!desktop.start(&why))
             GTEST_SKIP() << "no desktop for the window tests: " << why.toStdString();
@@ -72,6 +80,8 @@ protected:
     }
 
     QTemporaryDir home;
+    NetnsLab lab;
+    std::unique_ptr<NetnsLab::Inside> inside;
     DesktopSession desktop;
 };
 
@@ -95,7 +105,7 @@ TEST_F(DesktopWindowTest, AScreenReaderFindsEveryTabByNameAndPicksOne)
 
 TEST_F(DesktopWindowTest, EnterOnTimeSyncQueriesWhatWasTypedOnceAndNeverSetsTheClock)
 {
-    if (!::geteuid() == 0)
+    if (::geteuid() != 0)
         GTEST_SKIP() << "port 37 needs root in the test's network namespace";
     // A Time reply for 1970: shown, and a time no clock is ever set to, so the
     // machine's clock stays as it is even if Enter ran TimeSync. That Enter
@@ -123,7 +133,7 @@ TEST_F(DesktopWindowTest, EnterOnTimeSyncQueriesWhatWasTypedOnceAndNeverSetsTheC
 
 TEST_F(DesktopWindowTest, TheToggleActionOfEnableIdentStopsAndStartsTheServer)
 {
-    if (!::geteuid() == 0)
+    if (::geteuid() != 0)
         GTEST_SKIP() << "port 113 needs root in the test's network namespace";
     ASSERT_NO_FATAL_FAILURE(startWindow());
     ASSERT_NO_FATAL_FAILURE(showTab("IDENT Server"));
