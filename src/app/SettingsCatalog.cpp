@@ -104,6 +104,8 @@ constexpr std::array kSettings{
 
     text("DaytimeSetup", "lastQuery"),
     text("QuoteSetup", "lastQuery"),
+    text("ChargenSetup", "lastQuery"),
+    text("EchoSetup", "lastQuery"),
     choice("TimeSync", "TimeServiceType", 2, 0),
     text("TimeSync", "lastQuery"),
     text("Finger", "lastQuery"),

@@ -31,10 +31,8 @@ protected:
     {
         reportResult(QStringLiteral("error"), ResultFields::error(errorCode, errorText));
     }
-    // The command line's "lanterna TOOL [HOST]": takes the host, when given,
-    // and runs `command`; more arguments are a usage error.
-    bool startWithOptionalHost(const QStringList& args, QString* error, const char* tool,
-                               const std::function<void()>& command);
+    // The command line's "lanterna TOOL [HOST]": takes the host, when given.
+    void takeOptionalHost(const ToolArguments& args);
 
 private:
     QString summaryText_;

@@ -1,5 +1,7 @@
 #include "services/CEcho.h"
 
+#include "app/ToolArguments.h"
+
 #include "app/PageView.h"
 #include "app/ResultFields.h"
 
@@ -172,19 +174,17 @@ QJsonObject CEcho::resultSummary() const
     return summary;
 }
 
-bool CEcho::startCommandLine(const QStringList& arguments, QString* error)
+bool CEcho::startCommandLine(const ToolArguments& args, QString* error)
 {
-    QStringList args = arguments;
-    if (!takeTimeoutOption(&args, error))
-        return false;
-    udp_ = args.removeAll(QStringLiteral("--udp")) > 0;
-    if (args.size() != 2 || args.at(1).isEmpty()) {
-        if (error)
-            *error = QStringLiteral("usage: lanterna echo [--udp] [--timeout SECONDS] HOST TEXT");
+    const QString text = args.positionals().at(1);
+    if (text.isEmpty()) {
+        *error = QStringLiteral("echo needs a TEXT to send");
         return false;
     }
-    setHostText(args.at(0));
-    commandLineText_ = args.at(1).left(kMaxInputLength - 1) + QLatin1Char('\n');
+    applyTimeoutOption(args);
+    udp_ = args.has("udp");
+    setHostText(args.positionals().at(0));
+    commandLineText_ = text.left(kMaxInputLength - 1) + QLatin1Char('\n');
     echoDue_ = 0;
     onConnect();
     return true;

@@ -71,7 +71,7 @@ public:
     void onReset() override;
     void onSheetCommand(SheetCommand command) override;
     // Arguments: [--type tcp|udp|sntp] [--set-clock] HOST.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     // Adds "protocol".
     QJsonObject resultSummary() const override;
 

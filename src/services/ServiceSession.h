@@ -119,7 +119,7 @@ public:
     void onDefaultAction() override { onCommand(); }
     void onReset() override;
     // Arguments: [HOST]; without one the host entry keeps its last query.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
 
     // The port to connect to; the protocol's port unless changed (tests use a free one).
     quint16 servicePort() const { return port_; }
@@ -217,9 +217,9 @@ protected:
     void connectAgain(const QString& targetHost, quint16 port);
     // An error text ends the session; by default it replaces the results.
     virtual void presentError(const QString& text) { results().setText(text); }
-    // Takes "--timeout SECONDS" from `args` and bounds the wait for the first
-    // chunk by it (kDefaultCommandLineTimeoutSeconds when it is not given).
-    bool takeTimeoutOption(QStringList* args, QString* error);
+    // Bounds the wait for the first chunk by the "--timeout" seconds of `args`,
+    // or `defaultSeconds` when it is not given.
+    void applyTimeoutOption(const ToolArguments& args, int defaultSeconds = kDefaultCommandLineTimeoutSeconds);
 
     // Received bytes as text with CR LF line ends (UTF-8 and CR LF pairs are
     // carried across chunks).

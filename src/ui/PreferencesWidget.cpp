@@ -110,13 +110,6 @@ PreferencesWidget::PreferencesWidget(CPreferences& page, QWidget* parent) : Page
     connect(paletteGroup, &QButtonGroup::idClicked, &page, &CPreferences::onPaletteClicked);
 }
 
-TabFactory::Tab PreferencesWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CPreferences>(app);
-    auto widget = std::make_unique<PreferencesWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}
-
 QAbstractButton* PreferencesWidget::addButton(int controlId, QAbstractButton* button)
 {
     buttons_.insert(controlId, button);

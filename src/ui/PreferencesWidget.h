@@ -21,8 +21,6 @@ class PreferencesWidget : public PageWidget, public PreferencesView {
 public:
     explicit PreferencesWidget(CPreferences& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
-
     // The open dialogs, or null.
     QFontDialog* fontDialog() const { return fontDialog_; }
     CHistoryEditorDialog* historyEditor() const { return historyEditor_; }

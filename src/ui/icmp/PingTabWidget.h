@@ -24,8 +24,6 @@ public:
 
     explicit PingTabWidget(CPing& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
-
     CPingSetupDialog* setupDialog() const { return setupDialog_; }
     PingGraphWidget* graphView() const { return graph_; }
     void setEditorLauncher(EditorLauncher launcher) { launcher_ = std::move(launcher); }

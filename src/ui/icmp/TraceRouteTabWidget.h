@@ -16,8 +16,6 @@ class TraceRouteTabWidget : public EchoTabWidget, public TraceRoutePageView {
 public:
     explicit TraceRouteTabWidget(CTraceRoute& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
-
     CTraceSetupDialog* setupDialog() const { return setupDialog_; }
 
     void setChecked(int controlId, bool checked) override { EchoTabWidget::setChecked(controlId, checked); }

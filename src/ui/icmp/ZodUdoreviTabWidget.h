@@ -20,8 +20,6 @@ class ZodUdoreviTabWidget : public PageWidget, public ZodUdoreviPageView {
 public:
     explicit ZodUdoreviTabWidget(CZodUdorevi& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
-
     HostComboBox* startEntry() const { return start_; }
     HostComboBox* endEntry() const { return end_; }
     ResultsPaneWidget* resultsPane() const { return resultsPane_; }

@@ -22,8 +22,6 @@ public:
 
     explicit IdentServerWidget(CServers& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
-
     void setEditorLauncher(EditorLauncher launcher) { launcher_ = std::move(launcher); }
     QCheckBox* enableBox() const { return enable_; }
     CIdentConfigDialog* configDialog() const { return configDialog_; }

@@ -76,9 +76,3 @@ AboutTabWidget::AboutTabWidget(CAboutTab& page, QWidget* parent) : PageWidget(pa
             [this, &page] { CTipDialog::showTip(page.app().settings(), window()); });
 }
 
-TabFactory::Tab AboutTabWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CAboutTab>(app);
-    auto widget = std::make_unique<AboutTabWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}

@@ -13,8 +13,6 @@ class AboutTabWidget : public PageWidget {
 public:
     explicit AboutTabWidget(CAboutTab& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
-
     CStaticLink* mailLink() const { return mailLink_; }
     CStaticLink* webLink() const { return webLink_; }
 

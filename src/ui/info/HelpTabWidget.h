@@ -13,8 +13,6 @@ class HelpTabWidget : public PageWidget {
 public:
     explicit HelpTabWidget(CHelpTab& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
-
     ResultsPaneWidget* helpPane() const { return pane_; }
     QListWidget* acknowledgements() const { return acknowledgements_; }
 

@@ -25,9 +25,6 @@ public:
 
     explicit NameServerLookupWidget(CGetHostName& page, QWidget* parent = nullptr);
 
-    // The tab as the main window makes it.
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
-
     HostComboBox* hostCombo() const { return host_; }
     RichResultsPaneWidget* resultsPane() const { return pane_; }
     QLabel* banner() const { return banner_; }

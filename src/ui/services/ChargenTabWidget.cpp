@@ -31,8 +31,3 @@ ChargenTabWidget::ChargenTabWidget(CChargen& page, QWidget* parent) : ServiceTab
     connect(&page, &ServiceSession::animationRunning, protocol_, &QWidget::setDisabled);
 }
 
-TabFactory::Tab ChargenTabWidget::makeTab(std::unique_ptr<CChargen> page)
-{
-    auto widget = std::make_unique<ChargenTabWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}

@@ -23,9 +23,6 @@ public:
 
     explicit ServiceTabWidget(ServiceSession& page, QWidget* parent = nullptr);
 
-    // The tab made of `page` and a widget of this class.
-    static TabFactory::Tab makeTab(std::unique_ptr<ServiceSession> page);
-
     HostComboBox* hostEntry() const { return hostEntry_; }
     ResultsPaneWidget* resultsPane() const { return resultsPane_; }
     ActivityIndicator* activityIndicator() const { return activity_; }

@@ -17,8 +17,6 @@ class TimeSyncTabWidget : public PageWidget {
 public:
     explicit TimeSyncTabWidget(CTimeSync& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
-
     HostComboBox* hostEntry() const { return hostEntry_; }
     QButtonGroup* protocols() const { return protocols_; }
 

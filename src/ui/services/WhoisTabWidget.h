@@ -22,8 +22,6 @@ class WhoisTabWidget : public PageWidget, public WhoisPageView {
 public:
     explicit WhoisTabWidget(CWhois& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
-
     HostComboBox* queryEntry() const { return queryEntry_; }
     RichResultsPaneWidget* resultsPane() const { return resultsPane_; }
     CWhoisSetupDialog* setupDialog() const { return setupDialog_; }

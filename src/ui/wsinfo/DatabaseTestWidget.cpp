@@ -68,9 +68,3 @@ DatabaseTestWidget::DatabaseTestWidget(CDatabaseTest& page, QWidget* parent) : P
     connect(stop, &QPushButton::clicked, &page, &CDatabaseTest::stop);
 }
 
-TabFactory::Tab DatabaseTestWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CDatabaseTest>(app);
-    auto widget = std::make_unique<DatabaseTestWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}

@@ -14,8 +14,6 @@ class DatabaseTestWidget : public PageWidget {
 public:
     explicit DatabaseTestWidget(CDatabaseTest& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
-
     ResultsPaneWidget* resultsPane() const { return pane_; }
     QRadioButton* servicesChoice() const { return services_; }
     QRadioButton* protocolsChoice() const { return protocols_; }

@@ -46,9 +46,3 @@ void SocketInfoWidget::setPaneFont(const QFont& font)
     }
 }
 
-TabFactory::Tab SocketInfoWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CSocketInfo>(app);
-    auto widget = std::make_unique<SocketInfoWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}

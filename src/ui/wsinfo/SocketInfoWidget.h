@@ -16,8 +16,6 @@ class SocketInfoWidget : public PageWidget, public ResultsPaneView {
 public:
     explicit SocketInfoWidget(CSocketInfo& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
-
     void setPaneText(const QString&) override {}
     void appendPaneText(const QString&) override {}
     void setPaneFont(const QFont& font) override;
