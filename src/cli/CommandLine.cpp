@@ -147,7 +147,7 @@ int CommandLine::run(LanternaApp& app, const QStringList& argv,
     }
     if (!parsed.error.isEmpty()) {
         writeStatus(err_, QStringLiteral("lanterna: %1: %2").arg(QLatin1String(declaration.name), parsed.error));
-        err_ << "Usage: " << ToolUsage::synopsis(declaration) << "\nTry 'lanterna " << declaration.name
+        err_ << "usage: " << ToolUsage::synopsis(declaration) << "\nTry 'lanterna " << declaration.name
              << " --help' for more.\n";
         return UsageError;
     }

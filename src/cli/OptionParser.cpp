@@ -32,16 +32,31 @@ QString wordList(const ToolOption& option)
     return words.isEmpty() ? last : words.join(QLatin1String(", ")) + QStringLiteral(" or ") + last;
 }
 
+// What the option's argument must be: "needs a number from 1 to 5".
+QString needs(const ToolOption& option)
+{
+    if (!option.words.empty())
+        return QStringLiteral("takes ") + wordList(option);
+    if (option.isNumber()) {
+        const bool seconds = QLatin1String(option.argument) == QLatin1String("SECONDS");
+        return QStringLiteral("needs a number %1from %2 to %3")
+            .arg(seconds ? QStringLiteral("of seconds ") : QString())
+            .arg(option.minimum)
+            .arg(option.maximum);
+    }
+    return QStringLiteral("needs ") + QLatin1String(option.argument);
+}
+
 // Checks `value` for `option` and files it; false (with `result.error`) when it is wrong.
 bool take(const ToolOption& option, QString value, OptionParser::Result& result)
 {
     const QString name = QStringLiteral("--") + QLatin1String(option.name);
-    const auto wrong = [&](const QString& takes) {
-        result.error = QStringLiteral("%1 takes %2, not \"%3\"").arg(name, takes, value);
+    const auto wrong = [&](const QString& needed) {
+        result.error = QStringLiteral("%1 %2, not \"%3\"").arg(name, needed, value);
         return false;
     };
     if (option.takesArgument() && value.trimmed().isEmpty()) {
-        result.error = QStringLiteral("%1 needs %2").arg(name, QLatin1String(option.argument));
+        result.error = name + u' ' + needs(option);
         return false;
     }
     if (!option.words.empty()) {
@@ -51,14 +66,14 @@ bool take(const ToolOption& option, QString value, OptionParser::Result& result)
                 match = &word;
         }
         if (!match)
-            return wrong(wordList(option));
+            return wrong(needs(option));
         value = option.standsForSetting() ? QString::number(match->value) : QString::fromLatin1(match->word);
     }
     if (option.isNumber()) {
         bool ok = false;
         const int number = value.toInt(&ok);
         if (!ok || number < option.minimum || number > option.maximum)
-            return wrong(QStringLiteral("an integer from %1 to %2").arg(option.minimum).arg(option.maximum));
+            return wrong(needs(option));
     }
     result.arguments.addOption(QLatin1String(option.name), value);
     if (!option.standsForSetting())
@@ -69,7 +84,7 @@ bool take(const ToolOption& option, QString value, OptionParser::Result& result)
         value = QLatin1String(option.flagValue);
     value = value.trimmed();
     if (SettingsCatalog::overrideError(section, key, value))
-        return wrong(SettingsCatalog::find(section, key)->rangeText());
+        return wrong(QStringLiteral("takes ") + SettingsCatalog::find(section, key)->rangeText());
     result.overrides.append({section, key, value});
     return true;
 }
@@ -144,7 +159,7 @@ OptionParser::Result OptionParser::parse(const ToolDeclaration& tool, const QStr
                 value = arg.mid(equals + 1);
             } else if (option->takesArgument()) {
                 if (i + 1 >= args.size()) {
-                    result.error = QStringLiteral("--%1 needs %2").arg(name, QLatin1String(option->argument));
+                    result.error = QStringLiteral("--%1 %2").arg(name, needs(*option));
                     return result;
                 }
                 value = args.at(++i);
@@ -173,7 +188,7 @@ OptionParser::Result OptionParser::parse(const ToolDeclaration& tool, const QStr
                     } else if (i + 1 < args.size()) {
                         value = args.at(++i);
                     } else {
-                        result.error = QStringLiteral("-%1 needs %2").arg(letter).arg(QLatin1String(option->argument));
+                        result.error = QStringLiteral("-%1 %2").arg(letter).arg(needs(*option));
                         return result;
                     }
                     at = arg.size();

@@ -29,7 +29,7 @@ namespace {
 template <class Page, class Widget> struct WidgetTab {
     WidgetTab()
     {
-        tab = Widget::makeTab(std::make_unique<Page>(app));
+        tab = TabFactory::makeTab<Widget>(std::make_unique<Page>(app));
         page = static_cast<Page*>(tab.page.get());
         widget = static_cast<Widget*>(tab.widget.get());
         page->attachView(widget);

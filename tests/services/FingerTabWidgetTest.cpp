@@ -25,7 +25,7 @@ class FingerTabWidgetTest : public ::testing::Test {
 protected:
     FingerTabWidgetTest()
     {
-        tab = FingerTabWidget::makeTab(std::make_unique<CFingerClient>(app));
+        tab = TabFactory::makeTab<FingerTabWidget>(std::make_unique<CFingerClient>(app));
         page = static_cast<CFingerClient*>(tab.page.get());
         widget = static_cast<FingerTabWidget*>(tab.widget.get());
         page->attachView(widget);

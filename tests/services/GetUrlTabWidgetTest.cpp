@@ -23,7 +23,7 @@ protected:
     GetUrlTabWidgetTest()
     {
         app.resolver = loopbackResolver();
-        tab = GetUrlTabWidget::makeTab(std::make_unique<CGetURL>(app));
+        tab = TabFactory::makeTab<GetUrlTabWidget>(std::make_unique<CGetURL>(app));
         page = static_cast<CGetURL*>(tab.page.get());
         widget = static_cast<GetUrlTabWidget*>(tab.widget.get());
         page->attachView(widget);

@@ -23,7 +23,7 @@ class ServiceTabWidgetTest : public ::testing::Test {
 protected:
     ServiceTabWidgetTest()
     {
-        tab = ServiceTabWidget::makeTab(std::make_unique<CQuote>(app));
+        tab = TabFactory::makeTab<ServiceTabWidget>(std::make_unique<CQuote>(app));
         page = static_cast<CQuote*>(tab.page.get());
         widget = static_cast<ServiceTabWidget*>(tab.widget.get());
         page->attachView(widget);

@@ -58,6 +58,7 @@ public:
     }
     void onDefaultAction() override { events << "default"; }
     void onSheetCommand(SheetCommand command) override { commands << command; }
+    bool startCommandLine(const ToolArguments&, QString*) override { return false; }
     void onReset() override { ++resets; }
 
     QStringList events;

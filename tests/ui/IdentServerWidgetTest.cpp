@@ -21,7 +21,7 @@ protected:
     {
         app.identPort = 0;
         app.identServer = &server;
-        tab = IdentServerWidget::makeTab(app, TabCatalog::IdentServer);
+        tab = TabFactory::makeTab<IdentServerWidget>(std::make_unique<CServers>(app));
         tab.page->attachView(tab.widget.get());
         widget().show();
     }

@@ -39,7 +39,6 @@ TEST(PingTabWidgetTest, AnEditorThatCannotStartLeavesAMessageNamingTheLog)
     SettingsStore store{dir.path() + "/s.conf"};
     AppContext app{store, dir.path() + "/"};
     TabFactory factory(app);
-    factory.setMaker(TabCatalog::Ping, &PingTabWidget::makeTab);
     TabFactory::Tab tab = factory.create(TabCatalog::Ping);
     tab.widget->show();
     ScopedVariable visual("VISUAL", "");
@@ -59,7 +58,6 @@ TEST(PingTabWidgetTest, GraphViewIsAThirdViewKeptInTheSettings)
     store.writeInt("PingSetup", "ViewType", 2);
     AppContext app{store, dir.path() + "/"};
     TabFactory factory(app);
-    factory.setMaker(TabCatalog::Ping, &PingTabWidget::makeTab);
     TabFactory::Tab tab = factory.create(TabCatalog::Ping);
     auto& page = static_cast<CPing&>(*tab.page);
     auto& widget = static_cast<PingTabWidget&>(*tab.widget);

@@ -18,7 +18,7 @@ class TimeSyncTabWidgetTest : public ::testing::Test {
 protected:
     void create()
     {
-        tab = TimeSyncTabWidget::makeTab(app, TabCatalog::TimeSync);
+        tab = TabFactory::makeTab<TimeSyncTabWidget>(std::make_unique<CTimeSync>(app));
         page = static_cast<CTimeSync*>(tab.page.get());
         widget = static_cast<TimeSyncTabWidget*>(tab.widget.get());
         page->attachView(widget);
