@@ -75,17 +75,15 @@ bool take(const ToolOption& option, QString value, OptionParser::Result& result)
         if (!ok || number < option.minimum || number > option.maximum)
             return wrong(needs(option));
     }
+    if (option.standsForSetting()) {
+        const QString section = QLatin1String(option.section);
+        const QString key = QLatin1String(option.key);
+        value = option.takesArgument() ? value.trimmed() : QString::fromLatin1(option.flagValue);
+        if (SettingsCatalog::overrideError(section, key, value))
+            return wrong(QStringLiteral("takes ") + SettingsCatalog::find(section, key)->rangeText());
+        result.overrides.append({section, key, value});
+    }
     result.arguments.addOption(QLatin1String(option.name), value);
-    if (!option.standsForSetting())
-        return true;
-    const QString section = QLatin1String(option.section);
-    const QString key = QLatin1String(option.key);
-    if (!option.takesArgument())
-        value = QLatin1String(option.flagValue);
-    value = value.trimmed();
-    if (SettingsCatalog::overrideError(section, key, value))
-        return wrong(QStringLiteral("takes ") + SettingsCatalog::find(section, key)->rangeText());
-    result.overrides.append({section, key, value});
     return true;
 }
 
