@@ -31,7 +31,8 @@ QString manOption(const QString& label, const QString& help)
 
 QString manPage()
 {
-    QString page = QStringLiteral(".TH LANTERNA 1 \"\" \"Lanterna %1\" \"User Commands\"\n").arg(LANTERNA_VERSION);
+    QString page =
+        QStringLiteral(".TH LANTERNA 1 \"\" \"Lanterna %1\" \"User Commands\"\n").arg(LANTERNA_VERSION);
     page += QStringLiteral(
         ".SH NAME\n"
         "lanterna \\- TCP/IP utilities: a window of tabs, or one tool on the command line\n"
@@ -67,7 +68,8 @@ QString manPage()
                       QStringLiteral("Give a setting VALUE for this run only; it is not written. The "
                                      "setting must be one the program reads, and a number must be in its "
                                      "range."));
-    page += manOption(QStringLiteral("-h, --help"), QStringLiteral("Print the tools, one line each, and exit."));
+    page +=
+        manOption(QStringLiteral("-h, --help"), QStringLiteral("Print the tools, one line each, and exit."));
     page += manOption(QStringLiteral("--version"), QStringLiteral("Print the version and exit."));
     page += QStringLiteral(".SH TOOLS\nEvery tool also takes \\fB\\-\\-json\\fR and \\fB\\-\\-help\\fR "
                            "(\\fB\\-h\\fR).\n");
@@ -121,9 +123,10 @@ QString bashCompletion()
             for (const OptionWord& word : option.words)
                 values << QLatin1String(word.word);
             if (!values.isEmpty())
-                wordCases += QStringLiteral("        \"%1 --%2\") COMPREPLY=($(compgen -W \"%3\" -- \"$cur\")); "
-                                            "return ;;\n")
-                                 .arg(name, QLatin1String(option.name), words(values));
+                wordCases +=
+                    QStringLiteral("        \"%1 --%2\") COMPREPLY=($(compgen -W \"%3\" -- \"$cur\")); "
+                                   "return ;;\n")
+                        .arg(name, QLatin1String(option.name), words(values));
             else if (QLatin1String(option.argument) == QLatin1String("FILE"))
                 wordCases += QStringLiteral("        \"%1 --%2\") COMPREPLY=($(compgen -f -- \"$cur\")); "
                                             "return ;;\n")

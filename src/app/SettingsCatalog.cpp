@@ -131,6 +131,7 @@ constexpr std::array kSettings{
     flag("NSLOOKUPSetup", "AppendDefaultDomainName", 1),
     flag("NSLOOKUPSetup", "VerboseMode", 0),
     choice("GetURLSetup", "AccessType", 1, 0),
+    text("GetURLSetup", "lastQuery"),
     text("GetURLSetup", "ProxyHost"),
     number("GetURLSetup", "ProxyPort", 0, 65535, 80),
     text("GetURLSetup", "WhatsNewURL"),

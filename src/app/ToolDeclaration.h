@@ -12,8 +12,8 @@ struct OptionWord {
 };
 
 struct ToolOption {
-    const char* name;            // "timeout" for --timeout
-    char shortName = 0;          // 'v' for -v; 0 for none
+    const char* name;               // "timeout" for --timeout
+    char shortName = 0;             // 'v' for -v; 0 for none
     const char* argument = nullptr; // "SECONDS"; null for a flag
     const char* help = "";
     // The setting the option stands for in this run only (never written); null
@@ -40,10 +40,10 @@ struct ToolPositional {
 };
 
 struct ToolDeclaration {
-    const char* name;     // "ping"
-    const char* summary;  // one line, for the list of tools
-    const char* details;  // more about the tool, or ""
+    const char* name;    // "ping"
+    const char* summary; // one line, for the list of tools
+    const char* details; // more about the tool, or ""
     std::span<const ToolOption> options;
     std::span<const ToolPositional> positionals;
-    const char* example;  // the arguments of one example run, after the tool's name
+    const char* example; // the arguments of one example run, after the tool's name
 };

@@ -102,7 +102,8 @@ qsizetype mostPositionals(const ToolDeclaration& tool)
 {
     qsizetype count = 0;
     for (const ToolPositional& positional : tool.positionals) {
-        if (positional.count == ToolPositional::Count::OneOrMore || positional.count == ToolPositional::Count::Any)
+        if (positional.count == ToolPositional::Count::OneOrMore ||
+            positional.count == ToolPositional::Count::Any)
             return LLONG_MAX;
         ++count;
     }
@@ -203,7 +204,8 @@ OptionParser::Result OptionParser::parse(const ToolDeclaration& tool, const QStr
         return result;
     }
     if (positionals.size() > mostPositionals(tool)) {
-        result.error = QStringLiteral("unexpected argument \"%1\"").arg(positionals.at(mostPositionals(tool)));
+        result.error =
+            QStringLiteral("unexpected argument \"%1\"").arg(positionals.at(mostPositionals(tool)));
         return result;
     }
     for (const QString& positional : positionals)

@@ -24,7 +24,8 @@ public:
     static QString toolList();
 
     // The options every tool takes beside its own.
-    static constexpr ToolOption kJsonOption{
-        .name = "json", .help = "print JSON Lines records instead of the results text"};
-    static constexpr ToolOption kHelpOption{.name = "help", .shortName = 'h', .help = "print this help and exit"};
+    static constexpr ToolOption kJsonOption{.name = "json",
+                                            .help = "print JSON Lines records instead of the results text"};
+    static constexpr ToolOption kHelpOption{
+        .name = "help", .shortName = 'h', .help = "print this help and exit"};
 };

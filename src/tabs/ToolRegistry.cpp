@@ -37,8 +37,8 @@ constexpr ToolPositional kHost[] = {{"HOST"}};
 constexpr ToolPositional kOptionalHost[] = {{"HOST", Count::Optional}};
 
 constexpr ToolPositional kLookupArguments[] = {{"HOST"}};
-constexpr OptionWord kDnsTypes[] = {{"A", DnsType::A},         {"ANY", DnsType::ANY}, {"HINFO", DnsType::HINFO},
-                                    {"MX", DnsType::MX},       {"NS", DnsType::NS},   {"SOA", DnsType::SOA}};
+constexpr OptionWord kDnsTypes[] = {{"A", DnsType::A},   {"ANY", DnsType::ANY}, {"HINFO", DnsType::HINFO},
+                                    {"MX", DnsType::MX}, {"NS", DnsType::NS},   {"SOA", DnsType::SOA}};
 constexpr ToolOption kDnsOptions[] = {
     {.name = "type",
      .argument = "TYPE",
@@ -87,9 +87,14 @@ constexpr ToolPositional kDnsArguments[] = {{"NAME", Count::OneOrMore}};
 constexpr ToolOption kListDomainOptions[] = {kDnsOptions[1]};
 constexpr ToolPositional kListDomainArguments[] = {{"DOMAIN"}};
 constexpr ToolDeclaration kLookupTools[] = {
-    {"lookup", "look up a host name's addresses or an address's name", "HOST is a host name or a dotted IPv4 address.",
-     {}, kLookupArguments, "www.example.com"},
-    {"dns", "ask a name server about each NAME in turn", "", kDnsOptions, kDnsArguments, "--type MX example.com"},
+    {"lookup",
+     "look up a host name's addresses or an address's name",
+     "HOST is a host name or a dotted IPv4 address.",
+     {},
+     kLookupArguments,
+     "www.example.com"},
+    {"dns", "ask a name server about each NAME in turn", "", kDnsOptions, kDnsArguments,
+     "--type MX example.com"},
     {"listdomain", "list a zone by transfer", "", kListDomainOptions, kListDomainArguments,
      "--server ns1.example.com example.com"},
 };
@@ -101,7 +106,8 @@ constexpr ToolOption kFingerOptions[] = {
 constexpr ToolPositional kFingerArguments[] = {{"QUERY"}};
 constexpr ToolDeclaration kFingerTools[] = {
     {"finger", "ask a finger server about a user",
-     "QUERY is user@host for one user, @host for everybody there, or user@host1@host2 to ask host2 through host1.",
+     "QUERY is user@host for one user, @host for everybody there, or user@host1@host2 to ask host2 through "
+     "host1.",
      kFingerOptions, kFingerArguments, "alice@example.com"},
 };
 
@@ -115,8 +121,12 @@ constexpr ToolDeclaration kPingTools[] = {
 };
 
 constexpr ToolDeclaration kTraceTools[] = {
-    {"traceroute", "print the routers on the way to a host", "Without HOST the last host traced is used.", {},
-     kOptionalHost, "www.example.com"},
+    {"traceroute",
+     "print the routers on the way to a host",
+     "Without HOST the last host traced is used.",
+     {},
+     kOptionalHost,
+     "www.example.com"},
 };
 
 constexpr ToolOption kWhoisOptions[] = {
@@ -158,12 +168,20 @@ constexpr ToolDeclaration kScanTools[] = {
 };
 
 constexpr ToolDeclaration kDaytimeTools[] = {
-    {"daytime", "print a daytime server's date and time", "Without HOST the last host asked is used.", {},
-     kOptionalHost, "time.example.com"},
+    {"daytime",
+     "print a daytime server's date and time",
+     "Without HOST the last host asked is used.",
+     {},
+     kOptionalHost,
+     "time.example.com"},
 };
 constexpr ToolDeclaration kQuoteTools[] = {
-    {"quote", "print a quote of the day server's quote", "Without HOST the last host asked is used.", {},
-     kOptionalHost, "quote.example.com"},
+    {"quote",
+     "print a quote of the day server's quote",
+     "Without HOST the last host asked is used.",
+     {},
+     kOptionalHost,
+     "quote.example.com"},
 };
 
 constexpr ToolOption kChargenOptions[] = {
@@ -206,10 +224,18 @@ constexpr ToolDeclaration kTimeSyncTools[] = {
 };
 
 constexpr ToolOption kIdentOptions[] = {
-    {.name = "port", .argument = "N", .help = "listen on port N rather than 113", .minimum = 1, .maximum = 65535},
+    {.name = "port",
+     .argument = "N",
+     .help = "listen on port N rather than 113",
+     .minimum = 1,
+     .maximum = 65535},
 };
 constexpr ToolDeclaration kIdentTools[] = {
-    {"identd", "run the IDENT server until stopped, printing each line of its log", "", kIdentOptions, {},
+    {"identd",
+     "run the IDENT server until stopped, printing each line of its log",
+     "",
+     kIdentOptions,
+     {},
      "--port 1113"},
 };
 
@@ -217,7 +243,11 @@ constexpr ToolOption kDatabaseOptions[] = {
     {.name = "protocols", .help = "test the protocols database rather than the services database"},
 };
 constexpr ToolDeclaration kDatabaseTools[] = {
-    {"dbtest", "test the services database: each entry looked up by name and by port", "", kDatabaseOptions, {},
+    {"dbtest",
+     "test the services database: each entry looked up by name and by port",
+     "",
+     kDatabaseOptions,
+     {},
      "--protocols"},
 };
 constexpr ToolDeclaration kSocketInfoTools[] = {
@@ -227,15 +257,18 @@ constexpr ToolDeclaration kHelpTools[] = {
     {"helptext", "print the brief help of every tab", "", {}, {}, ""},
 };
 constexpr ToolDeclaration kPreferencesTools[] = {
-    {"preferences", "print the shared preferences", "Change them on the Preferences tab or with --set.", {}, {},
+    {"preferences",
+     "print the shared preferences",
+     "Change them on the Preferences tab or with --set.",
+     {},
+     {},
      ""},
 };
 constexpr ToolDeclaration kAboutTools[] = {
     {"about", "print the program's version and this computer's figures", "", {}, {}, ""},
 };
 
-template <typename Page>
-std::unique_ptr<PageBase> make(AppContext& app)
+template <typename Page> std::unique_ptr<PageBase> make(AppContext& app)
 {
     return std::make_unique<Page>(app);
 }

@@ -15,8 +15,6 @@
 #include "services/CTimeSync.h"
 #include "services/CWhois.h"
 #include "tabs/ToolRegistry.h"
-#include "wsinfo/CDatabaseTest.h"
-#include "wsinfo/CSocketInfo.h"
 #include "ui/PreferencesWidget.h"
 #include "ui/icmp/PingTabWidget.h"
 #include "ui/icmp/TraceRouteTabWidget.h"
@@ -34,14 +32,15 @@
 #include "ui/services/WhoisTabWidget.h"
 #include "ui/wsinfo/DatabaseTestWidget.h"
 #include "ui/wsinfo/SocketInfoWidget.h"
+#include "wsinfo/CDatabaseTest.h"
+#include "wsinfo/CSocketInfo.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
 // The registry's page of tab `tabIndex` under a `Widget`, which shows a `Page`.
-template <typename Widget, typename Page>
-TabFactory::Tab registeredTab(AppContext& app, int tabIndex)
+template <typename Widget, typename Page> TabFactory::Tab registeredTab(AppContext& app, int tabIndex)
 {
     std::unique_ptr<PageBase> page = ToolRegistry::makePage(app, tabIndex);
     // A widget paired with another tab's page is a bug, found by the first window that opens.

@@ -32,8 +32,7 @@ public:
     AppContext& app() const { return app_; }
 
     // The tab made of `page` and a `Widget` over it.
-    template <typename Widget, typename Page>
-    static Tab makeTab(std::unique_ptr<Page> page)
+    template <typename Widget, typename Page> static Tab makeTab(std::unique_ptr<Page> page)
     {
         auto widget = std::make_unique<Widget>(*page);
         return {std::move(page), std::move(widget)};

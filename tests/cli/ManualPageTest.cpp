@@ -49,11 +49,12 @@ TEST(ManualPage, RendersWithoutWarningsAndNamesEveryToolAndTheExitStatus)
 
     if (QStandardPaths::findExecutable("man").isEmpty())
         GTEST_SKIP() << "man is not installed (scripts/deps.sh test)";
-    const Output man = runProgram("man", {"--warnings", "-l", page}, {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}});
+    const Output man =
+        runProgram("man", {"--warnings", "-l", page}, {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}});
     EXPECT_EQ(man.status, 0);
     EXPECT_EQ(man.err, "");
-    for (const char* text : {"SYNOPSIS", "EXIT STATUS", "ENVIRONMENT", "LANTERNA_HOSTS_FILE", "XDG_CONFIG_HOME",
-                             "Lanterna 3.00.conf", "lanterna ping [--autoping] [HOST]",
+    for (const char* text : {"SYNOPSIS", "EXIT STATUS", "ENVIRONMENT", "LANTERNA_HOSTS_FILE",
+                             "XDG_CONFIG_HOME", "Lanterna 3.00.conf", "lanterna ping [--autoping] [HOST]",
                              "lanterna timesync --type sntp time.example.com", "143"})
         EXPECT_TRUE(man.out.contains(text)) << text;
 }

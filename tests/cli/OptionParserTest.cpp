@@ -14,11 +14,7 @@ constexpr ToolOption kOptions[] = {
     {.name = "output", .shortName = 'o', .argument = "FILE", .help = ""},
     {.name = "count", .argument = "N", .help = "", .minimum = 1, .maximum = 5},
     {.name = "mode", .argument = "MODE", .help = "", .words = kModes},
-    {.name = "packets",
-     .argument = "N",
-     .help = "",
-     .section = "PingSetup",
-     .key = "NumberOfPackets"},
+    {.name = "packets", .argument = "N", .help = "", .section = "PingSetup", .key = "NumberOfPackets"},
     {.name = "quiet", .help = "", .section = "PingSetup", .key = "ResolveIPtoName", .flagValue = "0"},
 };
 constexpr ToolPositional kArguments[] = {{"HOST"}, {"TEXT", ToolPositional::Count::Optional}};
@@ -54,8 +50,9 @@ TEST(OptionParser, TakesArgumentsByGetoptsRules)
         {{"--count", "5", "--count", "2", "h1"}, "count=2 [h1]"},
         {{"--mode", "SLOW", "h1"}, "mode=slow [h1]"},
         // What stands for a setting becomes the setting's value for the run.
-        {{"--packets", " 7 ", "--quiet", "h1"}, "packets=7 quiet=0 PingSetup/NumberOfPackets:7 "
-                                                "PingSetup/ResolveIPtoName:0 [h1]"},
+        {{"--packets", " 7 ", "--quiet", "h1"},
+         "packets=7 quiet=0 PingSetup/NumberOfPackets:7 "
+         "PingSetup/ResolveIPtoName:0 [h1]"},
         {{"--json", "h1"}, "[h1] json"},
         {{"h1", "--json"}, "[h1] json"},
         // "--" ends the options; a lone "-" is an argument.
@@ -98,8 +95,8 @@ TEST(OptionParser, NamesWhatIsWrong)
 
 TEST(OptionParser, HelpWinsOverWhatFollowsIt)
 {
-    for (const QStringList& args : {QStringList{"--help"}, {"h1", "-h", "--bogus-after"}, {"-uh"},
-                                    {"--help", "a", "b", "c"}}) {
+    for (const QStringList& args :
+         {QStringList{"--help"}, {"h1", "-h", "--bogus-after"}, {"-uh"}, {"--help", "a", "b", "c"}}) {
         const OptionParser::Result result = OptionParser::parse(kTool, args);
         EXPECT_TRUE(result.help) << args.join(' ').toStdString();
     }
@@ -109,19 +106,20 @@ TEST(OptionParser, HelpWinsOverWhatFollowsIt)
 // What users tripped over: the words after "--" are the query or the text, never options.
 TEST(OptionParser, RealToolsTakeWhatFollowsTheEndOfOptionsAsArguments)
 {
-    const OptionParser::Result whois = OptionParser::parse(*ToolRegistry::find("whois")->declaration,
-                                                           {"--", "--timeout", "5"});
+    const OptionParser::Result whois =
+        OptionParser::parse(*ToolRegistry::find("whois")->declaration, {"--", "--timeout", "5"});
     EXPECT_EQ(whois.error, "");
     EXPECT_FALSE(whois.arguments.has("timeout"));
     EXPECT_EQ(whois.arguments.positionals(), QStringList({"--timeout", "5"}));
 
-    const OptionParser::Result echo = OptionParser::parse(*ToolRegistry::find("echo")->declaration,
-                                                          {"127.0.0.1", "--", "--udp"});
+    const OptionParser::Result echo =
+        OptionParser::parse(*ToolRegistry::find("echo")->declaration, {"127.0.0.1", "--", "--udp"});
     EXPECT_EQ(echo.error, "");
     EXPECT_FALSE(echo.arguments.has("udp"));
     EXPECT_EQ(echo.arguments.positionals(), QStringList({"127.0.0.1", "--udp"}));
 
-    const OptionParser::Result ping = OptionParser::parse(*ToolRegistry::find("ping")->declaration, {"--help"});
+    const OptionParser::Result ping =
+        OptionParser::parse(*ToolRegistry::find("ping")->declaration, {"--help"});
     EXPECT_TRUE(ping.help);
     EXPECT_TRUE(ping.arguments.positionals().isEmpty());
 }
@@ -141,7 +139,8 @@ TEST(OptionParser, EveryDeclaredOptionNamesAKnownSettingAndOneToolName)
                 << tool.declaration->name << " --" << option.name;
         }
     }
-    EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size()) << names.join(' ').toStdString();
+    EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size())
+        << names.join(' ').toStdString();
     EXPECT_FALSE(names.contains("help"));
 }
 

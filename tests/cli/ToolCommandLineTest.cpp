@@ -40,10 +40,14 @@ CountedRun runCounted(const QStringList& args, const QString& home)
     if (geteuid() != 0)
         return {runLanterna(args, home), -1};
     const QString countFile = home + "/../sent-" + QString::number(getpid());
-    const QStringList launcher = {"unshare", "-n", "--", "sh", "-c",
+    const QStringList launcher = {"unshare",
+                                  "-n",
+                                  "--",
+                                  "sh",
+                                  "-c",
                                   "ip link set lo up && \"$0\" \"$@\"; s=$?; "
-                                  "awk '$1 == \"lo:\" { print $11 }' /proc/net/dev > '" + countFile +
-                                      "'; exit $s"};
+                                  "awk '$1 == \"lo:\" { print $11 }' /proc/net/dev > '" +
+                                      countFile + "'; exit $s"};
     QProcess process;
     startLanterna(process, args, home, launcher);
     CountedRun counted;
@@ -92,7 +96,8 @@ TEST_F(ToolCommandLineTest, EveryToolsHelpPrintsItsUsageAndDoesNothingElse)
         EXPECT_EQ(help.run.err, "");
         if (help.sentPackets != -1)
             EXPECT_EQ(help.sentPackets, 0);
-        for (const QStringList& same : {QStringList{"help", name}, QStringList{"--help", name}, {name, "-h"}}) {
+        for (const QStringList& same :
+             {QStringList{"help", name}, QStringList{"--help", name}, {name, "-h"}}) {
             const ProgramRun again = runLanterna(same, home.path());
             EXPECT_EQ(again.status, 0) << same.join(' ').toStdString();
             EXPECT_EQ(again.out, help.run.out) << same.join(' ').toStdString();
@@ -111,12 +116,14 @@ TEST_F(ToolCommandLineTest, EveryToolRefusesWhatItDoesNotTakeBeforeDoingAnything
             QString error;
         };
         const Case cases[] = {
-            {{name, "--no-such-option", "127.0.0.1"}, "lanterna: " + name + ": unknown option \"--no-such-option\"\n"},
+            {{name, "--no-such-option", "127.0.0.1"},
+             "lanterna: " + name + ": unknown option \"--no-such-option\"\n"},
             {{name, "-Z", "127.0.0.1"}, "lanterna: " + name + ": unknown option \"-Z\"\n"},
             // With --json anywhere a usage error still leaves standard output empty.
             {{"--json", name, "--no-such-option"}, "unknown option \"--no-such-option\""},
             {{name, "--no-such-option", "--json"}, "unknown option \"--no-such-option\""},
-            {{"--set", "PingSetup/NoSuchKey=1", name}, "lanterna: --set unknown setting \"PingSetup/NoSuchKey\"\n"},
+            {{"--set", "PingSetup/NoSuchKey=1", name},
+             "lanterna: --set unknown setting \"PingSetup/NoSuchKey\"\n"},
             {{"--no-such-global", name}, "lanterna: unknown option \"--no-such-global\"\n"},
             // After "--" an option's name is an argument; a tool that takes none says so.
             {{name, "--", "--help"}, takesArguments ? QString() : "unexpected argument \"--help\""},
@@ -139,7 +146,8 @@ TEST_F(ToolCommandLineTest, EveryToolRefusesWhatItDoesNotTakeBeforeDoingAnything
 TEST_F(ToolCommandLineTest, JsonHoldsBeforeTheToolAndAmongItsArguments)
 {
     // The address 0 is refused after start-up, so each run ends with its summary.
-    for (const QStringList& args : {QStringList{"--json", "daytime", "0.0.0.0"}, {"daytime", "0.0.0.0", "--json"},
+    for (const QStringList& args : {QStringList{"--json", "daytime", "0.0.0.0"},
+                                    {"daytime", "0.0.0.0", "--json"},
                                     {"daytime", "--json", "0.0.0.0"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const ProgramRun run = runLanterna(args, home.path());
@@ -162,12 +170,15 @@ TEST_F(ToolCommandLineTest, AnOptionThatStandsForASettingIsNeverWritten)
 
     const ProgramRun refused = runLanterna({"timesync", "--type", "ntp", "127.0.0.1"}, home.path());
     EXPECT_EQ(refused.status, 2);
-    EXPECT_TRUE(refused.err.contains("--type takes tcp, udp or sntp, not \"ntp\"")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("--type takes tcp, udp or sntp, not \"ntp\""))
+        << refused.err.toStdString();
 }
 
 TEST_F(ToolCommandLineTest, EveryLastQueryAToolKeepsCanBeSetForARun)
 {
-    for (const char* section : {"EchoSetup", "ChargenSetup", "DaytimeSetup", "QuoteSetup"}) {
+    // Each service tab reads its last query when it starts.
+    for (const char* section : {"EchoSetup", "ChargenSetup", "DaytimeSetup", "QuoteSetup", "GetURLSetup",
+                                "Finger", "TimeSync", "WhoisSetup"}) {
         const ProgramRun run =
             runLanterna({"--set", QString(section) + "/lastQuery=x", "daytime", "0.0.0.0"}, home.path());
         EXPECT_EQ(run.status, 1) << section << ": " << run.err.toStdString();
