@@ -9,9 +9,9 @@
 // admitted by net.ipv4.ping_group_range:
 //
 //   unshare -n sh -c 'ip link set lo up; build/bin/bench_ping_window [COUNT]'
-#include "app/ToolArguments.h"
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"
+#include "app/ToolArguments.h"
 #include "cli/ConsoleView.h"
 #include "icmp/CPing.h"
 #include "ui/icmp/PingTabWidget.h"

@@ -6,4 +6,3 @@ PageBase::PageBase(AppContext& app, int tabIndex, QObject* parent)
 }
 
 PageBase::~PageBase() = default;
-

@@ -80,7 +80,8 @@ bool CommandLine::takeOverride(LanternaApp& app, QStringList& args)
     const QString assignment = args.takeFirst();
     const QRegularExpressionMatch match = setting.match(assignment);
     if (!match.hasMatch()) {
-        writeStatus(err_, QStringLiteral("lanterna: --set needs SECTION/KEY=VALUE, not \"%1\"").arg(assignment));
+        writeStatus(err_,
+                    QStringLiteral("lanterna: --set needs SECTION/KEY=VALUE, not \"%1\"").arg(assignment));
         return false;
     }
     // A misspelt key or a value out of range would be ignored silently by the reader.
@@ -146,7 +147,8 @@ int CommandLine::run(LanternaApp& app, const QStringList& argv,
         return Success;
     }
     if (!parsed.error.isEmpty()) {
-        writeStatus(err_, QStringLiteral("lanterna: %1: %2").arg(QLatin1String(declaration.name), parsed.error));
+        writeStatus(err_,
+                    QStringLiteral("lanterna: %1: %2").arg(QLatin1String(declaration.name), parsed.error));
         err_ << "usage: " << ToolUsage::synopsis(declaration) << "\nTry 'lanterna " << declaration.name
              << " --help' for more.\n";
         return UsageError;

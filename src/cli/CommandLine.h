@@ -36,7 +36,8 @@ private:
     // Applies the SECTION/KEY=VALUE that follows "--set" and takes it from `args`;
     // false on a malformed one, an unknown setting or a value its reader would not take.
     bool takeOverride(LanternaApp& app, QStringList& args);
-    int runTool(LanternaApp& app, int tabIndex, const QString& tool, const ToolArguments& toolArgs, bool json);
+    int runTool(LanternaApp& app, int tabIndex, const QString& tool, const ToolArguments& toolArgs,
+                bool json);
 
     QTextStream& out_;
     QTextStream& err_;

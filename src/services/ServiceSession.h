@@ -219,7 +219,8 @@ protected:
     virtual void presentError(const QString& text) { results().setText(text); }
     // Bounds the wait for the first chunk by the "--timeout" seconds of `args`,
     // or `defaultSeconds` when it is not given.
-    void applyTimeoutOption(const ToolArguments& args, int defaultSeconds = kDefaultCommandLineTimeoutSeconds);
+    void applyTimeoutOption(const ToolArguments& args,
+                            int defaultSeconds = kDefaultCommandLineTimeoutSeconds);
 
     // Received bytes as text with CR LF line ends (UTF-8 and CR LF pairs are
     // carried across chunks).

@@ -3,8 +3,8 @@
 // server reports for the client's connection.
 #include "identd/IdentTestSupport.h"
 
-#include "fixtures/CommandLineStart.h"
 #include "fixtures/ChildProcess.h"
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/JsonLines.h"
 #include "fixtures/NetnsLab.h"
 #include "fixtures/ProgramRunner.h"

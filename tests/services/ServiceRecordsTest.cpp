@@ -12,8 +12,8 @@
 #include "services/TimeProtocol.h"
 #include "services/WhoisProtocol.h"
 
-#include "fixtures/CommandLineStart.h"
 #include "fixtures/ChronyServer.h"
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/FingerdLab.h"
 #include "fixtures/JsonLines.h"
 #include "fixtures/ScriptedTcpServer.h"
@@ -215,7 +215,8 @@ TEST(ServiceRecords, ChargenRatesAreTheRateLinesOfTheRun)
     ASSERT_TRUE(xinetd.start({"chargen-stream"}, &error)) << error.toStdString();
     RecordedPage<CChargen> tab;
     tab.page->setServicePort(xinetd.port("chargen-stream"));
-    ASSERT_TRUE(startFromCommandLine(*tab.page, {"--seconds", "2", "127.0.0.1"}, &error)) << error.toStdString();
+    ASSERT_TRUE(startFromCommandLine(*tab.page, {"--seconds", "2", "127.0.0.1"}, &error))
+        << error.toStdString();
     ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 6000));
 
     const QString results = tab.page->results().text();

@@ -75,4 +75,3 @@ AboutTabWidget::AboutTabWidget(CAboutTab& page, QWidget* parent) : PageWidget(pa
     connect(tip, &QPushButton::clicked, this,
             [this, &page] { CTipDialog::showTip(page.app().settings(), window()); });
 }
-

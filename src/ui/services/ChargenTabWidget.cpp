@@ -30,4 +30,3 @@ ChargenTabWidget::ChargenTabWidget(CChargen& page, QWidget* parent) : ServiceTab
     // A running session keeps the protocol it began with.
     connect(&page, &ServiceSession::animationRunning, protocol_, &QWidget::setDisabled);
 }
-

@@ -104,4 +104,3 @@ TimeSyncTabWidget::TimeSyncTabWidget(CTimeSync& page, QWidget* parent) : PageWid
     connect(&page, &CTimeSync::hostHistoryChanged, hostEntry_, &HostComboBox::showHistory);
     connect(&page, &CTimeSync::animationRunning, activity_, &ActivityIndicator::setRunning);
 }
-

@@ -67,4 +67,3 @@ DatabaseTestWidget::DatabaseTestWidget(CDatabaseTest& page, QWidget* parent) : P
     connect(analyze, &QPushButton::clicked, &page, &CDatabaseTest::analyze);
     connect(stop, &QPushButton::clicked, &page, &CDatabaseTest::stop);
 }
-

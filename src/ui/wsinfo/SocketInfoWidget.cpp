@@ -45,4 +45,3 @@ void SocketInfoWidget::setPaneFont(const QFont& font)
             line->deselect();
     }
 }
-
