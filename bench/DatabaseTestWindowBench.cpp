@@ -8,6 +8,7 @@
 //   build/bin/bench_dbtest_window
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"
+#include "ui/TabFactory.h"
 #include "ui/wsinfo/DatabaseTestWidget.h"
 #include "wsinfo/CDatabaseTest.h"
 

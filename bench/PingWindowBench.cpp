@@ -14,6 +14,7 @@
 #include "app/ToolArguments.h"
 #include "cli/ConsoleView.h"
 #include "icmp/CPing.h"
+#include "ui/TabFactory.h"
 #include "ui/icmp/PingTabWidget.h"
 
 #include <QApplication>

@@ -518,7 +518,8 @@ void CGetHostName::onNameServerFound(int error, const HostEntry& entry)
 
 bool CGetHostName::startAdvancedCommandLine(Advanced command, const ToolArguments& args, QString* error)
 {
-    // The options have come as the run's resolver settings, which onCreate() read.
+    // The options have come as the run's resolver settings.
+    setup_ = ResolverSetup::read(app().settings());
     const QStringList& names = args.positionals();
     for (const QString& name : names) {
         if (refuseHostEntry(name)) {

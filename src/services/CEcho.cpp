@@ -178,7 +178,7 @@ bool CEcho::startCommandLine(const ToolArguments& args, QString* error)
 {
     const QString text = args.positionals().at(1);
     if (text.isEmpty()) {
-        *error = QStringLiteral("echo needs a TEXT to send");
+        *error = QStringLiteral("usage: lanterna echo [--udp] [--timeout SECONDS] HOST TEXT (TEXT not empty)");
         return false;
     }
     applyTimeoutOption(args);

@@ -242,7 +242,7 @@ bool CWhois::startCommandLine(const ToolArguments& args, QString* error)
     const QStringList& words = args.positionals();
     if (args.has("enum")) {
         if (!words.isEmpty()) {
-            *error = QStringLiteral("--enum takes no QUERY");
+            *error = QStringLiteral("usage: lanterna whois --enum [--server HOST] [--timeout SECONDS] (no QUERY)");
             return false;
         }
         onEnumHosts();

@@ -3,7 +3,6 @@
 #include "app/PreferencesView.h"
 #include "ui/CHistoryEditorDialog.h"
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 
 #include <QFontDialog>
 #include <QHash>

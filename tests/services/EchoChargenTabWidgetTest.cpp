@@ -3,6 +3,7 @@
 // reach the page, and Chargen's are locked while a session runs.
 #include "services/CChargen.h"
 #include "services/CEcho.h"
+#include "ui/TabFactory.h"
 #include "ui/ResultsPaneWidget.h"
 #include "ui/services/ChargenTabWidget.h"
 #include "ui/services/EchoServiceTabWidget.h"

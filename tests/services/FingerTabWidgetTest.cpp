@@ -1,4 +1,5 @@
 // The Finger tab's widget and its Setup dialog, offscreen, over a real page.
+#include "ui/TabFactory.h"
 #include "ui/services/FingerTabWidget.h"
 #include "services/CFingerClient.h"
 #include "ui/ResultsPaneWidget.h"

@@ -1,4 +1,5 @@
 // The Get URL tab's widget and its HTTP Internet Access dialog, offscreen, over a real page.
+#include "ui/TabFactory.h"
 #include "ui/services/GetUrlTabWidget.h"
 #include "services/CGetURL.h"
 #include "ui/services/CGetUrlSetupDialog.h"

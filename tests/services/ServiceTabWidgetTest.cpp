@@ -1,4 +1,5 @@
 // The widget of the Daytime and Quote tabs, offscreen, over a real page.
+#include "ui/TabFactory.h"
 #include "ui/services/ServiceTabWidget.h"
 #include "services/CQuote.h"
 #include "ui/ActivityIndicator.h"

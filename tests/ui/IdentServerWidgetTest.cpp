@@ -1,3 +1,4 @@
+#include "ui/TabFactory.h"
 #include "ui/identd/IdentServerWidget.h"
 
 #include "app/AppContext.h"

@@ -1,3 +1,4 @@
+#include "ui/TabFactory.h"
 #include "ui/icmp/PingTabWidget.h"
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"

@@ -1,3 +1,4 @@
+#include "ui/TabFactory.h"
 #include "ui/PreferencesWidget.h"
 
 #include "app/AppContext.h"

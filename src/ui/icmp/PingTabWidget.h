@@ -1,7 +1,7 @@
 #pragma once
 
 #include "icmp/PingPageView.h"
-#include "ui/TabFactory.h"
+#include "ui/PageWidget.h"
 #include "ui/icmp/CPingSetupDialog.h"
 #include "ui/icmp/EchoTabWidget.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "icmp/TraceRoutePageView.h"
-#include "ui/TabFactory.h"
+#include "ui/PageWidget.h"
 #include "ui/icmp/CTraceSetupDialog.h"
 #include "ui/icmp/EchoTabWidget.h"
 

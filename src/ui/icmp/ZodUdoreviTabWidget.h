@@ -2,7 +2,6 @@
 
 #include "icmp/ZodUdoreviPageView.h"
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 #include "ui/icmp/CZodUdoreviSetupDialog.h"
 
 #include <QPointer>

@@ -2,7 +2,6 @@
 
 #include "identd/IdentTabView.h"
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 #include "ui/identd/CIdentConfigDialog.h"
 
 #include <QPointer>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 
 class CHelpTab;
 class QListWidget;

@@ -3,7 +3,6 @@
 #include "lookup/LookupPageView.h"
 #include "ui/HostComboBox.h"
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 
 #include <QPointer>
 

@@ -2,7 +2,6 @@
 
 #include "ui/HostComboBox.h"
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 
 #include <memory>
 

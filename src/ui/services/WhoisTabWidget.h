@@ -3,7 +3,6 @@
 #include "services/WhoisPageView.h"
 #include "ui/HostComboBox.h"
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 #include "ui/services/CWhoisResponseDialog.h"
 #include "ui/services/CWhoisSetupDialog.h"
 

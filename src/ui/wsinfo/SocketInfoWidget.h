@@ -3,7 +3,6 @@
 #include "app/ResultsPaneView.h"
 #include "ui/PageWidget.h"
 #include "ui/ResultsPaneDialogs.h"
-#include "ui/TabFactory.h"
 
 class CSocketInfo;
 

@@ -1,4 +1,5 @@
 // The Time Sync tab's widget, offscreen, over a real page.
+#include "ui/TabFactory.h"
 #include "ui/services/TimeSyncTabWidget.h"
 #include "services/CTimeSync.h"
 #include "ui/HostComboBox.h"
