@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <span>
+
+class ToolArguments;
 
 // What a command-line tool takes, declared once: the option parser, `--help`,
 // the manual page and the shell completion are all made from it.
@@ -46,4 +49,7 @@ struct ToolDeclaration {
     std::span<const ToolOption> options;
     std::span<const ToolPositional> positionals;
     const char* example; // the arguments of one example run, after the tool's name
+    // What the options and arguments must be together, beyond their counts:
+    // why they are wrong, or empty. Null when any mix will do.
+    QString (*check)(const ToolArguments&) = nullptr;
 };

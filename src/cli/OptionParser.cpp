@@ -210,5 +210,7 @@ OptionParser::Result OptionParser::parse(const ToolDeclaration& tool, const QStr
     }
     for (const QString& positional : positionals)
         result.arguments.addPositional(positional);
+    if (tool.check)
+        result.error = tool.check(result.arguments);
     return result;
 }

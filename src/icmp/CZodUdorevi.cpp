@@ -772,15 +772,8 @@ void CZodUdorevi::onReset()
         onStop();
 }
 
-bool CZodUdorevi::startCommandLine(const ToolArguments& args, QString* error)
+bool CZodUdorevi::startCommandLine(const ToolArguments& args, QString*)
 {
-    const bool verify = args.has("verify");
-    const QStringList& addresses = args.positionals();
-    if (addresses.size() != (verify ? 0 : 2)) {
-        *error = QStringLiteral("usage: lanterna scan [--add-to-hosts] [--no-ignore-gateway] START END\n"
-                                "       lanterna scan --verify [--no-ignore-gateway]");
-        return false;
-    }
     // For this run only: the check boxes' fields, without the Translate setting
     // that ticking Add to Hosts writes in the window.
     if (args.has("add-to-hosts")) {
@@ -789,12 +782,12 @@ bool CZodUdorevi::startCommandLine(const ToolArguments& args, QString* error)
     }
     if (args.has("no-ignore-gateway"))
         ignoreGateway_ = false;
-    if (verify) {
+    if (args.has("verify")) {
         onVerify();
         return true;
     }
-    setHostText(addresses[0]);
-    setEndText(addresses[1]);
+    setHostText(args.positionals().at(0));
+    setEndText(args.positionals().at(1));
     onStart();
     return true;
 }

@@ -174,13 +174,9 @@ QJsonObject CEcho::resultSummary() const
     return summary;
 }
 
-bool CEcho::startCommandLine(const ToolArguments& args, QString* error)
+bool CEcho::startCommandLine(const ToolArguments& args, QString*)
 {
     const QString text = args.positionals().at(1);
-    if (text.isEmpty()) {
-        *error = QStringLiteral("usage: lanterna echo [--udp] [--timeout SECONDS] HOST TEXT (TEXT not empty)");
-        return false;
-    }
     applyTimeoutOption(args);
     udp_ = args.has("udp");
     setHostText(args.positionals().at(0));

@@ -234,17 +234,13 @@ void CWhois::showProxyLabel()
                                setup_.useProxy ? QString::fromLatin1(WhoisTexts::kProxyActive) : QString());
 }
 
-bool CWhois::startCommandLine(const ToolArguments& args, QString* error)
+bool CWhois::startCommandLine(const ToolArguments& args, QString*)
 {
     // Nothing bounds the wait for the first chunk in the window; a script needs an end.
     applyTimeoutOption(args);
     // --server has come as the run's WhoisHost, which onCreate() read.
     const QStringList& words = args.positionals();
     if (args.has("enum")) {
-        if (!words.isEmpty()) {
-            *error = QStringLiteral("usage: lanterna whois --enum [--server HOST] [--timeout SECONDS] (no QUERY)");
-            return false;
-        }
         onEnumHosts();
         return true;
     }

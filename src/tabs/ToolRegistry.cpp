@@ -4,6 +4,7 @@
 #include "app/CHelpTab.h"
 #include "app/CPreferences.h"
 #include "app/TabCatalog.h"
+#include "app/ToolArguments.h"
 #include "icmp/CPing.h"
 #include "icmp/CTraceRoute.h"
 #include "icmp/CZodUdorevi.h"
@@ -139,10 +140,15 @@ constexpr ToolOption kWhoisOptions[] = {
     timeoutOption("the answer must begin within SECONDS (30 without it)"),
 };
 constexpr ToolPositional kWhoisArguments[] = {{"QUERY", Count::Any}};
+QString checkWhois(const ToolArguments& args)
+{
+    return args.has("enum") && !args.positionals().isEmpty() ? QStringLiteral("--enum takes no QUERY")
+                                                             : QString();
+}
 constexpr ToolDeclaration kWhoisTools[] = {
     {"whois", "ask a whois server, following referrals",
      "The words of QUERY are sent as one query; without QUERY the last one is asked again.", kWhoisOptions,
-     kWhoisArguments, "example.com"},
+     kWhoisArguments, "example.com", checkWhois},
 };
 
 constexpr ToolOption kGetUrlOptions[] = {
@@ -162,9 +168,15 @@ constexpr ToolOption kScanOptions[] = {
     {.name = "verify", .help = "instead of a range, ping every address of the hosts file"},
 };
 constexpr ToolPositional kScanArguments[] = {{"START", Count::Optional}, {"END", Count::Optional}};
+QString checkScan(const ToolArguments& args)
+{
+    return args.positionals().size() == (args.has("verify") ? 0 : 2)
+               ? QString()
+               : QStringLiteral("give START and END, or --verify without them");
+}
 constexpr ToolDeclaration kScanTools[] = {
     {"scan", "ping every address from START to END", "Give START and END, or --verify alone.", kScanOptions,
-     kScanArguments, "192.0.2.1 192.0.2.254"},
+     kScanArguments, "192.0.2.1 192.0.2.254", checkScan},
 };
 
 constexpr ToolDeclaration kDaytimeTools[] = {
@@ -202,9 +214,13 @@ constexpr ToolOption kEchoOptions[] = {
     timeoutOption("the echo must begin within SECONDS (30 without it)"),
 };
 constexpr ToolPositional kEchoArguments[] = {{"HOST"}, {"TEXT"}};
+QString checkEcho(const ToolArguments& args)
+{
+    return args.positionals().at(1).isEmpty() ? QStringLiteral("TEXT is empty") : QString();
+}
 constexpr ToolDeclaration kEchoTools[] = {
     {"echo", "send TEXT and a line end to an echo service and print what comes back", "", kEchoOptions,
-     kEchoArguments, "192.0.2.1 hello"},
+     kEchoArguments, "192.0.2.1 hello", checkEcho},
 };
 
 constexpr OptionWord kTimeTypes[] = {{"tcp", 0}, {"udp", 1}, {"sntp", 2}};

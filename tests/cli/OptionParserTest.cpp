@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -117,6 +118,19 @@ TEST(OptionParser, RealToolsTakeWhatFollowsTheEndOfOptionsAsArguments)
     EXPECT_EQ(echo.error, "");
     EXPECT_FALSE(echo.arguments.has("udp"));
     EXPECT_EQ(echo.arguments.positionals(), QStringList({"127.0.0.1", "--udp"}));
+
+    // What only the tool knows is wrong comes before anything starts, as a usage error does.
+    const std::tuple<const char*, QStringList, const char*> mixes[] = {
+        {"scan", {"--verify", "10.0.0.1"}, "give START and END, or --verify without them"},
+        {"scan", {"10.0.0.1"}, "give START and END, or --verify without them"},
+        {"scan", {"--verify"}, ""},
+        {"echo", {"127.0.0.1", ""}, "TEXT is empty"},
+        {"whois", {"--enum", "example.com"}, "--enum takes no QUERY"},
+        {"whois", {"--enum"}, ""},
+    };
+    for (const auto& [tool, args, error] : mixes)
+        EXPECT_EQ(OptionParser::parse(*ToolRegistry::find(tool)->declaration, args).error, error)
+            << tool << " " << args.join(' ').toStdString();
 
     const OptionParser::Result ping =
         OptionParser::parse(*ToolRegistry::find("ping")->declaration, {"--help"});
