@@ -3,7 +3,6 @@
 #include "app/ResultFields.h"
 #include "app/ToolPage.h"
 
-
 // What the Ping and Trace Route tabs share around their echo exchanges: the
 // status line and the summary pane that the list view shows under its rows,
 // which gets every line the results get.
