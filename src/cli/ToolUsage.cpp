@@ -114,8 +114,7 @@ QString ToolUsage::toolList()
     QString text;
     for (const ToolRegistry::Tool& tool : ToolRegistry::allTools()) {
         const QString name = QStringLiteral("  ") + QLatin1String(tool.declaration->name);
-        text +=
-            name.leftJustified(15) + wrapped(QString::fromUtf8(tool.declaration->summary), 15, 63) + u'\n';
+        text += name.leftJustified(15) + QString::fromUtf8(tool.declaration->summary) + u'\n';
     }
     return text;
 }

@@ -117,7 +117,7 @@ constexpr ToolOption kPingOptions[] = {
      .help = "after the first set, run a set every AutoPing interval, logging each, until stopped"},
 };
 constexpr ToolDeclaration kPingTools[] = {
-    {"ping", "send a set of echo requests and print the replies and their statistics",
+    {"ping", "send a set of echo requests; print the replies and statistics",
      "Without HOST the last host pinged is used.", kPingOptions, kOptionalHost, "192.0.2.1"},
 };
 
@@ -205,8 +205,9 @@ constexpr ToolOption kChargenOptions[] = {
      .maximum = CChargen::kMaxCommandLineSeconds},
 };
 constexpr ToolDeclaration kChargenTools[] = {
-    {"chargen", "read a character generator: the first characters, then the rate each second", "",
-     kChargenOptions, kHost, "--seconds 10 192.0.2.1"},
+    {"chargen", "read a character generator: its first characters, then its rate",
+     "The rate is printed once a second, and the last line is the rate of the whole run.", kChargenOptions,
+     kHost, "--seconds 10 192.0.2.1"},
 };
 
 constexpr ToolOption kEchoOptions[] = {
@@ -219,8 +220,8 @@ QString checkEcho(const ToolArguments& args)
     return args.positionals().at(1).isEmpty() ? QStringLiteral("TEXT is empty") : QString();
 }
 constexpr ToolDeclaration kEchoTools[] = {
-    {"echo", "send TEXT and a line end to an echo service and print what comes back", "", kEchoOptions,
-     kEchoArguments, "192.0.2.1 hello", checkEcho},
+    {"echo", "send TEXT to an echo service and print what comes back", "TEXT goes with a line end.",
+     kEchoOptions, kEchoArguments, "192.0.2.1 hello", checkEcho},
 };
 
 constexpr OptionWord kTimeTypes[] = {{"tcp", 0}, {"udp", 1}, {"sntp", 2}};
@@ -235,7 +236,7 @@ constexpr ToolOption kTimeSyncOptions[] = {
     timeoutOption("the reply must come within SECONDS (5 without it)"),
 };
 constexpr ToolDeclaration kTimeSyncTools[] = {
-    {"timesync", "print a time server's clock and its difference from this computer's", "", kTimeSyncOptions,
+    {"timesync", "print a time server's clock and how far this computer's is off", "", kTimeSyncOptions,
      kHost, "--type sntp time.example.com"},
 };
 
@@ -247,12 +248,7 @@ constexpr ToolOption kIdentOptions[] = {
      .maximum = 65535},
 };
 constexpr ToolDeclaration kIdentTools[] = {
-    {"identd",
-     "run the IDENT server until stopped, printing each line of its log",
-     "",
-     kIdentOptions,
-     {},
-     "--port 1113"},
+    {"identd", "run the IDENT server until stopped, printing its log", "", kIdentOptions, {}, "--port 1113"},
 };
 
 constexpr ToolOption kDatabaseOptions[] = {
@@ -260,7 +256,7 @@ constexpr ToolOption kDatabaseOptions[] = {
 };
 constexpr ToolDeclaration kDatabaseTools[] = {
     {"dbtest",
-     "test the services database: each entry looked up by name and by port",
+     "look up each services database entry by name and by port",
      "",
      kDatabaseOptions,
      {},

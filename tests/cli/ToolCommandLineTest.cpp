@@ -106,6 +106,19 @@ TEST_F(ToolCommandLineTest, EveryToolsHelpPrintsItsUsageAndDoesNothingElse)
     }
 }
 
+TEST_F(ToolCommandLineTest, TheProgramsHelpListsEveryToolOnALineOfItsOwn)
+{
+    const ProgramRun help = runLanterna({"--help"}, home.path());
+    EXPECT_EQ(help.status, 0);
+    for (const ToolRegistry::Tool& tool : ToolRegistry::allTools()) {
+        const QString line = QString("\n  %1").arg(QLatin1String(tool.declaration->name)).leftJustified(16) +
+                             QString::fromUtf8(tool.declaration->summary) + "\n";
+        EXPECT_TRUE(help.out.contains(line)) << line.toStdString();
+        EXPECT_LE(line.size(), 81) << line.toStdString();
+    }
+    EXPECT_EQ(filesUnder(home.path()), before);
+}
+
 TEST_F(ToolCommandLineTest, EveryToolRefusesWhatItDoesNotTakeBeforeDoingAnything)
 {
     for (const ToolRegistry::Tool& tool : ToolRegistry::allTools()) {
