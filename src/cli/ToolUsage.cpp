@@ -21,12 +21,12 @@ QString positionalText(const ToolPositional& positional)
     return name;
 }
 
-// `text` in lines of at most `width` characters, each after `indent` blanks.
-QString wrapped(const QString& text, int indent, int width)
+// `words` in lines of at most `width` characters, each after `indent` blanks.
+QString wrapped(const QStringList& words, int indent, int width)
 {
     QStringList lines;
     QString line;
-    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString& word : words) {
         if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
             lines << line;
             line.clear();
@@ -35,6 +35,26 @@ QString wrapped(const QString& text, int indent, int width)
     }
     lines << line;
     return lines.join(u'\n' + QString(indent, u' '));
+}
+
+QString wrapped(const QString& text, int indent, int width)
+{
+    return wrapped(text.split(u' ', Qt::SkipEmptyParts), indent, width);
+}
+
+// The synopsis word by word; an option with its argument is one word.
+QStringList synopsisWords(const ToolDeclaration& tool)
+{
+    QStringList words{QStringLiteral("lanterna"), QLatin1String(tool.name)};
+    for (const ToolOption& option : tool.options) {
+        QString word = QStringLiteral("--") + QLatin1String(option.name);
+        if (option.takesArgument())
+            word += u' ' + QLatin1String(option.argument);
+        words << u'[' + word + u']';
+    }
+    for (const ToolPositional& positional : tool.positionals)
+        words << positionalText(positional);
+    return words;
 }
 
 QString optionLine(const ToolOption& option)
@@ -50,16 +70,7 @@ QString optionLine(const ToolOption& option)
 
 QString ToolUsage::synopsis(const ToolDeclaration& tool)
 {
-    QStringList words{QStringLiteral("lanterna"), QLatin1String(tool.name)};
-    for (const ToolOption& option : tool.options) {
-        QString word = QStringLiteral("--") + QLatin1String(option.name);
-        if (option.takesArgument())
-            word += u' ' + QLatin1String(option.argument);
-        words << u'[' + word + u']';
-    }
-    for (const ToolPositional& positional : tool.positionals)
-        words << positionalText(positional);
-    return words.join(u' ');
+    return synopsisWords(tool).join(u' ');
 }
 
 QString ToolUsage::optionLabel(const ToolOption& option)
@@ -100,7 +111,7 @@ QString ToolUsage::example(const ToolDeclaration& tool)
 
 QString ToolUsage::help(const ToolDeclaration& tool)
 {
-    QString text = QStringLiteral("Usage: ") + wrapped(synopsis(tool), 7, 71) + u'\n';
+    QString text = QStringLiteral("Usage: ") + wrapped(synopsisWords(tool), 7, 71) + u'\n';
     text += wrapped(description(tool), 0, 78) + QStringLiteral("\n\nOptions:\n");
     for (const ToolOption& option : tool.options)
         text += optionLine(option);
