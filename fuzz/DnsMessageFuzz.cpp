@@ -1,6 +1,9 @@
 // Name-service messages: the reply bytes ldns is given and the text printed
 // from them, and the queries built from a name as typed. Printed replies
-// hold no control character but TAB and their CR LF line ends; a query reads
+// hold no control character but TAB and their CR LF line ends; a message with
+// several TSIG records never parses (LeakSanitizer sees what ldns would lose
+// of them); only a header of the query's id, QR and opcode passes the header
+// check; a query reads
 // back with its id, flags and one question; a framed message comes off a
 // stream whole. The input is the query's id, type and flags and the name,
 // then the reply.
@@ -18,6 +21,17 @@ void checkReply(const QByteArray& wire, int queryType)
 {
     const DnsCodec::Parsed parsed = DnsCodec::parseReply(wire);
     require(parsed.reply.has_value() != !parsed.error.isEmpty(), "a reply parses or says why not");
+    require(!parsed.reply || DnsCodec::tsigRecordCount(wire, 2) < 2, "several TSIG records never parse");
+    if (wire.size() >= 2) {
+        const quint16 id = quint16(quint8(wire[0]) << 8 | quint8(wire[1]));
+        const DnsCodec::HeaderCheck header = DnsCodec::checkHeader(wire, id);
+        require(header.verdict != DnsCodec::HeaderCheck::Verdict::Answer ||
+                    (parsed.reply ? parsed.reply->qr && parsed.reply->opcode == 0 : true),
+                "a header that passes is a reply to a query");
+        require(DnsCodec::checkHeader(wire, quint16(id + 1)).verdict !=
+                    DnsCodec::HeaderCheck::Verdict::Answer,
+                "another id never passes");
+    }
     if (!parsed.reply)
         return;
     for (const bool verbose : {false, true}) {

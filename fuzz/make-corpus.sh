@@ -88,6 +88,18 @@ time_fields() { ranged 1717000000000 0; ranged 12 0; ranged -65 $((-(1 << 40)));
 sntp_times="e9 f8 e3 10 00 00 00 00 e9 f8 e3 10 20 c4 9b a5 e9 f8 e3 10 21 06 24 dd e9 f8 e3 10 21 07 85 7e"
 { time_fields; hex 1c 01 00 e9 00 00 00 00 00 00 00 0a 47 50 53 00 $sntp_times; } | seed time_protocol sntp-stratum-1
 { time_fields; hex 1c 02 03 e8 00 00 01 2c 00 00 04 1a c0 a8 01 01 $sntp_times; } | seed time_protocol sntp-stratum-2
+# Replies whose time may not set the clock: RFC 868 times before 1970 and past
+# 2036, an SNTP kiss code, a client's packet, an unknown version and stratum,
+# an unsynchronised server, no transmit time.
+{ time_fields; hex 80 00 00 00; } | seed time_protocol rfc868-before-1970
+{ time_fields; hex 00 00 00 01; } | seed time_protocol rfc868-past-2036
+sntp_no_transmit="e9 f8 e3 10 00 00 00 00 e9 f8 e3 10 20 c4 9b a5 e9 f8 e3 10 21 06 24 dd 00 00 00 00 00 00 00 00"
+{ time_fields; hex 24 00 00 e9 00 00 00 00 00 00 00 0a 52 41 54 45 $sntp_times; } | seed time_protocol sntp-kiss-rate
+{ time_fields; hex 1b 01 00 e9 00 00 00 00 00 00 00 0a 47 50 53 00 $sntp_times; } | seed time_protocol sntp-client-mode
+{ time_fields; hex 3c 01 00 e9 00 00 00 00 00 00 00 0a 47 50 53 00 $sntp_times; } | seed time_protocol sntp-version-7
+{ time_fields; hex 24 10 00 e9 00 00 00 00 00 00 00 0a c0 a8 01 01 $sntp_times; } | seed time_protocol sntp-stratum-16
+{ time_fields; hex e4 00 00 e9 00 00 00 00 00 00 00 00 00 00 00 00 $sntp_times; } | seed time_protocol sntp-unsynchronised
+{ time_fields; hex 24 01 00 e9 00 00 00 00 00 00 00 0a 47 50 53 00 $sntp_no_transmit; } | seed time_protocol sntp-no-transmit-time
 
 # IDENT requests as clients send them.
 { le 0 1; piece "alice"; printf '6191, 23\r\n'; } | seed ident_request well-formed
@@ -129,6 +141,10 @@ question_example="07 65 78 61 6d 70 6c 65 03 63 6f 6d 00"
 { dns_fields 0x0102 15 example.com.; hex 01 02 85 80 00 01 00 02 00 00 00 01 $question_example 00 0f 00 01 c0 0c 00 0f 00 01 00 00 0e 10 00 09 00 0a 04 6d 61 69 6c c0 0c c0 0c 00 0f 00 01 00 00 0e 10 00 0b 00 14 06 62 61 63 6b 75 70 c0 0c c0 2b 00 01 00 01 00 00 0e 10 00 04 c0 00 02 19; } | seed dns_message mx-reply
 { dns_fields 0x0a0b 1 "nosuch.example.com"; hex 0a 0b 85 83 00 01 00 00 00 01 00 00 06 6e 6f 73 75 63 68 $question_example 00 01 00 01 c0 13 00 06 00 01 00 00 0e 10 00 22 02 6e 73 c0 13 0a 68 6f 73 74 6d 61 73 74 65 72 c0 13 78 a1 2b 05 00 00 1c 20 00 00 0e 10 00 12 75 00 00 00 0e 10; } | seed dns_message nxdomain
 { dns_fields 0x7777 255 example.com; hex 77 77 81 80 00 01 00 01 00 00 00 00 $question_example 00 ff 00 01 c0 0c 00 0d 00 01 00 00 0e 10 00 09 07 52 46 43 38 34 38 32 00; } | seed dns_message any-declined
+# A reply with three TSIG records after its answer: one is the most a message
+# may carry, and ldns loses the memory of the others.
+tsig_record="00 00 fa 00 ff 00 00 00 00 00 11 00 00 00 00 00 00 00 01 2c 00 00 1f 2e 00 00 00 00"
+{ dns_fields 0x1f2e 1 example.com; hex 1f 2e 81 80 00 01 00 01 00 00 00 03 $question_example 00 01 00 01 c0 0c 00 01 00 01 00 00 0e 10 00 04 5d b8 d8 22 $tsig_record $tsig_record $tsig_record; } | seed dns_message several-tsig-records
 
 # Settings values: the results font, the window's placement, number lists.
 { piece "Courier New"; printf '%s' '-12,0,0,0,400,0,0,0,0,3,2,1,49,9'; } | seed font_description default

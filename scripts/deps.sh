@@ -6,7 +6,7 @@
 # apt-get line to run and fails.
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ pkg-config bash-completion qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev libldns-dev libxml2-dev libssl-dev)
+build_packages=(cmake ninja-build g++ pkg-config bash-completion qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev libldns-dev libxml2-dev libssl-dev libcap-dev)
 test_packages=(libgtest-dev libgmock-dev groff-base man-db clang libclang-rt-dev poppler-utils util-linux mount hostname procps iproute2 xinetd nftables iputils-ping nsd traceroute iputils-tracepath ngircd oidentd fingerd finger gwhois fonts-dejavu-core nginx-light tinyproxy curl time openssl chrony)
 
 case "${1:-build}" in

@@ -3,9 +3,12 @@
 #include "app/HelpSite.h"
 #include "app/TipOfTheDay.h"
 #include "app/LanternaApp.h"
+#include "app/SecureEnvironment.h"
 #include "app/SettingsStore.h"
+#include "app/ToolCapabilities.h"
 #include "cli/CommandLine.h"
 #include "cli/StopSignals.h"
+#include "support/DescriptorLimit.h"
 #include "support/SupportLibrary.h"
 #include "ui/CMainSheet.h"
 #include "ui/TabFactory.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 bool hasDisplay()
@@ -61,6 +65,15 @@ int runWindow(int argc, char** argv)
 
 int runCommandLine(int argc, char** argv)
 {
+    // Before Qt and before any thread: every thread starts with what this one keeps.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (const int error = ToolCapabilities::keepOnly(CommandLine::capabilitiesFor(args))) {
+        std::fprintf(stderr, "lanterna: cannot give up the capabilities this tool does not need: %s\n",
+                     std::strerror(error));
+        return CommandLine::EndedWithError;
+    }
     QCoreApplication qapp(argc, argv);
     // Before anything can start a thread (the name lookups run on their own).
     StopSignals stopSignals;
@@ -68,6 +81,10 @@ int runCommandLine(int argc, char** argv)
     QTextStream err(stderr);
     SettingsStore settings(SettingsStore::defaultFilePath());
     LanternaApp app(settings, DataFolder::defaultPath());
+    app.context().releaseCapability = [&err](ToolCapabilities::Capability capability) {
+        if (const int error = ToolCapabilities::drop(capability))
+            err << "lanterna: cannot give up a capability: " << std::strerror(error) << Qt::endl;
+    };
     CommandLine cli(out, err, stopSignals);
     const int status = cli.run(app, QCoreApplication::arguments(), IDOperatingSystem);
     app.shutDown();
@@ -77,5 +94,8 @@ int runCommandLine(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before anything reads the environment.
+    SecureEnvironment::scrub();
+    DescriptorLimit::raiseToHardLimit();
     return argc <= 1 ? runWindow(argc, argv) : runCommandLine(argc, argv);
 }

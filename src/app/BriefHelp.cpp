@@ -39,9 +39,9 @@ constexpr std::array<BriefHelp::Section, 24> kSections{{
             "\tMany hosts run no finger server; then the connection is refused.\r\n"},
     {57475, "Ping, Traceroute, ZodUdorevi TTL Compatibility Setup Values\r\n"
             "\tThese tools send ICMP echo requests. On Linux there are two ways:\r\n"
-            "\traw ICMP sockets, which need the CAP_NET_RAW capability (root, or\r\n"
-            "\t\"setcap cap_net_raw+ep\" on the program), and ICMP datagram sockets,\r\n"
-            "\twhich any user in the range of net.ipv4.ping_group_range may use.\r\n"
+            "\traw ICMP sockets, which need the CAP_NET_RAW capability (root), and\r\n"
+            "\tICMP datagram sockets, which any user in the range of\r\n"
+            "\tnet.ipv4.ping_group_range may use: widen it to run them unprivileged.\r\n"
             "\tThe TTL setting on the Preferences tab chooses between them:\r\n"
             "\tAutomatic Detection uses the ICMP datagram sockets where this user may\r\n"
             "\topen them, and raw sockets otherwise; Winsock 2.0 and Other always use\r\n"
@@ -113,8 +113,9 @@ constexpr std::array<BriefHelp::Section, 24> kSections{{
             "\tthe connection carries data.\r\n"},
     {57486, "Echo\r\n"
             "\tSends a text to the echo server (port 7, RFC 862) of a host over TCP or\r\n"
-            "\tUDP and shows what comes back, with the time it took: a quick check that\r\n"
-            "\tthe host answers and the path carries data unchanged.\r\n"},
+            "\tUDP and shows what comes back: a quick check that the host answers and\r\n"
+            "\tthe path carries data unchanged. On the command line, --json gives each\r\n"
+            "\techo's round trip time.\r\n"},
     {57487, "Time Sync\r\n"
             "\tAsks a time server for its time (Time protocol, port 37, RFC 868, over\r\n"
             "\tTCP or UDP, or SNTP, UDP port 123) and shows the difference to this\r\n"

@@ -50,8 +50,8 @@ public:
             "Automatic Detection uses a raw ICMP socket here: net.ipv4.ping_group_range does not admit "
             "this user's group to ICMP datagram sockets.";
         static constexpr const char* kNoEchoPath =
-            "No echo path works here. Give the program CAP_NET_RAW (setcap cap_net_raw+ep), or widen "
-            "net.ipv4.ping_group_range to admit this user's group.";
+            "No echo path works here. Widen net.ipv4.ping_group_range to admit this user's group, or run "
+            "the tools as root (raw ICMP sockets need CAP_NET_RAW).";
 
         // The controls' captions, which the command line's report repeats.
         static constexpr const char* kEnableHistory = "Enable Listbox History";

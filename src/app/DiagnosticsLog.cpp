@@ -15,7 +15,8 @@ QString DiagnosticsLog::entryText(bool activated, const QDateTime& now)
 int DiagnosticsLog::toggle(AppContext& app, const QDateTime& now)
 {
     const bool activate = !app.diagnosticsLog;
-    LogToFile(app.dataFilePath(QString::fromLatin1(kFileName)), entryText(activate, now));
+    const QString path = app.dataFilePath(QString::fromLatin1(kFileName));
+    app.writeReporter.note(path, LogToFile(path, entryText(activate, now)));
     app.diagnosticsLog = activate;
     return activate ? 2 : 1;
 }

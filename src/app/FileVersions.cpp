@@ -5,6 +5,13 @@ QString FileVersions::buildDate()
     return QStringLiteral(__DATE__);
 }
 
+QDate FileVersions::buildDay()
+{
+    // The compiler pads a one-digit day with a blank ("Jan  3 2027"); the
+    // month names are English whatever the locale.
+    return QDate::fromString(buildDate().simplified(), QStringLiteral("MMM d yyyy"));
+}
+
 QString FileVersions::text(const QString& supportVersion, const QString& resolverVersion)
 {
     return lines(supportVersion, resolverVersion).join(QStringLiteral("\r\n"));

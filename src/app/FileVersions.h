@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,8 @@ public:
     static constexpr const char* kProgramVersion = LANTERNA_VERSION; // 57381
     // The day this program was built, as the compiler writes it ("Dec 18 2026").
     static QString buildDate();
+    // The same day as a date.
+    static QDate buildDay();
 
     // "lanterna\t<version>\t<build date>", the support library's text and the
     // resolver library's text, with CR LF line ends. A library that gives no

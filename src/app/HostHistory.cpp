@@ -1,6 +1,7 @@
 #include "app/HostHistory.h"
 
 #include "app/PageView.h"
+#include "app/WriteReporter.h"
 #include "support/SupportLibrary.h"
 
 #include <QFile>
@@ -8,7 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-HostHistory::HostHistory(QString filePath) : filePath_(std::move(filePath))
+HostHistory::HostHistory(QString filePath, WriteReporter* reporter)
+    : filePath_(std::move(filePath)), reporter_(reporter)
 {
 }
 
@@ -35,7 +37,10 @@ bool HostHistory::add(const QString& text, bool historyEnabled)
     if (text.isEmpty() || text.contains(u'\r') || text.contains(u'\n') || contains(text))
         return false;
     // A history file that cannot be written only loses this entry; the field works on.
-    AddToDiskMRUList(filePath_, text + QStringLiteral("\r\n"), historyEnabled);
+    const FileWriter::Result written =
+        AddToDiskMRUList(filePath_, text + QStringLiteral("\r\n"), historyEnabled);
+    if (reporter_)
+        reporter_->note(filePath_, written);
     entries_.prepend(text);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class PageView;
+class WriteReporter;
 
 // The earlier entries of one input field, kept in a history file of CR LF lines,
 // oldest first. In memory the entries are newest first, as the field's drop-down
@@ -22,7 +23,8 @@ public:
         int error = 0; // errno of a failed read; 0 when the whole file was read
     };
 
-    explicit HostHistory(QString filePath);
+    // `reporter` (if any) hears how each write of the file went.
+    explicit HostHistory(QString filePath, WriteReporter* reporter = nullptr);
 
     const QString& filePath() const { return filePath_; }
     const QStringList& entries() const { return entries_; }
@@ -56,5 +58,6 @@ public:
 
 private:
     QString filePath_;
+    WriteReporter* reporter_;
     QStringList entries_;
 };

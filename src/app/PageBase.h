@@ -57,6 +57,9 @@ public:
     virtual void onReset() {}
     // True while the tab's command runs.
     virtual bool isBusy() const { return false; }
+    // Shows `text`, news of the program rather than of the tab's command, in
+    // the tab's status line; nothing for a tab without one.
+    virtual void showNotice(const QString& /*text*/) {}
 
     // Runs the tab's main command for the command line with the arguments the
     // option parser took by the tool's declaration. Returns false for a usage error
@@ -69,6 +72,9 @@ public:
     // True when each piece the page adds to its results is whole lines, begun
     // by a line break: the command line may then end a line as it comes.
     virtual bool piecesAreWholeLines() const { return false; }
+    // The command line writes what the results get as it comes: a tab that
+    // never reads its results back can let them go rather than hold them.
+    virtual void onResultsStreamed() {}
     // True when the command goes on after commandFinished() (AutoPing waits for
     // its next set): the command line then runs until it is stopped.
     virtual bool commandContinues() const { return false; }

@@ -42,8 +42,9 @@ void ResultsPane::attachView(ResultsPaneView* view)
 
 void ResultsPane::setText(const QString& text)
 {
-    text_ = text;
-    const QString shown = paneText(text_, false);
+    text_ = keepsText_ ? text : QString();
+    endsInCR_ = text.endsWith(u'\r');
+    const QString shown = paneText(text, false);
     paneLength_ = static_cast<int>(shown.size());
     if (view_)
         view_->setPaneText(shown);
@@ -51,9 +52,13 @@ void ResultsPane::setText(const QString& text)
 
 void ResultsPane::append(const QString& text)
 {
-    const QString piece = paneText(text, text_.endsWith(u'\r'));
-    text_ += text;
-    paneLength_ += static_cast<int>(piece.size());
+    const QString piece = paneText(text, endsInCR_);
+    if (!text.isEmpty())
+        endsInCR_ = text.endsWith(u'\r');
+    if (keepsText_) {
+        text_ += text;
+        paneLength_ += static_cast<int>(piece.size());
+    }
     if (view_) {
         view_->appendPaneText(piece);
         if (followsEnd_)

@@ -28,6 +28,9 @@ public:
     // Adds `text` at the end; the pane gets only the new piece, and the caret
     // goes to the start of the last line unless the pane does not follow the end.
     void append(const QString& text);
+    // False passes the text on to the view and keeps none of it (text() stays
+    // empty), for a command line whose results may never end. True by default.
+    void setKeepsText(bool keeps) { keepsText_ = keeps; }
     // False keeps the pane's view where it is while text is appended (at the top
     // after setText()); true (the default) brings each new last line into view.
     void setFollowsEnd(bool follows) { followsEnd_ = follows; }
@@ -72,6 +75,8 @@ private:
     ResultsPaneView* view_ = nullptr;
     QString text_;
     int paneLength_ = 0;
+    bool keepsText_ = true;
+    bool endsInCR_ = false; // the text so far, kept or not
     bool followsEnd_ = true;
     QString documentHeader_;
     int findPosition_ = 0;

@@ -5,12 +5,14 @@
 
 #include "app/SettingsCatalog.h"
 #include "app/SettingsDocument.h"
+#include "app/WriteReporter.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <sys/stat.h>
@@ -103,11 +105,15 @@ struct SettingsStore::Impl {
     std::optional<LoadedFile> cache;
     qint64 cachedAtNs = 0;
     std::map<OverrideKey, QString> overrides;
+    WriteReporter* reporter = nullptr;
 
     const SettingsDocument& current();
     std::optional<QString> rawValue(const QString& section, const QString& key);
     void remember(LoadedFile loaded);
     void write(const QString& section, const QString& key, const QString& rawValue);
+    // The write itself; nullopt when nothing was to be written.
+    std::optional<FileWriter::Result> store(const QString& section, const QString& key,
+                                            const QString& rawValue);
 };
 
 void SettingsStore::Impl::remember(LoadedFile loaded)
@@ -133,31 +139,43 @@ std::optional<QString> SettingsStore::Impl::rawValue(const QString& section, con
 void SettingsStore::Impl::write(const QString& section, const QString& key, const QString& rawValue)
 {
     overrides.erase(overrideKey(section, key));
+    const std::optional<FileWriter::Result> written = store(section, key, rawValue);
+    if (written && reporter)
+        reporter->note(path, *written);
+}
+
+std::optional<FileWriter::Result> SettingsStore::Impl::store(const QString& section, const QString& key,
+                                                             const QString& rawValue)
+{
+    errno = 0;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return;
+        return FileWriter::Result{false, true, errno, QStringLiteral("cannot make its folder")};
     // The lock makes read-change-write one step against other instances; the
     // kernel releases it with its holder, so a killed instance delays no one.
     const FileLock lock(path + ".lock");
     if (!lock.locked())
-        return;
+        return lock.refusal();
     LoadedFile loaded = load(path, cache);
     // Rewriting a value as it stands would only wake everyone watching the file.
     if (!loaded.damaged && loaded.document.rawValue(section, key) == rawValue) {
         remember(std::move(loaded));
-        return;
+        return std::nullopt;
     }
+    errno = 0;
     if (loaded.damaged && !moveAside(path)) {
         cache.reset();
-        return;
+        return FileWriter::Result{false, true, errno, QStringLiteral("cannot move the damaged file aside")};
     }
     if (!loaded.document.setRawValue(section, key, rawValue))
-        return;
+        return std::nullopt;
     const QByteArray bytes = loaded.document.toBytes();
-    if (!FileWriter::replace(path, bytes)) {
+    const FileWriter::Result written = FileWriter::replace(path, bytes);
+    if (!written) {
         cache.reset();
-        return;
+        return written;
     }
     remember({stampOf(path), bytes, std::move(loaded.document), false});
+    return written;
 }
 
 SettingsStore::SettingsStore(QString filePath) : d(new Impl{std::move(filePath), {}, 0, {}})
@@ -211,6 +229,11 @@ void SettingsStore::writeInt(const QString& section, const QString& key, int val
 void SettingsStore::writeText(const QString& section, const QString& key, const QString& value)
 {
     d->write(section, key, SettingsDocument::encodeText(value));
+}
+
+void SettingsStore::setWriteReporter(WriteReporter* reporter)
+{
+    d->reporter = reporter;
 }
 
 void SettingsStore::setOverride(const QString& section, const QString& key, const QString& value)

@@ -3,6 +3,7 @@
 #include <QString>
 
 struct KnownSetting;
+class WriteReporter;
 
 // Per-user settings: sections of named values, each a 32-bit integer or a text.
 // Section and key names compare without regard to case. Every write is stored at
@@ -25,13 +26,17 @@ public:
     // outside its range made to fit (see KnownSetting::bounded).
     int readInt(const KnownSetting& setting) const;
     QString readText(const QString& section, const QString& key, const QString& defaultValue) const;
-    // A failed write is ignored (the value is lost, the file stays as it was).
+    // A failed write loses the value and leaves the file as it was; the write
+    // reporter (if any) hears how each write went.
     void writeInt(const QString& section, const QString& key, int value);
     void writeText(const QString& section, const QString& key, const QString& value);
 
     // Values that hold for this run only and are never written ("--set" on the command line).
     // A later write to the same key replaces the override for the rest of the run.
     void setOverride(const QString& section, const QString& key, const QString& value);
+
+    // Null: none.
+    void setWriteReporter(WriteReporter* reporter);
 
 private:
     struct Impl;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ToolCapabilities.h"
+
 #include <QString>
 #include <span>
 
@@ -30,6 +32,8 @@ struct ToolOption {
     // For a number the page reads: its span (both 0: any text).
     int minimum = 0;
     int maximum = 0;
+    // What the option's work needs besides the tool's own (see ToolCapabilities).
+    ToolCapabilities::Set capabilities = 0;
 
     bool takesArgument() const { return argument != nullptr; }
     bool standsForSetting() const { return section != nullptr; }
@@ -52,4 +56,6 @@ struct ToolDeclaration {
     // What the options and arguments must be together, beyond their counts:
     // why they are wrong, or empty. Null when any mix will do.
     QString (*check)(const ToolArguments&) = nullptr;
+    // The capabilities a run keeps; every other one goes before it starts.
+    ToolCapabilities::Set capabilities = 0;
 };

@@ -14,7 +14,7 @@
 ToolPage::ToolPage(AppContext& app, int tabIndex, int hostControlId, const QString& historyFileName,
                    QObject* parent)
     : PageBase(app, tabIndex, parent), hostControlId_(hostControlId),
-      hostHistory_(app.dataFilePath(historyFileName)), results_(app)
+      hostHistory_(app.dataFilePath(historyFileName), &app.writeReporter), results_(app)
 {
 }
 
@@ -120,8 +120,15 @@ void ToolPage::applyResultsFont()
     results_.view()->setPaneFont(hasRichTextPane() ? font.toRichTextFont() : font.toQFont());
 }
 
+void ToolPage::showNotice(const QString& text)
+{
+    if (statusControlId_ != 0)
+        showStatusLine(statusControlId_, text);
+}
+
 void ToolPage::showStatusLine(int controlId, const QString& text)
 {
+    statusControlId_ = controlId;
     const bool changed = text != statusText_;
     statusText_ = text;
     if (view())

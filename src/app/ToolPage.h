@@ -44,6 +44,8 @@ public:
     void onActivate() override;
     void onSheetCommand(SheetCommand command) override;
     bool isBusy() const override { return busy_; }
+    // In the status line the tab last showed a text in.
+    void showNotice(const QString& text) override;
     QString resultsText() const override { return results_.text(); }
 
     // The longest host or query text a tool takes.
@@ -82,5 +84,6 @@ private:
     ResultsPane results_;
     QString hostText_;
     QString statusText_;
+    int statusControlId_ = 0;
     bool busy_ = false;
 };

@@ -4,6 +4,7 @@
 #include "app/PageBase.h"
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
+#include "app/WriteReporter.h"
 #include "cli/ConsoleResultsView.h"
 #include "cli/ConsoleView.h"
 #include "cli/JsonLinesWriter.h"
@@ -63,21 +64,17 @@ QString CommandLine::usage()
                "(completed, error or stopped), \"exit_status\" and \"exit_text\". The README\n"
                "lists each tool's types and keys.\n"
                "Results go to standard output line by line as they come, with LF line ends and\n"
-               "control characters shown as ^X (or M-^X); status texts go to standard error.\n"
+               "control characters shown as ^X (or M-^X) and invisible ones that reorder or hide\n"
+               "text as <U+XXXX>; status texts go to standard error.\n"
                "SIGINT or SIGTERM stops the command and prints what came.\n"
                "Exit status: 0 the command ran to its end, 1 it ended with an error, 2 usage error,\n"
                "130 stopped by SIGINT, 143 stopped by SIGTERM.\n");
 }
 
-bool CommandLine::takeOverride(LanternaApp& app, QStringList& args)
+bool CommandLine::takeOverride(LanternaApp& app, const QString& assignment)
 {
     static const QRegularExpression setting(QStringLiteral("^([^/=]+)/([^=]+)=(.*)$"),
                                             QRegularExpression::DotMatchesEverythingOption);
-    if (args.isEmpty()) {
-        err_ << "lanterna: --set needs SECTION/KEY=VALUE\n";
-        return false;
-    }
-    const QString assignment = args.takeFirst();
     const QRegularExpressionMatch match = setting.match(assignment);
     if (!match.hasMatch()) {
         writeStatus(err_,
@@ -94,62 +91,99 @@ bool CommandLine::takeOverride(LanternaApp& app, QStringList& args)
     return true;
 }
 
+CommandLine::ProgramOptions CommandLine::readProgramOptions(const QStringList& args)
+{
+    ProgramOptions options;
+    qsizetype i = 0;
+    for (; i < args.size() && args.at(i).startsWith(u'-'); ++i) {
+        const QString& option = args.at(i);
+        if (option == QLatin1String("--json")) {
+            options.json = true;
+        } else if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+            options.help = true;
+        } else if (option == QLatin1String("--version")) {
+            options.version = true;
+        } else if (option == QLatin1String("--set") && i + 1 < args.size()) {
+            options.settings << args.at(++i);
+        } else {
+            options.error = option == QLatin1String("--set")
+                                ? QStringLiteral("--set needs SECTION/KEY=VALUE")
+                                : QStringLiteral("unknown option \"%1\"").arg(option);
+            return options;
+        }
+    }
+    options.tool = args.mid(i);
+    if (!options.tool.isEmpty() && options.tool.first() == QLatin1String("help")) {
+        options.help = true;
+        options.tool.removeFirst();
+    }
+    return options;
+}
+
+ToolCapabilities::Set CommandLine::capabilitiesFor(const QStringList& args)
+{
+    const ProgramOptions options = readProgramOptions(args);
+    if (!options.error.isEmpty() || options.help || options.version || options.tool.isEmpty())
+        return 0;
+    const std::optional<ToolRegistry::Tool> tool = ToolRegistry::find(options.tool.first());
+    if (!tool)
+        return 0;
+    const ToolDeclaration& declaration = *tool->declaration;
+    const OptionParser::Result parsed = OptionParser::parse(declaration, options.tool.mid(1));
+    if (parsed.help || !parsed.error.isEmpty())
+        return 0;
+    ToolCapabilities::Set kept = declaration.capabilities;
+    for (const ToolOption& option : declaration.options) {
+        if (parsed.arguments.has(option.name))
+            kept |= option.capabilities;
+    }
+    return kept;
+}
+
 int CommandLine::run(LanternaApp& app, const QStringList& argv,
                      const std::function<std::uint32_t()>& identifySystem)
 {
-    QStringList args = argv.mid(1);
-    bool json = false;
-    bool help = false;
-    // The program's own options come before the tool's name.
-    while (!args.isEmpty() && args.first().startsWith(u'-')) {
-        const QString option = args.takeFirst();
-        if (option == QLatin1String("--json")) {
-            json = true;
-        } else if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
-            help = true;
-        } else if (option == QLatin1String("--version")) {
-            out_ << "Lanterna " << LANTERNA_VERSION << "\n";
-            return Success;
-        } else if (option == QLatin1String("--set")) {
-            if (!takeOverride(app, args))
-                return UsageError;
-        } else {
-            writeStatus(err_, QStringLiteral("lanterna: unknown option \"%1\"").arg(option));
-            err_ << "Try 'lanterna --help' for the tools and options.\n";
+    const ProgramOptions options = readProgramOptions(argv.mid(1));
+    if (!options.error.isEmpty()) {
+        writeStatus(err_, QStringLiteral("lanterna: ") + options.error);
+        err_ << "Try 'lanterna --help' for the tools and options.\n";
+        return UsageError;
+    }
+    for (const QString& assignment : options.settings) {
+        if (!takeOverride(app, assignment))
             return UsageError;
-        }
     }
-    if (!args.isEmpty() && args.first() == QLatin1String("help")) {
-        help = true;
-        args.removeFirst();
+    if (options.version) {
+        out_ << "Lanterna " << LANTERNA_VERSION << "\n";
+        return Success;
     }
-    if (args.isEmpty()) {
-        if (help) {
+    if (options.tool.isEmpty()) {
+        if (options.help) {
             out_ << usage();
             return Success;
         }
         err_ << "lanterna: no tool given\n\n" << usage();
         return UsageError;
     }
-    const std::optional<ToolRegistry::Tool> tool = ToolRegistry::find(args.first());
+    const QString& name = options.tool.first();
+    const std::optional<ToolRegistry::Tool> tool = ToolRegistry::find(name);
     if (!tool) {
-        writeStatus(err_, QStringLiteral("lanterna: unknown tool \"%1\"").arg(args.first()));
+        writeStatus(err_, QStringLiteral("lanterna: unknown tool \"%1\"").arg(name));
         err_ << "\n" << usage();
         return UsageError;
     }
     const ToolDeclaration& declaration = *tool->declaration;
     OptionParser::Result parsed;
-    parsed.help = help;
-    if (!help)
-        parsed = OptionParser::parse(declaration, args.mid(1));
+    parsed.help = options.help;
+    if (!options.help)
+        parsed = OptionParser::parse(declaration, options.tool.mid(1));
     if (parsed.help) {
         out_ << ToolUsage::help(declaration);
         return Success;
     }
     if (!parsed.error.isEmpty()) {
-        writeStatus(err_,
-                    QStringLiteral("lanterna: %1: %2").arg(QLatin1String(declaration.name), parsed.error));
-        err_ << "usage: " << ToolUsage::synopsis(declaration) << "\nTry 'lanterna " << declaration.name
+        writeStatus(err_, QStringLiteral("lanterna: %1: %2").arg(name, parsed.error));
+        err_ << "usage: " << ToolUsage::synopsis(declaration) << "\nTry 'lanterna " << name
              << " --help' for more.\n";
         return UsageError;
     }
@@ -157,7 +191,7 @@ int CommandLine::run(LanternaApp& app, const QStringList& argv,
         app.context().settings().setOverride(setting.section, setting.key, setting.value);
     if (!app.startUp(identifySystem))
         return Success;
-    return runTool(app, tool->tabIndex, args.first(), parsed.arguments, json || parsed.json);
+    return runTool(app, tool->tabIndex, name, parsed.arguments, options.json || parsed.json);
 }
 
 int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, const ToolArguments& toolArgs,
@@ -171,9 +205,21 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
     std::unique_ptr<PageBase> page = ToolRegistry::makePage(app.context(), tabIndex);
     page->attachView(&view);
     page->attachResultsView(&results);
+    page->onResultsStreamed();
     if (json)
         page->attachResultSink(&records);
     page->setCommandLineTool(tool);
+    // A file that cannot be written is told on standard error and, with
+    // --json, as a record: when its writes begin to fail (also before this run
+    // began, as the settings' first write at start-up) and when they work again.
+    const auto showWriteNotice = [this, json, &records](const WriteReporter::Notice& notice) {
+        writeStatus(err_, notice.text);
+        if (json)
+            records.addResult(notice.recordType(), notice.recordFields());
+    };
+    for (const WriteReporter::Notice& notice : app.context().writeReporter.failures())
+        showWriteNotice(notice);
+    QObject::connect(&app.context().writeReporter, &WriteReporter::noticed, page.get(), showWriteNotice);
     const QString socketsFailure = app.startSockets(view);
     if (!socketsFailure.isEmpty())
         writeStatus(err_, socketsFailure);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ToolCapabilities.h"
+
 #include <QStringList>
 #include <QTextStream>
 #include <cstdint>
@@ -32,10 +34,26 @@ public:
 
     static QString usage();
 
+    // The capabilities that `lanterna ARGS` keeps (`args` without the program's
+    // name): those its tool's declaration and given options name, when the
+    // arguments are a run of it; none for --help, --version or a usage error.
+    // Pure, so that it can be asked before Qt starts.
+    static ToolCapabilities::Set capabilitiesFor(const QStringList& args);
+
 private:
-    // Applies the SECTION/KEY=VALUE that follows "--set" and takes it from `args`;
-    // false on a malformed one, an unknown setting or a value its reader would not take.
-    bool takeOverride(LanternaApp& app, QStringList& args);
+    // What comes before the tool's name, read without acting on it.
+    struct ProgramOptions {
+        bool json = false;
+        bool help = false; // also "lanterna help TOOL"
+        bool version = false;
+        QStringList settings; // each SECTION/KEY=VALUE of a "--set", as given
+        QString error;        // an unknown option, or "--set" without its value
+        QStringList tool;     // the tool's name and its arguments; empty: none
+    };
+    static ProgramOptions readProgramOptions(const QStringList& args);
+    // Applies `assignment`, the SECTION/KEY=VALUE of a "--set"; false on a malformed
+    // one, an unknown setting or a value its reader would not take.
+    bool takeOverride(LanternaApp& app, const QString& assignment);
     int runTool(LanternaApp& app, int tabIndex, const QString& tool, const ToolArguments& toolArgs,
                 bool json);
 

@@ -50,7 +50,7 @@ void ConsoleResultsView::endLine()
 
 bool ConsoleResultsView::extendsWritten(QStringView text) const
 {
-    return text.size() >= writtenLength_ &&
+    return text.size() > writtenLength_ &&
            fingerprint(kFingerprintStart, text.first(writtenLength_)) == writtenHash_;
 }
 
@@ -76,8 +76,14 @@ void ConsoleResultsView::write(QStringView text)
         else if (shown.startsWith(QLatin1Char('\n')))
             shown = shown.sliced(1);
     }
-    for (qsizetype at = 0; at < shown.size(); at += kPieceLength)
-        out_ << withVisibleControls(shown.sliced(at, std::min(kPieceLength, shown.size() - at)));
+    qsizetype length = 0;
+    for (qsizetype at = 0; at < shown.size(); at += length) {
+        length = std::min(kPieceLength, shown.size() - at);
+        // A piece never parts a surrogate pair, whose code point decides its mark.
+        if (at + length < shown.size() && shown[at + length - 1].isHighSurrogate())
+            ++length;
+        out_ << withVisibleControls(shown.sliced(at, length));
+    }
     if (wholeLines_ && !writtenEndsLine_) {
         out_ << QLatin1Char('\n');
         lineEndedEarly_ = true;

@@ -9,9 +9,11 @@
 // visible, so a long run shows each result as it comes rather than at its end.
 // What is written stays written: when the page replaces its text, the new text
 // follows on a line of its own, and a replacement that only extends the written
-// text writes just the new part. Only a fingerprint of the written text is
-// kept, and a large text is written a piece at a time, so a page of many
-// megabytes is never held here a second time.
+// text writes just the new part. The same text again is new text: a page that
+// shows each event in place of the last (a server's log line) may well give
+// the same line twice, and each is an event of its own. Only a fingerprint of
+// the written text is kept, and a large text is written a piece at a time, so
+// a page of many megabytes is never held here a second time.
 class ConsoleResultsView : public ResultsPaneView {
 public:
     explicit ConsoleResultsView(QTextStream& out) : out_(out) {}
@@ -52,7 +54,8 @@ private:
     void write(QStringView text);
     void writeHeld();
     void endLine();
-    // Whether `text` begins with all that was written since the last replacement.
+    // Whether `text` is longer than what was written since the last replacement
+    // and begins with all of it.
     bool extendsWritten(QStringView text) const;
     static quint64 fingerprint(quint64 hash, QStringView text);
 

@@ -1,5 +1,7 @@
 #include "cli/JsonLinesWriter.h"
 
+#include "cli/VisibleControls.h"
+
 #include <QJsonDocument>
 
 JsonLinesWriter::JsonLinesWriter(QTextStream& out, QString tool, Clock clock)
@@ -38,14 +40,25 @@ void JsonLinesWriter::write(const QString& type, QJsonObject object)
 QString JsonLinesWriter::line(const QJsonObject& object)
 {
     const QString json = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    // These characters only occur inside strings, where an escape is as valid.
+    // These characters only occur inside strings, where an escape is as valid;
+    // a character past U+FFFF is escaped as its two surrogates.
     QString safe;
     safe.reserve(json.size());
-    for (const QChar c : json) {
-        if (c.unicode() >= 0x7F && c.unicode() <= 0x9F)
-            safe += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            safe += c;
+    const QStringView view(json);
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        const QChar c = view[i];
+        const bool pair = c.isHighSurrogate() && i + 1 < view.size() && view[i + 1].isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(c, view[i + 1]) : c.unicode();
+        const qsizetype length = pair ? 2 : 1;
+        if ((code >= 0x7F && code <= 0x9F) || isInvisibleCharacter(code)) {
+            safe += view.sliced(runStart, i - runStart);
+            for (const QChar unit : view.sliced(i, length))
+                safe += QStringLiteral("\\u%1").arg(unit.unicode(), 4, 16, QLatin1Char('0'));
+            runStart = i + length;
+        }
+        i += length - 1;
     }
+    safe += view.sliced(runStart);
     return safe;
 }

@@ -25,8 +25,9 @@ public:
     // "exit_status", and "exit_text" when `exitText` says why.
     void writeSummary(const QJsonObject& fields, Exit exit, int exitStatus, const QString& exitText);
 
-    // One object as a line: compact JSON whose DEL and C1 control characters
-    // are escaped too, so that a terminal shows the line as it is.
+    // One object as a line: compact JSON whose DEL, C1 control and invisible
+    // characters (isInvisibleCharacter()) are escaped too, so that a terminal
+    // shows the line as it is and in its order.
     static QString line(const QJsonObject& object);
 
 private:

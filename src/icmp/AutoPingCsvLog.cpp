@@ -1,5 +1,6 @@
 #include "icmp/AutoPingCsvLog.h"
 
+#include "app/WriteReporter.h"
 #include "icmp/PingSetCsv.h"
 #include "support/FileLock.h"
 #include "support/FileWriter.h"
@@ -38,15 +39,23 @@ void forEachRow(const QByteArray& tail, bool startsInsideRow,
 }
 } // namespace
 
-bool AutoPingCsvLog::append(const PingSetResult& set) const
+FileWriter::Result AutoPingCsvLog::append(const PingSetResult& set) const
+{
+    const FileWriter::Result written = appendLocked(set);
+    if (reporter_)
+        reporter_->note(filePath_, written);
+    return written;
+}
+
+FileWriter::Result AutoPingCsvLog::appendLocked(const PingSetResult& set) const
 {
     const FileLock lock(FileLock::pathFor(filePath_));
     if (!lock.locked())
-        return false;
+        return lock.refusal();
     QByteArray bytes = PingSetCsv::row(set);
     if (QFileInfo(filePath_).size() == 0)
         bytes.prepend(PingSetCsv::header());
-    return FileWriter::append(filePath_, bytes).ok;
+    return FileWriter::append(filePath_, bytes);
 }
 
 std::vector<PingSetResult> AutoPingCsvLog::readSince(const QDateTime& start) const

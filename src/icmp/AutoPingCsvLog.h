@@ -1,9 +1,12 @@
 #pragma once
 
 #include "icmp/PingSetResult.h"
+#include "support/FileWriter.h"
 
 #include <QString>
 #include <vector>
+
+class WriteReporter;
 
 // "autoping.csv" in the data folder: a row per AutoPing set (PingSetCsv),
 // beside the text log. Appends go through the all-or-nothing writer under
@@ -13,13 +16,17 @@ class AutoPingCsvLog {
 public:
     static constexpr const char* kFileName = "autoping.csv";
 
-    explicit AutoPingCsvLog(QString filePath) : filePath_(std::move(filePath)) {}
+    // `reporter` (if any) hears how each append went.
+    explicit AutoPingCsvLog(QString filePath, WriteReporter* reporter = nullptr)
+        : filePath_(std::move(filePath)), reporter_(reporter)
+    {
+    }
 
     const QString& filePath() const { return filePath_; }
 
     // Appends the set's row, after the header row when the file is new or
-    // empty. False when it could not be written.
-    bool append(const PingSetResult& set) const;
+    // empty. Says why when it could not be written; the file is then as it was.
+    FileWriter::Result append(const PingSetResult& set) const;
 
     // The sets of the rows dated `start` or later, oldest first. Rows are
     // appended in time order, so only the end of the file is read, back to
@@ -27,5 +34,8 @@ public:
     std::vector<PingSetResult> readSince(const QDateTime& start) const;
 
 private:
+    FileWriter::Result appendLocked(const PingSetResult& set) const;
+
     QString filePath_;
+    WriteReporter* reporter_;
 };

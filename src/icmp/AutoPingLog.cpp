@@ -1,5 +1,6 @@
 #include "icmp/AutoPingLog.h"
 
+#include "app/WriteReporter.h"
 #include "icmp/PingStatistics.h"
 #include "support/SupportLibrary.h"
 
@@ -9,8 +10,8 @@ namespace {
 const QString kEntryStart = QStringLiteral("\r\n\r\n\t\t***\r\n");
 } // namespace
 
-AutoPingLog::AutoPingLog(QString filePath, std::function<QDateTime()> now)
-    : filePath_(std::move(filePath)), now_(std::move(now))
+AutoPingLog::AutoPingLog(QString filePath, std::function<QDateTime()> now, WriteReporter* reporter)
+    : filePath_(std::move(filePath)), now_(std::move(now)), reporter_(reporter)
 {
 }
 
@@ -25,11 +26,11 @@ bool AutoPingLog::checkLoss(const PingStatistics& statistics, int thresholdPerce
     if (statistics.sent == 0)
         return false;
     if (statistics.received == 0) {
-        append(QStringLiteral(" no rcvd packets - 100% loss"));
+        append(stamped(QStringLiteral(" no rcvd packets - 100% loss")));
         return true;
     }
     if (qint64(statistics.lossPercent()) > thresholdPercent) {
-        append(QStringLiteral(" lost packet count went above autoping threshold"));
+        append(stamped(QStringLiteral(" lost packet count went above autoping threshold")));
         return true;
     }
     return false;
@@ -37,12 +38,18 @@ bool AutoPingLog::checkLoss(const PingStatistics& statistics, int thresholdPerce
 
 void AutoPingLog::logSet(const QString& resultsText) const
 {
-    append(QStringLiteral("\r\n"));
-    LogToFile(filePath_, resultsText);
+    append(stamped(QStringLiteral("\r\n")) + resultsText);
 }
 
-void AutoPingLog::append(const QString& afterStamp) const
+QString AutoPingLog::stamped(const QString& afterStamp) const
 {
-    // Log writes are not checked: a monitor that cannot log goes on pinging.
-    LogToFile(filePath_, kEntryStart + timeStamp(now_()) + afterStamp);
+    return kEntryStart + timeStamp(now_()) + afterStamp;
+}
+
+void AutoPingLog::append(const QString& entry) const
+{
+    // A monitor that cannot log goes on pinging; the reporter tells the user.
+    const FileWriter::Result written = LogToFile(filePath_, entry);
+    if (reporter_)
+        reporter_->note(filePath_, written);
 }

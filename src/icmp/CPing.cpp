@@ -38,8 +38,10 @@ CPing::CPing(AppContext& app, MillisecondClock& clock, QObject* parent)
     : EchoToolPage(app, TabCatalog::Ping, kHostId, QStringLiteral("ping.dat"), parent), clock_(clock),
       identifierLease_(EchoIdentifierPool::lease(EchoIdentifierPool::of(app))),
       echoIdentifier_(identifierLease_.value()), table_(pingColumns()),
-      autoPingLog_(app.dataFilePath(QString::fromLatin1(AutoPingLog::kFileName))),
-      csvLog_(app.dataFilePath(QString::fromLatin1(AutoPingCsvLog::kFileName))), raw_(clock), service_(clock)
+      autoPingLog_(app.dataFilePath(QString::fromLatin1(AutoPingLog::kFileName)), &QDateTime::currentDateTime,
+                   &app.writeReporter),
+      csvLog_(app.dataFilePath(QString::fromLatin1(AutoPingCsvLog::kFileName)), &app.writeReporter),
+      raw_(clock), service_(clock)
 {
     SettingsStore& settings = app.settings();
     setup_ = PingSetup::read(settings);
@@ -60,7 +62,7 @@ CPing::~CPing() = default;
 void CPing::setLogTime(std::function<QDateTime()> now)
 {
     now_ = std::move(now);
-    autoPingLog_ = AutoPingLog(autoPingLog_.filePath(), now_);
+    autoPingLog_ = AutoPingLog(autoPingLog_.filePath(), now_, &app().writeReporter);
 }
 
 void CPing::onCreate()
@@ -379,7 +381,7 @@ void CPing::endSet()
     PingSetResult set = PingSetResult::of(statistics_, hostText(), destination_, now_());
     set.echoes = std::move(echoes_);
     echoes_.clear();
-    // Like the text log's, a failed write is not reported: the monitor goes on.
+    // As with the text log, the monitor goes on when the row cannot be written.
     if (autoPing_)
         csvLog_.append(set);
     graph_.add(set);

@@ -38,7 +38,7 @@ std::optional<std::uint32_t> addressOf(const QString& dotted)
 
 CZodUdorevi::CZodUdorevi(AppContext& app, MillisecondClock& clock, QObject* parent)
     : ToolPage(app, TabCatalog::ZodUdorevi, kStartId, QStringLiteral("lantrnst.dat"), parent), clock_(clock),
-      endHistory_(app.dataFilePath(QStringLiteral("lantrnen.dat"))),
+      endHistory_(app.dataFilePath(QStringLiteral("lantrnen.dat")), &app.writeReporter),
       identifier_(EchoIdentifierPool::lease(EchoIdentifierPool::of(app))), sendBuffer_(kSendBufferSize, '\0'),
       raw_(clock), service_(clock)
 {

@@ -42,10 +42,8 @@ QString EchoTransportChoice::failureText(const EchoToolWording& tool, int rawSoc
     if (ttlOption_ == 0)
         return text + "\r\nCause: " + rawCause +
                ", and net.ipv4.ping_group_range does not admit this user's group to ICMP datagram sockets. "
-               "Fix: give the program CAP_NET_RAW (setcap cap_net_raw+ep), or widen "
-               "net.ipv4.ping_group_range.";
+               "Fix: widen net.ipv4.ping_group_range to admit this user's group, or run as root.";
     return text + "\r\nCause: " + rawCause +
-           ", and the TTL option Winsock 2.0 or Other allows no other way. Fix: give the program CAP_NET_RAW "
-           "(setcap cap_net_raw+ep), or choose Automatic Detection with net.ipv4.ping_group_range admitting "
-           "this user's group.";
+           ", and the TTL option Winsock 2.0 or Other allows no other way. Fix: choose Automatic Detection "
+           "with net.ipv4.ping_group_range admitting this user's group, or run as root.";
 }

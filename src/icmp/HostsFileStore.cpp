@@ -7,7 +7,6 @@
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,18 +36,20 @@ bool readAllOf(int fd, QByteArray& contents)
     }
 }
 
+} // namespace
+
 // Appends what `bytesFor` makes of the file's contents, in one write, while
 // the file is locked; nothing when it makes nothing.
-HostsFileStore::WriteOutcome appendLocked(const QString& path,
-                                          const std::function<QByteArray(QByteArrayView contents)>& bytesFor)
+HostsFileStore::WriteOutcome
+HostsFileStore::appendLocked(const std::function<QByteArray(QByteArrayView contents)>& bytesFor) const
 {
     using Outcome = HostsFileStore::WriteOutcome;
     // No O_CREAT: a missing hosts file is a fault to report, not one to make.
     const Descriptor file{
-        ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY)};
+        ::open(QFile::encodeName(path_).constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY)};
     if (file.fd < 0)
         return Outcome::CouldNotOpen;
-    const FileLock lock(file.fd);
+    const FileLock lock(file.fd, lockWait_);
     struct stat status {};
     QByteArray contents;
     if (!lock.locked() || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) ||
@@ -66,7 +67,6 @@ HostsFileStore::WriteOutcome appendLocked(const QString& path,
         (void)::ftruncate(file.fd, contents.size());
     return Outcome::WriteFailed;
 }
-} // namespace
 
 QString HostsFileStore::systemPath()
 {
@@ -89,14 +89,14 @@ HostsFileStore::ReadResult HostsFileStore::read() const
 
 HostsFileStore::WriteOutcome HostsFileStore::addMarker() const
 {
-    return appendLocked(path_, [](QByteArrayView contents) { return HostsFile::markerBytes(contents); });
+    return appendLocked([](QByteArrayView contents) { return HostsFile::markerBytes(contents); });
 }
 
 HostsFileStore::WriteOutcome HostsFileStore::addEntry(std::uint32_t address, const QString& name) const
 {
     if (!HostsFile::isValidHostName(name))
         return WriteOutcome::NameRefused;
-    return appendLocked(path_, [&](QByteArrayView contents) {
+    return appendLocked([&](QByteArrayView contents) {
         return HostsFile::holds(contents, address, name) ? QByteArray()
                                                          : HostsFile::entryBytes(contents, address, name);
     });

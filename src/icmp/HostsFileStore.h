@@ -1,8 +1,12 @@
 #pragma once
 
+#include "support/FileLock.h"
+
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 // The system hosts file on disk: found, read, and appended to in place.
@@ -12,12 +16,17 @@
 // lose its owner and mode. Each append holds an flock on the file, so that
 // another instance neither appends in between nor sees half an entry, and goes
 // out in one write; a failed or short write is cut back to the old length.
+// Instances scanning at once take turns at the lock: each waits for it, up
+// to `lockWait`, before the file counts as one it cannot open.
 class HostsFileStore {
 public:
     // "/etc/hosts", or the file that LANTERNA_HOSTS_FILE names.
     static QString systemPath();
 
-    explicit HostsFileStore(QString path) : path_(std::move(path)) {}
+    explicit HostsFileStore(QString path, std::chrono::milliseconds lockWait = FileLock::kMaxWait)
+        : path_(std::move(path)), lockWait_(lockWait)
+    {
+    }
     const QString& path() const { return path_; }
 
     struct ReadResult {
@@ -38,7 +47,7 @@ public:
         Written,
         AlreadyPresent, // the entry is in the file; nothing written
         NameRefused,    // not a valid host name; nothing written
-        CouldNotOpen,   // missing, not writable, or locked by another writer
+        CouldNotOpen,   // missing, not writable, or kept locked by another writer
         WriteFailed,    // the write failed or came up short, and was cut back
     };
     // At the start of a scan that adds its responders.
@@ -55,5 +64,8 @@ public:
     static QString outcomeName(WriteOutcome outcome);
 
 private:
+    WriteOutcome appendLocked(const std::function<QByteArray(QByteArrayView contents)>& bytesFor) const;
+
     QString path_;
+    std::chrono::milliseconds lockWait_;
 };

@@ -54,8 +54,8 @@ QJsonObject logFields(const QString& line, const IdentLogEvent& event)
 } // namespace
 
 CServers::CServers(AppContext& app, QObject* parent)
-    : PageBase(app, TabCatalog::IdentServer, parent), userNames_(app.dataFilePath(text(kHistoryFile))),
-      log_(app)
+    : PageBase(app, TabCatalog::IdentServer, parent),
+      userNames_(app.dataFilePath(text(kHistoryFile)), &app.writeReporter), log_(app)
 {
 }
 
@@ -132,7 +132,7 @@ void CServers::onConfigure()
     if (!identView_)
         return;
     // Read afresh at each opening: another instance may have added names.
-    userNames_ = HostHistory(userNames_.filePath());
+    userNames_ = HostHistory(userNames_.filePath(), &app().writeReporter);
     userNames_.load(view(), caption());
     QStringList names = userNames_.entries();
     if (names.isEmpty())
@@ -176,6 +176,7 @@ bool CServers::isBusy() const
 
 bool CServers::startCommandLine(const ToolArguments& args, QString*)
 {
+    // The port's range and who may serve below 1024 are checked with the tool's arguments.
     app().identPort = quint16(args.number("port", app().identPort));
     // The command is to serve, whatever the window's check box was left at.
     app().settings().setOverride(section(), QStringLiteral("EnableIdent"), QStringLiteral("1"));
@@ -188,6 +189,9 @@ bool CServers::startCommandLine(const ToolArguments& args, QString*)
                 reportResult(QStringLiteral("log"), logFields(line, event));
             });
     ownServer_->start();
+    // Bound (or refused): the privileged port is of no further use.
+    if (app().releaseCapability)
+        app().releaseCapability(ToolCapabilities::NetBindService);
     if (!ownServer_->isRunning()) {
         emit statusTextChanged(ownServer_->startFailure());
         emit commandFinished(false);

@@ -64,10 +64,11 @@ IdentServer::Limits IdentServer::defaultLimits()
 {
     Limits limits;
     rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
-        const rlim_t room = files.rlim_cur > 2 * kReservedDescriptors ? files.rlim_cur - kReservedDescriptors
-                                                                      : files.rlim_cur / 2;
-        limits.maxConnections = int(std::min<rlim_t>(rlim_t(limits.maxConnections), room));
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        const rlim_t soft = files.rlim_cur == RLIM_INFINITY ? rlim_t(kMostConnections) + kReservedDescriptors
+                                                            : files.rlim_cur;
+        const rlim_t room = soft > 2 * kReservedDescriptors ? soft - kReservedDescriptors : soft / 2;
+        limits.maxConnections = int(std::min<rlim_t>(rlim_t(kMostConnections), room));
     }
     return limits;
 }
@@ -158,10 +159,8 @@ bool IdentServer::acceptOne()
     connect(socket.get(), &AsyncSocket::socketEvent, this, &IdentServer::onClientEvent);
     connections_.push_back({std::move(socket), {}, clock_.elapsed()});
     byHandle_.insert(handle, std::prev(connections_.end()));
-    // The oldest unanswered connection makes room: a crowd of silent clients
-    // can delay a real one by no more than their own arrival.
     if (int(connections_.size()) > limits_.maxConnections)
-        closeConnection(connections_.begin());
+        makeRoom();
     armTimeout();
     return true;
 }
@@ -182,7 +181,7 @@ void IdentServer::onAcceptFailed(int error)
     case WSAEMFILE:
     case WSAENOBUFS:
         if (!connections_.empty()) {
-            closeConnection(connections_.begin());
+            makeRoom();
         } else {
             listener_.asyncSelect(0);
             acceptPause_.start(kAcceptPauseMs);
@@ -211,7 +210,18 @@ void IdentServer::onClientEvent(qintptr handle, int event, int error)
         closeConnection(connection);
 }
 
-void IdentServer::receive(ConnectionList::iterator connection)
+// The oldest connection whose request has not all come makes room: a crowd
+// of silent clients can delay a real one by no more than their own arrival.
+// A burst is accepted before its requests are read, so the oldest one's
+// request may be waiting in its socket: read, it is answered, not dropped.
+void IdentServer::makeRoom()
+{
+    const ConnectionList::iterator oldest = connections_.begin();
+    if (!receive(oldest))
+        closeConnection(oldest);
+}
+
+bool IdentServer::receive(ConnectionList::iterator connection)
 {
     // Never more than the longest line and its CR LF: what follows is not read.
     char buffer[IdentProtocol::kMaxRequestBytes + 2];
@@ -220,12 +230,14 @@ void IdentServer::receive(ConnectionList::iterator connection)
     if (received < 0) {
         if (lastSocketsError() != WSAEWOULDBLOCK)
             logError(IdentTexts::kReceiveFailed, lastSocketsError());
-        return;
+        return false;
     }
     connection->received.append(buffer, received);
     const IdentProtocol::Request request = IdentProtocol::parseRequest(connection->received, received == 0);
-    if (request.state != IdentProtocol::Request::State::Incomplete)
-        answer(connection, request);
+    if (request.state == IdentProtocol::Request::State::Incomplete)
+        return false;
+    answer(connection, request);
+    return true;
 }
 
 void IdentServer::answer(ConnectionList::iterator connection, const IdentProtocol::Request& request)
@@ -294,6 +306,7 @@ void IdentServer::logError(const char* logText, int error)
 
 void IdentServer::log(const QString& logText, const IdentLogEvent& event)
 {
-    LogToFile(app_.dataFilePath(text(kLogFile)), logText);
+    const QString path = app_.dataFilePath(text(kLogFile));
+    app_.writeReporter.note(path, LogToFile(path, logText));
     emit logged(logText, event);
 }

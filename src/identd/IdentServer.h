@@ -19,8 +19,8 @@ class AppContext;
 //
 // A client gets one answer and is closed. So that silent or slow clients can
 // never hold the server, a connection that has not completed its request
-// within the time-out is closed, and at the connection cap the oldest
-// unanswered one is closed to make room for a new one.
+// within the time-out is closed, and at the connection cap the oldest one
+// whose request has not all come is closed to make room for a new one.
 class IdentServer : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +29,9 @@ public:
         // Kept below the process's open-file limit (see defaultLimits()).
         int maxConnections = 1024;
     };
+    // However many descriptors the process may hold, the connections kept at
+    // once (each is a socket and a little memory).
+    static constexpr int kMostConnections = 16384;
     static constexpr const char* kSection = "ServersSetup";
     static constexpr const char* kLogFile = "identreq.log";
 
@@ -61,7 +64,8 @@ public:
 
     void setLimits(const Limits& limits) { limits_ = limits; }
     const Limits& limits() const { return limits_; }
-    // The cap that leaves room below this process's open-file limit.
+    // The cap that leaves room below this process's open-file limit, at most
+    // kMostConnections.
     static Limits defaultLimits();
 
 signals:
@@ -85,7 +89,9 @@ private:
     bool acceptOne();
     void onAcceptFailed(int error);
     void onClientEvent(qintptr handle, int event, int error);
-    void receive(ConnectionList::iterator connection);
+    // True when the request is complete and the connection answered and gone.
+    bool receive(ConnectionList::iterator connection);
+    void makeRoom();
     void answer(ConnectionList::iterator connection, const IdentProtocol::Request& request);
     void closeConnection(ConnectionList::iterator connection);
     void closeExpired();

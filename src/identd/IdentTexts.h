@@ -18,8 +18,12 @@ inline constexpr const char* kServerDown =
 
 // Why the server did not start, with what to do about it; one line on the tab.
 inline constexpr const char* kPortPrivileged =
-    "Port %1 is privileged: give the program the CAP_NET_BIND_SERVICE capability "
-    "(setcap cap_net_bind_service=+ep), or lower the net.ipv4.ip_unprivileged_port_start setting to %1.";
+    "Port %1 is privileged: it needs root or the CAP_NET_BIND_SERVICE capability. Without them, lower the "
+    "net.ipv4.ip_unprivileged_port_start setting to %1, or forward port %1 to one above 1023 and serve "
+    "there.";
+// `lanterna identd --port N` below 1024 other than 113, run by a user.
+inline constexpr const char* kPortReservedForRoot =
+    "port %1 is below 1024 and not the IDENT port 113: only root may serve there";
 inline constexpr const char* kPortInUse =
     "Port %1 is in use: another IDENT server runs on this computer. Stop it, then switch this one on.";
 inline constexpr const char* kOtherStartFailure = "The IDENT server could not start: %1";

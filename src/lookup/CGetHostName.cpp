@@ -43,8 +43,8 @@ QString localHostName()
 
 CGetHostName::CGetHostName(AppContext& app, QObject* parent)
     : ToolPage(app, TabCatalog::NameServerLookup, HostCombo, text(kHistoryFile), parent),
-      currentServers_(app.dataFilePath(text(kCurrentServersFile))),
-      rootServers_(app.dataFilePath(text(kRootServersFile)))
+      currentServers_(app.dataFilePath(text(kCurrentServersFile)), &app.writeReporter),
+      rootServers_(app.dataFilePath(text(kRootServersFile)), &app.writeReporter)
 {
     connect(&lookup_, &HostLookup::finished, this, &CGetHostName::onLookupFinished);
     connect(&timers_, &PageTimers::timeout, this, &CGetHostName::onTimer);
@@ -76,6 +76,10 @@ void CGetHostName::reportResolverEvents()
             });
     connect(&resolver_, &ResolverLibrary::notStarted, this,
             [this](const QString& text) { reportError(0, text); });
+    connect(&resolver_, &ResolverLibrary::ignoredDatagrams, this,
+            [this](const DnsIgnored& datagrams, const QString& text) {
+                reportResult(QStringLiteral("ignored"), LookupResultFields::ignored(datagrams, text));
+            });
     connect(&resolver_, &ResolverLibrary::noted, this, [this](const QString& text) {
         reportResult(QStringLiteral("notice"), {{QStringLiteral("text"), text}});
     });
@@ -83,7 +87,7 @@ void CGetHostName::reportResolverEvents()
 
 void CGetHostName::reportRecords(const QString& section, const QList<DnsRecord>& records)
 {
-    counts_.records += int(records.size());
+    counts_.records += records.size();
     for (const DnsRecord& record : records)
         reportResult(QStringLiteral("record"), LookupResultFields::record(section, record));
 }
@@ -174,6 +178,14 @@ void CGetHostName::onReset()
         stop();
     timers_.killTimer(kBannerTimer);
     identServer_.stop();
+}
+
+void CGetHostName::onResultsStreamed()
+{
+    // Nothing here reads the results back: held nowhere, an endless zone
+    // transfer streams without a bound.
+    results().setKeepsText(false);
+    resolver_.setMaxListingChars(0);
 }
 
 bool CGetHostName::startCommandLine(const ToolArguments& args, QString* error)

@@ -109,6 +109,8 @@ public:
     // `lanterna lookup HOST`: a Simple Query for HOST; `lanterna dns` and
     // `lanterna listdomain` run Adv Query and List Domain.
     bool startCommandLine(const ToolArguments& args, QString* error) override;
+    // The results and a listing go unkept and unbounded.
+    void onResultsStreamed() override;
     void attachLookupView(LookupPageView* view) { lookupView_ = view; }
 
     // Looks up the host entry's text: by address for a dotted address, else by name.
@@ -186,7 +188,7 @@ private:
     struct Counts {
         int hosts = 0;
         int responses = 0;
-        int records = 0;
+        qint64 records = 0; // a listing on the command line may never end
         int errors = 0;
     } counts_;
     QString statusText_;

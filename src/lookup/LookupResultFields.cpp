@@ -22,6 +22,8 @@ QString reasonName(DnsFailure::Kind kind)
         return QStringLiteral("malformed");
     case DnsFailure::Kind::TransferRefused:
         return QStringLiteral("transfer_refused");
+    case DnsFailure::Kind::ListingFull:
+        return QStringLiteral("listing_full");
     }
     return {};
 }
@@ -121,6 +123,19 @@ QJsonObject LookupResultFields::failure(const DnsFailure& failure, const DnsRequ
     if (failure.kind == DnsFailure::Kind::TransferRefused)
         ResultFields::addStatus(fields, failure.rcode, DnsText::rcodeText(failure.rcode));
     return fields;
+}
+
+QJsonObject LookupResultFields::ignored(const DnsIgnored& datagrams, const QString& text)
+{
+    using Why = DnsIgnored::Why;
+    return {{QStringLiteral("ignored"), datagrams.total()},
+            {QStringLiteral("not_for_query"), datagrams.count(Why::NotOurs)},
+            {QStringLiteral("malformed"), datagrams.count(Why::Malformed)},
+            {QStringLiteral("other_sender"), datagrams.count(Why::OtherSender)},
+            {QStringLiteral("first_address"), ResultFields::ipv4(datagrams.from)},
+            {QStringLiteral("first_port"), datagrams.port},
+            {QStringLiteral("first_detail"), datagrams.detail},
+            {QStringLiteral("text"), text}};
 }
 
 QJsonObject LookupResultFields::error(const QString& query, int code, const QString& text)

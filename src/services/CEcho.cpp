@@ -53,7 +53,6 @@ void CEcho::onConnect()
         return;
     setInputText(QString());
     sentText_.clear();
-    decoder_.resetState();
     ledger_.clear();
     sentBytes_ = 0;
     onCommand();
@@ -141,15 +140,8 @@ void CEcho::onInputChanged()
 
 void CEcho::onReceived(const QByteArray& bytes)
 {
-    // Every LF becomes CR LF; everything else, a CR before the LF too, stays.
-    QByteArray text;
-    text.reserve(bytes.size() * 2);
-    for (const char byte : bytes) {
-        if (byte == '\n')
-            text += '\r';
-        text += byte;
-    }
-    showReceived(decoder_.decode(text));
+    // An echoed CR LF is one line end, as are a lone LF and a lone CR.
+    showReceived(convertReceived(bytes));
     if (commandLineText_.isEmpty())
         return;
     echoDue_ -= bytes.size();
@@ -178,6 +170,7 @@ bool CEcho::startCommandLine(const ToolArguments& args, QString*)
 {
     const QString text = args.positionals().at(1);
     applyTimeoutOption(args);
+    boundEveryChunkWait();
     udp_ = args.has("udp");
     setHostText(args.positionals().at(0));
     commandLineText_ = text.left(kMaxInputLength - 1) + QLatin1Char('\n');

@@ -4,7 +4,6 @@
 #include "services/ServiceSession.h"
 
 #include <QElapsedTimer>
-#include <QStringDecoder>
 
 // The Echo tab: an interactive session with an echo server (RFC 862) over TCP
 // or UDP. Every change of the input box sends what was added at once; what the
@@ -42,7 +41,8 @@ public:
     void onDeactivate() override;
     void onReset() override;
     // Arguments: [--udp] [--timeout SECONDS] HOST TEXT. TEXT goes as if typed
-    // and followed by Enter; the command ends once all of it has come back.
+    // and followed by Enter; the command ends once all of it has come back, or
+    // when SECONDS pass without the next piece of it.
     bool startCommandLine(const ToolArguments& args, QString* error) override;
     // Adds "bytes_sent".
     QJsonObject resultSummary() const override;
@@ -62,7 +62,6 @@ private:
     bool udp_ = false;
     QString sentText_;
     bool settingInput_ = false; // the page itself changes the input box
-    QStringDecoder decoder_{QStringDecoder::Utf8};
     EchoLedger ledger_;
     QElapsedTimer clock_; // times the round trips
     qint64 sentBytes_ = 0;

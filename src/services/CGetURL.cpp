@@ -190,6 +190,13 @@ bool CGetURL::checkEntry(QString* targetHost)
     viaProxy_ = accessType_ == 1;
     if (!takeTarget(hostText()))
         return false;
+    // A file that cannot be written fails the command before anything is asked.
+    if (saving()) {
+        if (const FileWriter::Result opened = saved_.open(outputFile_); !opened) {
+            refuse(writeFailureText(opened));
+            return false;
+        }
+    }
     *targetHost = routeHost_;
     byteCount_ = 0;
     return true;
@@ -217,6 +224,7 @@ bool CGetURL::takeTarget(const QString& url)
 
 void CGetURL::onServerClosed()
 {
+    closedByServer_ = true;
     if (followRedirects_ && !capped_)
         followRedirect();
 }
@@ -228,16 +236,22 @@ void CGetURL::followRedirect()
     const QString next = GetUrlRequest::redirectTarget(fetched_.last(), header);
     if (next.isEmpty())
         return;
-    // The reply is shown as it is when the chain goes no further: the user
-    // sees where it pointed.
+    // A chain that goes no further fails the command: the page asked for never
+    // came. The window still shows the last reply, so the user sees where it
+    // pointed; a saved one is dropped.
+    QString refusal;
     if (fetched_.contains(next))
-        return refuse(QString::fromLatin1(GetUrlTexts::kRedirectLoop).arg(next));
-    if (fetched_.size() > kMaxRedirects)
-        return refuse(QString::fromLatin1(GetUrlTexts::kTooManyRedirects).arg(kMaxRedirects));
+        refusal = QString::fromLatin1(GetUrlTexts::kRedirectLoop).arg(next);
+    else if (fetched_.size() > kMaxRedirects)
+        refusal = QString::fromLatin1(GetUrlTexts::kTooManyRedirects).arg(kMaxRedirects);
+    if (!refusal.isEmpty()) {
+        noteFailure();
+        return refuse(refusal);
+    }
     const QString headerText = PageFormatter::cleanText(QString::fromLatin1(raw_.left(split.bodyStart)));
     const QJsonObject response = responseFields(header, next);
     if (!takeTarget(next))
-        return;
+        return noteFailure();
     reportResult(QStringLiteral("response"), response);
     redirectHeaders_ += headerText;
     connectAgain(routeHost_, servicePort());
@@ -278,8 +292,13 @@ void CGetURL::onTunnelReply(const QByteArray& bytes)
 {
     tunnelReply_ += bytes;
     const qsizetype end = tunnelReply_.indexOf("\r\n\r\n");
-    if (end < 0)
+    if (end < 0) {
+        if (tunnelReply_.size() > kMaxHeaderBytes) {
+            showError(QString::fromLatin1(GetUrlTexts::kHeaderTooLong).arg(kMaxHeaderBytes));
+            endSoon();
+        }
         return;
+    }
     const QByteArray statusLine = tunnelReply_.left(tunnelReply_.indexOf("\r\n"));
     if (!statusLine.startsWith("HTTP/") || statusLine.mid(statusLine.indexOf(' ') + 1, 3) != "200") {
         // The proxy's own page says why: it is the reply.
@@ -305,10 +324,17 @@ void CGetURL::onReceived(const QByteArray& bytes)
     if (const QByteArray out = tls_.takeOutgoing(); !out.isEmpty())
         sendBytes(out);
     collect(tls_.takePlain());
-    if (!tls_.error().isEmpty() && !replyStarted()) {
-        showError(QStringLiteral("TLS error: ") + tls_.error());
-        endSoon();
-    }
+    if (tls_.error().isEmpty() || failed_)
+        return;
+    const QString text = QStringLiteral("TLS error: ") + tls_.error();
+    endSoon();
+    if (!replyStarted())
+        return showError(text);
+    // A record that does not decrypt cuts the reply short where it is; whether
+    // that lost any of the page, the reply's own length tells.
+    failed_ = true;
+    setStatusText(text);
+    reportError(0, text);
 }
 
 void CGetURL::endSoon()
@@ -360,34 +386,61 @@ void CGetURL::clearReply()
 {
     raw_.clear();
     capped_ = false;
-    saved_.discard();
-    inBody_ = false;
+    head_ = Head::Reading;
+    chunked_ = false;
     unchunker_ = ChunkedDecoder();
+    contentLength_ = -1;
+    bodyBytes_ = 0;
+    bytesSaved_ = 0;
+    redirecting_ = false;
+    closedByServer_ = false;
     failed_ = false;
+}
+
+bool CGetURL::looksLikeStatusLine(QByteArrayView reply)
+{
+    const QByteArrayView version("HTTP/");
+    return reply.size() < version.size() ? version.startsWith(reply) : reply.startsWith(version);
 }
 
 void CGetURL::saveBody(const QByteArray& bytes)
 {
-    if (inBody_)
+    if (head_ == Head::Body)
         return writeBody(bytes);
+    if (head_ == Head::TooLong)
+        return;
     raw_ += bytes;
+    if (!raw_.startsWith('H'))
+        return startBody({});
     const PageFormatter::Split split = PageFormatter::splitHeader(raw_);
     // A CR at the very end may be the first half of the CR LF that ends the block.
-    if (split.bodyStart > 0 && (split.bodyStart < raw_.size() || !raw_.endsWith('\r')))
-        startBody(split);
-    else if (!raw_.startsWith('H') || raw_.size() > kMaxHeaderBytes)
-        startBody({});
+    const bool ended = split.bodyStart > 0 && (split.bodyStart < raw_.size() || !raw_.endsWith('\r'));
+    if (ended && split.headerEnd <= kMaxHeaderBytes)
+        return startBody(split);
+    if (raw_.size() <= kMaxHeaderBytes)
+        return;
+    // Text that only begins with "H" is a reply without a header block; a
+    // status line without an end in sight is not read any further.
+    if (!looksLikeStatusLine(raw_))
+        return startBody({});
+    head_ = Head::TooLong;
+    endSoon();
+}
+
+void CGetURL::takeHead(QByteArrayView header)
+{
+    chunked_ = PageFormatter::isChunked(header);
+    contentLength_ = PageFormatter::contentLength(header);
 }
 
 void CGetURL::startBody(const PageFormatter::Split& split)
 {
-    inBody_ = true;
-    const QByteArrayView header = QByteArrayView(raw_).first(split.headerEnd);
-    chunked_ = PageFormatter::isChunked(header);
-    contentLength_ = PageFormatter::contentLength(header);
-    bodyBytes_ = 0;
-    bytesSaved_ = 0;
-    saved_.open(outputFile_);
+    head_ = Head::Body;
+    const QByteArray header = raw_.left(split.headerEnd);
+    takeHead(header);
+    // The body of a redirect that is followed is not the page: the page it
+    // points to is saved instead, and if the chain ends there, nothing is.
+    redirecting_ = followRedirects_ && !GetUrlRequest::redirectTarget(fetched_.last(), header).isEmpty();
     const QByteArray body = raw_.mid(split.bodyStart);
     raw_.truncate(split.bodyStart);
     writeBody(body);
@@ -396,27 +449,65 @@ void CGetURL::startBody(const PageFormatter::Split& split)
 void CGetURL::writeBody(QByteArrayView bytes)
 {
     bodyBytes_ += bytes.size();
+    if (redirecting_)
+        return;
     QByteArray plain;
-    if (chunked_)
+    if (chunked_) {
         unchunker_.decode(bytes, &plain);
-    // Nothing more can be saved: the session need not go on.
+        // Nothing after a broken size line can be read as the page.
+        if (unchunker_.broken())
+            endSoon();
+    }
     const QByteArrayView decoded = chunked_ ? QByteArrayView(plain) : bytes;
     bytesSaved_ += decoded.size();
+    // Nothing more can be saved: the session need not go on.
     if (!saved_.write(decoded))
         endSoon();
+}
+
+void CGetURL::measureReply()
+{
+    const PageFormatter::Split split = PageFormatter::splitHeader(raw_);
+    if (split.bodyStart == 0 && looksLikeStatusLine(raw_))
+        return;
+    head_ = Head::Body;
+    takeHead(QByteArrayView(raw_).first(split.headerEnd));
+    const QByteArrayView body = QByteArrayView(raw_).sliced(split.bodyStart);
+    bodyBytes_ = body.size();
+    if (!chunked_)
+        return;
+    // Only whether the coding ends matters here; the data goes piece by piece.
+    constexpr qsizetype kPiece = 1024 * 1024;
+    QByteArray scratch;
+    for (qsizetype at = 0; at < body.size() && !unchunker_.finished() && !unchunker_.broken(); at += kPiece) {
+        unchunker_.decode(body.sliced(at, std::min(kPiece, body.size() - at)), &scratch);
+        scratch.clear();
+    }
 }
 
 void CGetURL::finishSaving()
 {
     if (!replyStarted())
-        return;
-    if (!inBody_)
-        startBody(PageFormatter::splitHeader(raw_));
-    // A reply cut short by an error or a time-out is not saved over what the file held.
-    if (failed_ && !bodyWhole())
         return saved_.discard();
+    if (head_ == Head::Reading) {
+        // The reply ended before its header block did: a reply without one is
+        // all body, a status line cut short is not a page.
+        const PageFormatter::Split split = PageFormatter::splitHeader(raw_);
+        if (split.bodyStart > 0 || !looksLikeStatusLine(raw_))
+            startBody(split);
+    }
+    if (redirecting_)
+        return saved_.discard();
+    if (const QString cut = incompleteText(); !cut.isEmpty()) {
+        // A reply cut short is not saved over what the file held.
+        saved_.discard();
+        return reportIncomplete(saved_.writesDirectly()
+                                    ? cut
+                                    : cut + u' ' +
+                                          QString::fromLatin1(GetUrlTexts::kLeftAsItWas).arg(outputFile_));
+    }
     if (const FileWriter::Result written = saved_.commit(); !written) {
-        const QString text = QStringLiteral("Could not write %1: %2").arg(outputFile_, written.errorText);
+        const QString text = writeFailureText(written);
         reportError(written.osError, text);
         noteFailure();
         if (view())
@@ -426,11 +517,54 @@ void CGetURL::finishSaving()
     }
 }
 
+QString CGetURL::writeFailureText(const FileWriter::Result& failure) const
+{
+    return QStringLiteral("Could not write %1: %2").arg(outputFile_, failure.errorText);
+}
+
 bool CGetURL::bodyWhole() const
 {
     if (chunked_)
         return unchunker_.finished();
-    return contentLength_ >= 0 && bodyBytes_ >= contentLength_;
+    if (contentLength_ >= 0)
+        return bodyBytes_ >= contentLength_;
+    // A body without a length ends at the close; over TLS only a close_notify
+    // tells that close from one an attacker forged.
+    return closedByServer_ && !failed_ && (link_ != Link::Tls || tls_.closeNotified());
+}
+
+QString CGetURL::incompleteText() const
+{
+    switch (head_) {
+    case Head::TooLong:
+        return QString::fromLatin1(GetUrlTexts::kHeaderTooLong).arg(kMaxHeaderBytes);
+    case Head::Reading:
+        return QString::fromLatin1(GetUrlTexts::kHeaderCutShort);
+    case Head::Body:
+        break;
+    }
+    if (bodyWhole())
+        return {};
+    if (!chunked_ && contentLength_ >= 0)
+        return QString::fromLatin1(GetUrlTexts::kIncompleteOf).arg(bodyBytes_).arg(contentLength_);
+    return QString::fromLatin1(GetUrlTexts::kIncomplete).arg(bodyBytes_);
+}
+
+void CGetURL::reportIncomplete(const QString& text)
+{
+    reportError(0, text);
+    noteFailure();
+    if (saving()) {
+        if (view())
+            view()->messageBox(text, QString::fromLatin1(GetUrlTexts::kCaption), PageView::Icon::Stop);
+        return;
+    }
+    // One line under the page, in both views.
+    for (QString* shown : {&fullText_, &plainText_}) {
+        if (!shown->isEmpty() && !shown->endsWith(QLatin1String("\r\n")))
+            *shown += QLatin1String("\r\n");
+        *shown += text;
+    }
 }
 
 void CGetURL::presentError(const QString& text)
@@ -459,9 +593,17 @@ void CGetURL::formatReply()
         finishSaving();
     } else if (!raw_.isEmpty()) {
         setStatusText(GetUrlTexts::kFormatting);
+        // Past the cap its own message has told that the page was cut.
+        QString cut;
+        if (!capped_) {
+            measureReply();
+            cut = incompleteText();
+        }
         PageFormatter::Page page = PageFormatter::format(std::exchange(raw_, QByteArray()));
         fullText_ = redirectHeaders_.isEmpty() ? std::move(page.fullText) : redirectHeaders_ + page.fullText;
         plainText_ = std::move(page.plainText);
+        if (!cut.isEmpty())
+            reportIncomplete(cut);
         results().setText(showHeaders_ ? fullText_ : plainText_);
         reportResult(QStringLiteral("page"), {{QStringLiteral("text"), results().text()}});
     }

@@ -36,9 +36,9 @@ public:
     static constexpr int kMaxUrlLength = 255;
     // The reply kept in memory; past it the rest is refused and the page shown as far as it came.
     static constexpr qsizetype kMaxRawBytes = 64 * 1024 * 1024;
-    // A saved reply that starts like a status line but has no empty line this
-    // far in is taken as having no header block.
-    static constexpr qsizetype kMaxHeaderBytes = 1024 * 1024;
+    // The header block of a saved reply (and a proxy's answer to CONNECT) is
+    // held until it ends; one longer than this fails the reply.
+    static constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
 
     explicit CGetURL(AppContext& app, QObject* parent = nullptr);
 
@@ -57,7 +57,7 @@ public:
     // Where a command-line run saves the body as received instead of showing
     // the text; empty: nowhere. The body goes to the file as it comes, so its
     // size is not bounded by the cap; the file appears at the end of the
-    // session, unless an error ended it.
+    // session, and only when the body came whole (see StreamedFile).
     void setOutputFile(const QString& path) { outputFile_ = path; }
     void setMaxRawBytes(qsizetype bytes) { maxRawBytes_ = bytes; }
 
@@ -104,16 +104,28 @@ private:
     // Room for the whole reply, when the header block in its first bytes tells its length.
     void reserveForReply(const QByteArray& firstBytes);
     bool saving() const { return !outputFile_.isEmpty(); }
-    bool replyStarted() const { return inBody_ || !raw_.isEmpty(); }
+    bool replyStarted() const { return head_ != Head::Reading || !raw_.isEmpty(); }
     // Forgets the reply of the last connection, and drops what was saved of it.
     void clearReply();
     // Saving: holds the header block until it ends, then writes the body.
     void saveBody(const QByteArray& bytes);
+    // The start of a reply that is, or may yet become, "HTTP/".
+    static bool looksLikeStatusLine(QByteArrayView reply);
+    // How the body is delimited, by its header block.
+    void takeHead(QByteArrayView header);
     void startBody(const PageFormatter::Split& split);
     void writeBody(QByteArrayView bytes);
     void finishSaving();
-    // Saving: the body has come to the end its header block announces.
+    QString writeFailureText(const FileWriter::Result& failure) const;
+    // Shown: what saving tells of the whole reply, read at its end from the bytes kept.
+    void measureReply();
+    // The body has come to its end: the length its header block announces,
+    // the last chunk, or without either an orderly close.
     bool bodyWhole() const;
+    // Why the reply is not the whole page (how much of it came); empty when it is.
+    QString incompleteText() const;
+    // Fails the command with `text`: under the page shown, or, saving, in a message.
+    void reportIncomplete(const QString& text);
     // Ends the session on the next turn of the event loop, from inside a read.
     void endSoon();
     void startTls();
@@ -162,11 +174,16 @@ private:
     qint64 bytesWritten_ = 0;
     // Saving: the body so far goes here, raw_ keeping only the header block.
     StreamedFile saved_;
-    bool inBody_ = false;
+    // Where the reply stands: in its header block, in its body, or failed by
+    // a header block past kMaxHeaderBytes.
+    enum class Head { Reading, Body, TooLong };
+    Head head_ = Head::Reading;
     bool chunked_ = false;
     ChunkedDecoder unchunker_;
     qint64 contentLength_ = -1; // -1: none given
     qint64 bodyBytes_ = 0;      // of the body as received
     qint64 bytesSaved_ = 0;     // of the body as saved, its chunked coding undone
-    bool failed_ = false;       // an error or a time-out ended this reply
+    bool redirecting_ = false;  // saving: the reply is a redirect that is followed
+    bool closedByServer_ = false;
+    bool failed_ = false; // an error or a time-out ended this reply
 };

@@ -1,16 +1,17 @@
 #include "services/CTimeSync.h"
 
-#include "app/ToolArguments.h"
-
+#include "app/FileVersions.h"
 #include "app/PageView.h"
 #include "app/ResultFields.h"
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "app/SheetView.h"
+#include "app/ToolArguments.h"
 #include "services/SystemClock.h"
 #include "services/TimeSyncTexts.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -65,7 +66,8 @@ const ServiceSession::TabData CTimeSync::kData{
 };
 
 CTimeSync::CTimeSync(AppContext& app, QObject* parent)
-    : ServiceSession(app, kData, parent), clock_{&SystemClock::nowUtcMs, &SystemClock::setUtcMs}
+    : ServiceSession(app, kData, parent), clock_{&SystemClock::nowUtcMs, &SystemClock::setUtcMs},
+      buildUnixSeconds_(FileVersions::buildDay().startOfDay(Qt::UTC).toSecsSinceEpoch())
 {
     connect(&clockTimer_, &PageTimers::timeout, this, [this](int id) {
         if (id == kClockTimerId)
@@ -168,6 +170,7 @@ bool CTimeSync::checkRecordedEntry(QString*)
     sessionType_ = serviceType_;
     setServicePort(ports_[sessionType_]);
     setSntpInfo(QString());
+    timeBytes_.clear();
     return true;
 }
 
@@ -177,8 +180,10 @@ void CTimeSync::onConnectionOpen()
     if (sessionType_ == TimeUdp) {
         sendBytes(QByteArray());
     } else if (sessionType_ == Sntp) {
+        // Never zero: a server that leaves the originate timestamp zero must not match.
+        requestNonce_ = QRandomGenerator::system()->generate64() | 1;
         requestTime_ = TimeProtocol::clockReading(clock_.nowUtcMs());
-        sendBytes(TimeProtocol::sntpRequest());
+        sendBytes(TimeProtocol::sntpRequest(requestNonce_));
     }
 }
 
@@ -186,7 +191,7 @@ void CTimeSync::onReceived(const QByteArray& bytes)
 {
     const std::int64_t receivedMs = clock_.nowUtcMs();
     if (sessionType_ == Sntp) {
-        const auto reply = TimeProtocol::parseSntpReply(bytes);
+        const auto reply = TimeProtocol::parseSntpReply(bytes, requestNonce_);
         if (!reply) {
             showError(TimeSyncTexts::kCorrupted);
             onStop();
@@ -195,8 +200,10 @@ void CTimeSync::onReceived(const QByteArray& bytes)
         const auto offset =
             TimeProtocol::sntpOffset(requestTime_, TimeProtocol::clockReading(receivedMs), *reply);
         setSntpInfo(TimeProtocol::sntpInfoText(*reply));
-        if (reply->leapIndicator == TimeProtocol::kLeapNotSynchronised) {
-            showError(TimeSyncTexts::kNotSynchronised);
+        if (reply->verdict != TimeProtocol::Verdict::Usable) {
+            const bool unsynchronised = reply->verdict == TimeProtocol::Verdict::NotSynchronised;
+            showError(TimeProtocol::sntpVerdictText(*reply),
+                      unsynchronised ? TimeSyncTexts::kNotSynchronised.id : 0);
             onStop();
             return;
         }
@@ -205,20 +212,32 @@ void CTimeSync::onReceived(const QByteArray& bytes)
                          {QStringLiteral("version"), reply->version}};
         if (reply->stratum == 1)
             sntp.insert(QStringLiteral("reference_id"), TimeProtocol::referenceIdText(*reply));
-        showServerTime(offset.timeValue, offset.milliseconds,
-                       TimeProtocol::sntpDeltaText(offset.shownDelta, setClock_), offset.shownDelta, sntp);
+        showServerTime(offset.timeValue, offset.milliseconds, offset.shownDelta, sntp);
         return;
     }
-    const std::uint32_t timeValue = TimeProtocol::parseTimeValue(bytes).value_or(0);
+    // A stream may bring the four bytes in pieces: the time is read once all
+    // have come, or the server's close finds it short.
+    timeBytes_ += bytes.left(TimeProtocol::kTimeValueSize - timeBytes_.size());
+    if (sessionType_ == TimeTcp && timeBytes_.size() < TimeProtocol::kTimeValueSize)
+        return;
+    const std::uint32_t timeValue = TimeProtocol::parseTimeValue(timeBytes_).value_or(0);
     // Against true UTC, not the zone-shifted clock reading, so that two clocks
     // that agree show no difference outside UTC.
     const auto span = static_cast<std::int64_t>(TimeProtocol::unixSeconds(timeValue)) -
                       static_cast<std::int64_t>(std::floor(receivedMs / 1000.0));
-    showServerTime(timeValue, 0, TimeProtocol::spanText(span), static_cast<double>(span), {});
+    showServerTime(timeValue, 0, static_cast<double>(span), {},
+                   TimeProtocol::timeValueVerdict(timeValue, buildUnixSeconds_));
 }
 
-void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const QString& difference,
-                               double differenceSeconds, QJsonObject record)
+void CTimeSync::onServerClosed()
+{
+    // Closed part way through the time value (a close before any byte is no reply).
+    if (!timeBytes_.isEmpty())
+        showError(TimeSyncTexts::kCorrupted);
+}
+
+void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, double differenceSeconds,
+                               QJsonObject record, TimeProtocol::Verdict verdict)
 {
     if (timeValue == 0) {
         showError(TimeSyncTexts::kCorrupted);
@@ -227,20 +246,36 @@ void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const 
     }
     const std::int32_t seconds = TimeProtocol::unixSeconds(timeValue);
     const std::int64_t serverUtcMs = static_cast<std::int64_t>(seconds) * 1000 + milliseconds;
+    const QString unusable = TimeProtocol::timeValueVerdictText(verdict);
     std::optional<NumberedText> clockRefusal;
     if (setClock_) {
-        if (const int failure = clock_.setUtcMs(serverUtcMs); failure != 0) {
+        const int failure = unusable.isEmpty() ? clock_.setUtcMs(serverUtcMs) : 0;
+        // Set, refused or not to be set from this reply, the clock is done with for this run.
+        if (app().releaseCapability)
+            app().releaseCapability(ToolCapabilities::SysTime);
+        if (failure != 0)
             clockRefusal = TimeProtocol::clockSetFailure(failure);
-            if (view()) {
-                view()->messageBox(clockRefusal->toString(), QString::fromLatin1(TimeSyncTexts::kCaption),
-                                   PageView::Icon::Stop);
-            }
-        }
     }
+    const bool clockSet = setClock_ && unusable.isEmpty() && !clockRefusal;
+    const QString difference = sessionType_ == Sntp
+                                   ? TimeProtocol::sntpDeltaText(differenceSeconds, clockSet)
+                                   : TimeProtocol::spanText(static_cast<std::int64_t>(differenceSeconds));
     const QString status = TimeProtocol::serverClockText(seconds) + difference;
-    if (TimeProtocol::exceedsAnHour(differenceSeconds) && view()) {
-        view()->messageBox(TimeSyncTexts::kOverAnHour.toString(),
+    // One box for the run, however much it has to tell: two would open stacked.
+    QStringList alerts;
+    if (clockRefusal)
+        alerts << clockRefusal->toString();
+    if (TimeProtocol::exceedsAnHour(differenceSeconds))
+        alerts << TimeSyncTexts::kOverAnHour.toString();
+    if (!alerts.isEmpty() && view()) {
+        view()->messageBox(alerts.join(QStringLiteral("\r\n\r\n")),
                            QString::fromLatin1(TimeSyncTexts::kCaption), PageView::Icon::Stop);
+    }
+    // The time is shown as it came, with the reason on the line under it
+    // (printed first, as the SNTP line is).
+    if (!unusable.isEmpty()) {
+        setSntpInfo(unusable);
+        record.insert(QStringLiteral("reason"), unusable);
     }
     // The command line prints the results: the outcome goes there as well.
     results().append(status + QStringLiteral("\r\n"));
@@ -252,11 +287,13 @@ void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, const 
     record.insert(QStringLiteral("time_value"), static_cast<qint64>(timeValue));
     // The difference as the status line shows it, to the microsecond.
     ResultFields::addDuration(record, QStringLiteral("offset"), std::llround(differenceSeconds * 1e6));
-    record.insert(QStringLiteral("clock_set"), setClock_ && !clockRefusal);
+    record.insert(QStringLiteral("clock_set"), clockSet);
     reportResult(QStringLiteral("time"), record);
     // The time stays shown; the command did not do all it was asked.
     if (clockRefusal)
         showError(status, clockRefusal->id, clockRefusal->toString());
+    else if (setClock_ && !unusable.isEmpty())
+        showError(status, 0, unusable);
     else
         setStatusText(status);
     setClock_ = false;

@@ -10,8 +10,9 @@
 // The Time Sync tab: asks a time server for its clock by the Time protocol
 // (RFC 868) over TCP or UDP or by SNTP, shows the server's time and the
 // difference in the status line, and on TimeSync sets this computer's clock to
-// the server's. It has no results pane: the status line and the SNTP line
-// under it are its results.
+// the server's, but only from a reply that passed the protocol's checks. It has
+// no results pane: the status line and the line under it (the SNTP server's
+// info, or why an RFC 868 time may not set the clock) are its results.
 class CTimeSync : public ServiceSession {
     Q_OBJECT
 public:
@@ -84,17 +85,18 @@ protected:
     bool useDatagram() const override { return sessionType_ != TimeTcp; }
     void onConnectionOpen() override;
     void onReceived(const QByteArray& bytes) override;
-    void onServerClosed() override {}
+    void onServerClosed() override;
     void onSessionEnded() override { setClock_ = false; }
     void presentError(const QString& text) override { setStatusText(text); }
 
 private:
     void runQuery(bool setClock);
-    // The time of the reply has been read; shows it, sets the clock if asked,
-    // reports it as a "time" record (`record` holds the protocol's own
-    // fields) and ends.
-    void showServerTime(std::uint32_t timeValue, int milliseconds, const QString& difference,
-                        double differenceSeconds, QJsonObject record);
+    // The time of the reply has been read; sets the clock if asked and
+    // `verdict` allows, shows the time and `differenceSeconds` (server less
+    // this computer: SNTP's shown delta, RFC 868's whole-second span), reports
+    // them as a "time" record (`record` holds the protocol's own fields) and ends.
+    void showServerTime(std::uint32_t timeValue, int milliseconds, double differenceSeconds,
+                        QJsonObject record, TimeProtocol::Verdict verdict = TimeProtocol::Verdict::Usable);
     void setSntpInfo(const QString& text);
     void showMachineTime();
     void writeServiceType();
@@ -105,6 +107,13 @@ private:
     int sessionType_ = TimeTcp; // of the running (or last) query
     bool setClock_ = false;
     double requestTime_ = 0; // T1, a clock reading
+    // The request's transmit timestamp: random, so that only the server asked
+    // can answer (it comes back as the originate timestamp), and telling the
+    // server nothing about this computer's clock.
+    std::uint64_t requestNonce_ = 0;
+    // Seconds since 1970 at the start of the program's build day.
+    std::int64_t buildUnixSeconds_ = 0;
+    QByteArray timeBytes_; // of the RFC 868 reply, as they arrive
     QString sntpInfo_;
     QString machineTime_;
     PageTimers clockTimer_;

@@ -35,8 +35,9 @@ const ServiceSession::TabData CWhois::kData{
 };
 
 CWhois::CWhois(AppContext& app, QObject* parent)
-    : ServiceSession(app, kData, parent), serverHistory_(app.dataFilePath(QStringLiteral("whoissrv.dat"))),
-      proxyHistory_(app.dataFilePath(QStringLiteral("whoisprx.dat")))
+    : ServiceSession(app, kData, parent),
+      serverHistory_(app.dataFilePath(QStringLiteral("whoissrv.dat")), &app.writeReporter),
+      proxyHistory_(app.dataFilePath(QStringLiteral("whoisprx.dat")), &app.writeReporter)
 {
 }
 
@@ -189,8 +190,8 @@ void CWhois::onSetup()
         return;
     takeHostEntry();
     // Read anew on every opening: another instance may have added entries.
-    serverHistory_ = HostHistory(serverHistory_.filePath());
-    proxyHistory_ = HostHistory(proxyHistory_.filePath());
+    serverHistory_ = HostHistory(serverHistory_.filePath(), &app().writeReporter);
+    proxyHistory_ = HostHistory(proxyHistory_.filePath(), &app().writeReporter);
     serverHistory_.load(view(), caption());
     proxyHistory_.load(view(), caption());
     whoisView_->runSetupDialog(

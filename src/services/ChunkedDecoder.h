@@ -13,6 +13,8 @@ public:
     void decode(QByteArrayView bytes, QByteArray* out);
     // The last chunk has come: the body is whole.
     bool finished() const { return state_ == State::Done; }
+    // A size line was no number: the body cannot be read any further.
+    bool broken() const { return state_ == State::Broken; }
 
     // A size line longer than this is broken coding, so that a body of no
     // line ends is not held.

@@ -9,7 +9,7 @@
 
 FingerSetup::FingerSetup(AppContext& app, const QString& proxyHost, PageView* view)
     : app_(app), useProxy_(readUseProxy(app)), proxyHost_(proxyHost),
-      history_(app.dataFilePath(QString::fromLatin1(kHistoryFile)))
+      history_(app.dataFilePath(QString::fromLatin1(kHistoryFile)), &app.writeReporter)
 {
     history_.load(view, QString::fromLatin1(FingerTexts::kSetupCaption));
 }

@@ -35,7 +35,13 @@ inline constexpr const char* kProxyHostExample = "Example:  proxy.example.net";
 inline constexpr const char* kProxyPortLabel = "Proxy Port:";
 inline constexpr const char* kProxyPortExample = "Example:  8888";
 inline constexpr const char* kFollowRedirectsLabel = "Follow redirects";
-inline constexpr const char* kRedirectLoop = "The redirect to %1 leads back to a page already fetched; it is shown as it came.";
-inline constexpr const char* kTooManyRedirects = "More than %1 redirects; the last one is shown as it came.";
+inline constexpr const char* kRedirectLoop = "The redirect to %1 leads back to a page already fetched.";
+inline constexpr const char* kTooManyRedirects = "More than %1 redirects.";
+// A reply cut short: how much of its body came, of how much.
+inline constexpr const char* kIncompleteOf = "Incomplete page: %1 of %2 bytes came.";
+inline constexpr const char* kIncomplete = "Incomplete page: %1 bytes came, but not the end of the page.";
+inline constexpr const char* kHeaderCutShort = "Incomplete page: the reply ended inside its header block.";
+inline constexpr const char* kHeaderTooLong = "Incomplete page: the reply's header block runs past %1 bytes.";
+inline constexpr const char* kLeftAsItWas = "%1 was left as it was.";
 inline constexpr const char* kPortRange = "Please enter an integer between %1 and %2.";
 } // namespace GetUrlTexts

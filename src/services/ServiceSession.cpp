@@ -345,24 +345,37 @@ void ServiceSession::readChunk()
     socket_.asyncSelect(0);
     if (const QString status = receivingStatus(); !status.isEmpty())
         setStatusText(status);
-    QByteArray buffer(data_.receiveBufferSize, '\0');
-    const qint64 received = socket_.recv(buffer.data(), buffer.size());
+    QByteArray buffer(datagram_ ? datagramBufferSize_ : data_.receiveBufferSize, '\0');
+    bool cut = false;
+    const qint64 received = socket_.recv(buffer.data(), buffer.size(), &cut);
     if (received > 0) {
         buffer.truncate(received);
+        // A datagram is mostly far shorter than the buffer read into.
+        if (datagram_)
+            buffer.squeeze();
         state_ = State::Receiving;
+        chunkCut_ = cut;
         receiveChunk(buffer);
+        chunkCut_ = false;
         // What the tab did with the chunk may have ended the session.
         if (!connectionOpen())
             return;
         timers_.killTimer(kReceiveTimerId);
-        if (data_.receiveTimer)
+        if (data_.receiveTimer || everyChunkBounded_)
             timers_.setTimer(kReceiveTimerId, receiveTimeoutMs_);
         selectEvents();
         return;
     }
+    // Nothing listens on the server's port: no reply will ever come.
+    if (datagram_ && received < 0 && lastSocketsError() == WSAECONNREFUSED) {
+        showError(data_.connectError, WSAECONNREFUSED);
+        dropSocket();
+        returnToIdle();
+        return;
+    }
     if (datagram_ && !data_.oneDatagramReply) {
-        // Refused or empty datagrams end nothing; the next event comes with the
-        // next datagram, so a silent peer costs nothing.
+        // Empty datagrams and other failed receives end nothing; the next event
+        // comes with the next datagram, so a silent peer costs nothing.
         selectEvents();
         return;
     }
@@ -474,13 +487,24 @@ void ServiceSession::receiveChunk(const QByteArray& bytes)
 
 void ServiceSession::showReceived(const QString& text)
 {
-    if (!text.isEmpty())
-        results().append(text);
-    // A second piece shown of the same chunk brings no more bytes.
+    // A second piece shown of the same chunk brings no more bytes, nor its cut again.
+    const bool cut = std::exchange(chunkCut_, false);
+    QString shown = text;
+    if (cut) {
+        const QString& before = shown.isEmpty() ? results().text() : shown;
+        const QString lineStart =
+            before.isEmpty() || before.endsWith(u'\n') ? QString() : QStringLiteral("\r\n");
+        shown += lineStart + QString::fromLatin1(ServiceTexts::kDatagramCut).arg(datagramBufferSize_) +
+                 QStringLiteral("\r\n");
+    }
+    if (!shown.isEmpty())
+        results().append(shown);
     QJsonObject fields{{QStringLiteral("text"), text},
                        {QStringLiteral("bytes"), std::exchange(chunkBytes_, 0)},
                        {QStringLiteral("address"), ResultFields::ipv4(remoteAddress_)},
                        {QStringLiteral("port"), connectPort_}};
+    if (cut)
+        fields.insert(QStringLiteral("cut"), true);
     reportChunk(std::move(fields));
 }
 

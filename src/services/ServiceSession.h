@@ -27,6 +27,9 @@ public:
     static constexpr int kAnimationControlId = 1050;
     static constexpr int kResultsControlId = 1001;
     static constexpr int kReceiveBufferSize = 4096;
+    // The largest UDP payload IPv4 carries: a datagram session reads each
+    // datagram whole, whatever the tab's receive buffer.
+    static constexpr int kMaxDatagramSize = 65507;
 
     struct TabData {
         int tabIndex;                // caption, help page and command-line tool
@@ -124,6 +127,9 @@ public:
     // The port to connect to; the protocol's port unless changed (tests use a free one).
     quint16 servicePort() const { return port_; }
     void setServicePort(quint16 port) { port_ = port; }
+    // The most one datagram read takes (kMaxDatagramSize unless changed: tests
+    // use less to see a datagram cut).
+    void setDatagramBufferSize(int bytes) { datagramBufferSize_ = bytes; }
     // How long the session waits for more data after a chunk.
     void setReceiveTimeout(int ms) { receiveTimeoutMs_ = ms; }
     // How many bytes of a reply the results keep (kMaxReplyBytes unless changed).
@@ -169,10 +175,12 @@ protected:
     // an error the tab tells in its own way (a message box).
     void reportError(int code, const QString& text) const;
     // Asked as each session starts: true to talk over a connected UDP socket
-    // instead of TCP. Only the server's datagrams then arrive; a receive that
-    // fails (an ICMP port unreachable shows up as a refused connection) or
-    // brings an empty datagram is passed over, so such a session ends only by
-    // Stop. The default is TCP.
+    // instead of TCP. Only the server's datagrams then arrive. A port that
+    // nothing listens on answers with an ICMP port unreachable, which the
+    // socket reports as a refused connection: that ends the session with the
+    // tab's connect error, as a refused TCP connection does. Any other failed
+    // receive, and an empty datagram, is passed over, so a session with a
+    // silent server ends only by Stop. The default is TCP.
     virtual bool useDatagram() const { return false; }
     // The request sent once connected (may set a status text); empty: none.
     virtual QByteArray buildRequest() { return {}; }
@@ -182,7 +190,8 @@ protected:
     // until the reply's first kMaxReplyBytes bytes are shown, then only counted.
     virtual void onReceived(const QByteArray& bytes);
     // Appends `text`, what the tab shows of the chunk being received, to the
-    // results and reports it with reportChunk().
+    // results and reports it with reportChunk(). Of a datagram that the buffer
+    // cut, a line follows that says so, and the record has "cut": true.
     void showReceived(const QString& text);
     // The record of a chunk shown: "text", "bytes" (of the chunk as read),
     // "address" and "port" of the server. By default a "chunk" record.
@@ -221,6 +230,14 @@ protected:
     // or `defaultSeconds` when it is not given.
     void applyTimeoutOption(const ToolArguments& args,
                             int defaultSeconds = kDefaultCommandLineTimeoutSeconds);
+    // After applyTimeoutOption(), for a tab without a receive timer: the same
+    // limit bounds each wait for the next chunk too, so that a command whose
+    // server stops part way ends.
+    void boundEveryChunkWait()
+    {
+        receiveTimeoutMs_ = firstReplyTimeoutMs_;
+        everyChunkBounded_ = true;
+    }
 
     // Received bytes as text with CR LF line ends (UTF-8 and CR LF pairs are
     // carried across chunks).
@@ -279,6 +296,8 @@ private:
     qint64 receivedBytes_ = 0; // of this command, on all its connections
     int receivedChunks_ = 0;
     qint64 chunkBytes_ = 0; // of the chunk being received, until a record has it
+    bool chunkCut_ = false; // the datagram being received was longer than the buffer
+    int datagramBufferSize_ = kMaxDatagramSize;
     State state_ = State::Idle;
     bool errorShown_ = false;
     std::uint64_t serial_ = 0;   // counts commands, so a stale self-posted step is dropped
@@ -289,6 +308,8 @@ private:
     bool readsHeld_ = false;
     bool connectingAgain_ = false;
     bool datagram_ = false;
+    // The receive timer runs though the tab has none (boundEveryChunkWait()).
+    bool everyChunkBounded_ = false;
     AsyncSocket socket_;
     HostLookup lookup_{app().resolver};
     PageTimers timers_;

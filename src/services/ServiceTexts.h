@@ -32,6 +32,8 @@ inline constexpr NumberedText kBareError{0, "%s"};
 inline constexpr NumberedText kHostMissing{57387, "Host Computer Name is missing."};
 // The last line of a reply longer than the results keep; %1 counts the bytes left out.
 inline constexpr const char* kNotShown = "[%1 bytes not shown]";
+// The line after a datagram longer than the buffer; %1 is the buffer's size.
+inline constexpr const char* kDatagramCut = "[datagram longer than %1 bytes: the rest of it was cut off]";
 
 // The protocol buttons of the tabs that talk TCP or UDP.
 inline constexpr NumberedText kTcpToolTip{57409, "Use TCP protocol."};

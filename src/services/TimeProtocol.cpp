@@ -22,6 +22,29 @@ double timestamp(QByteArrayView bytes, qsizetype at)
 {
     return bigEndian32(bytes, at) + bigEndian32(bytes, at + 4) / kFractionScale;
 }
+
+// The first of RFC 4330's checks for a client that the reply fails; leap
+// indicator 3 comes before the stratum so that an unsynchronised server (which
+// also sends stratum 0) says so rather than showing an empty kiss code.
+TimeProtocol::Verdict sntpVerdict(const TimeProtocol::SntpReply& reply, std::uint64_t sentTransmitTimestamp)
+{
+    using Verdict = TimeProtocol::Verdict;
+    if (reply.mode != 4 && reply.mode != 5)
+        return Verdict::NotServerMode;
+    if (reply.version < 1 || reply.version > 4)
+        return Verdict::UnknownVersion;
+    if (reply.originateTimestamp != sentTransmitTimestamp)
+        return Verdict::NotOurRequest;
+    if (reply.leapIndicator == TimeProtocol::kLeapNotSynchronised)
+        return Verdict::NotSynchronised;
+    if (reply.stratum == 0)
+        return Verdict::KissCode;
+    if (reply.stratum < 1 || reply.stratum > 15)
+        return Verdict::UnknownStratum;
+    if (reply.transmitTime == 0)
+        return Verdict::NoTransmitTime;
+    return Verdict::Usable;
+}
 } // namespace
 
 std::optional<std::uint32_t> TimeProtocol::parseTimeValue(QByteArrayView reply)
@@ -36,14 +59,27 @@ std::int32_t TimeProtocol::unixSeconds(std::uint32_t timeValue)
     return static_cast<std::int32_t>(timeValue - kEpochDifference);
 }
 
-QByteArray TimeProtocol::sntpRequest()
+TimeProtocol::Verdict TimeProtocol::timeValueVerdict(std::uint32_t timeValue, std::int64_t buildUnixSeconds)
+{
+    const std::int64_t seconds = unixSeconds(timeValue);
+    if (seconds < 0)
+        return Verdict::Before1970;
+    if (seconds > buildUnixSeconds + kPlausibleSecondsPastBuild)
+        return Verdict::PastBuildDate;
+    return Verdict::Usable;
+}
+
+QByteArray TimeProtocol::sntpRequest(std::uint64_t transmitTimestamp)
 {
     QByteArray request(kSntpPacketSize, '\0');
     request[0] = 0x0B;
+    for (int i = 0; i < 8; ++i)
+        request[40 + i] = static_cast<char>(transmitTimestamp >> (56 - 8 * i));
     return request;
 }
 
-std::optional<TimeProtocol::SntpReply> TimeProtocol::parseSntpReply(QByteArrayView reply)
+std::optional<TimeProtocol::SntpReply> TimeProtocol::parseSntpReply(QByteArrayView reply,
+                                                                    std::uint64_t sentTransmitTimestamp)
 {
     if (reply.size() < kSntpPacketSize)
         return std::nullopt;
@@ -51,12 +87,49 @@ std::optional<TimeProtocol::SntpReply> TimeProtocol::parseSntpReply(QByteArrayVi
     const auto first = static_cast<unsigned char>(reply[0]);
     fields.leapIndicator = first >> 6;
     fields.version = (first >> 3) & 7;
+    fields.mode = first & 7;
     fields.stratum = static_cast<signed char>(reply[1]);
     for (int i = 0; i < 4; ++i)
         fields.referenceId[i] = reply[12 + i];
+    fields.originateTimestamp = std::uint64_t(bigEndian32(reply, 24)) << 32 | bigEndian32(reply, 28);
     fields.receiveTime = timestamp(reply, 32);
     fields.transmitTime = timestamp(reply, 40);
+    fields.verdict = sntpVerdict(fields, sentTransmitTimestamp);
     return fields;
+}
+
+QString TimeProtocol::sntpVerdictText(const SntpReply& reply)
+{
+    switch (reply.verdict) {
+    case Verdict::NotServerMode:
+        return QString::fromLatin1(TimeSyncTexts::kNotServerMode).arg(reply.mode);
+    case Verdict::UnknownVersion:
+        return QString::fromLatin1(TimeSyncTexts::kUnknownVersion).arg(reply.version);
+    case Verdict::NotOurRequest:
+        return QString::fromLatin1(TimeSyncTexts::kNotOurRequest);
+    case Verdict::NotSynchronised:
+        return TimeSyncTexts::kNotSynchronised.toString();
+    case Verdict::KissCode:
+        return QString::fromLatin1(TimeSyncTexts::kKissCode).arg(referenceIdText(reply).trimmed());
+    case Verdict::UnknownStratum:
+        return QString::fromLatin1(TimeSyncTexts::kUnknownStratum).arg(reply.stratum);
+    case Verdict::NoTransmitTime:
+        return QString::fromLatin1(TimeSyncTexts::kNoTransmitTime);
+    default:
+        return timeValueVerdictText(reply.verdict);
+    }
+}
+
+QString TimeProtocol::timeValueVerdictText(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Before1970:
+        return QString::fromLatin1(TimeSyncTexts::kBefore1970);
+    case Verdict::PastBuildDate:
+        return QString::fromLatin1(TimeSyncTexts::kPastBuildDate);
+    default:
+        return {};
+    }
 }
 
 TimeProtocol::SntpOffset TimeProtocol::sntpOffset(double t1, double t4, const SntpReply& reply)
@@ -74,13 +147,7 @@ TimeProtocol::SntpOffset TimeProtocol::sntpOffset(double t1, double t4, const Sn
 
 double TimeProtocol::clockReading(std::int64_t utcMs)
 {
-    const std::int64_t seconds = utcMs >= 0 ? utcMs / 1000 : (utcMs - 999) / 1000;
-    const auto time = static_cast<std::time_t>(seconds);
-    std::tm fields{};
-    gmtime_r(&time, &fields);
-    fields.tm_isdst = -1;
-    const std::time_t asLocal = std::mktime(&fields);
-    return static_cast<double>(asLocal) + kEpochDifference + (utcMs - seconds * 1000) / 1000.0;
+    return utcMs / 1000.0 + kEpochDifference;
 }
 
 QString TimeProtocol::sntpInfoText(const SntpReply& reply)
@@ -115,11 +182,12 @@ QString TimeProtocol::serverClockText(std::int32_t unixSeconds)
     return QString::fromLocal8Bit(buffer, static_cast<qsizetype>(length));
 }
 
-QString TimeProtocol::sntpDeltaText(double shownDelta, bool settingClock)
+QString TimeProtocol::sntpDeltaText(double shownDelta, bool clockCorrected)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer,
-                  settingClock ? "Delta: %.6f seconds before correction" : "Delta: %.6f seconds", shownDelta);
+                  clockCorrected ? "Delta: %.6f seconds before correction" : "Delta: %.6f seconds",
+                  shownDelta);
     return QString::fromLatin1(buffer);
 }
 

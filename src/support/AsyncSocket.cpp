@@ -204,9 +204,9 @@ qint64 AsyncSocket::send(const void* data, qint64 length)
     return sendResult(::send(fd_, data, static_cast<size_t>(length), MSG_NOSIGNAL));
 }
 
-qint64 AsyncSocket::recv(void* buffer, qint64 capacity)
+qint64 AsyncSocket::recv(void* buffer, qint64 capacity, bool* cut)
 {
-    return recvFrom(buffer, capacity);
+    return recvFrom(buffer, capacity, nullptr, nullptr, cut);
 }
 
 qint64 AsyncSocket::sendTo(const void* data, qint64 length, quint32 address, quint16 port)
@@ -231,7 +231,8 @@ qint64 AsyncSocket::sendResult(ssize_t sent)
     return failData(socketsErrorFromErrno(error));
 }
 
-qint64 AsyncSocket::recvFrom(void* buffer, qint64 capacity, quint32* fromAddress, quint16* fromPort)
+qint64 AsyncSocket::recvFrom(void* buffer, qint64 capacity, quint32* fromAddress, quint16* fromPort,
+                             bool* cut)
 {
     sockaddr_in from{};
     iovec data{buffer, static_cast<size_t>(capacity)};
@@ -243,6 +244,8 @@ qint64 AsyncSocket::recvFrom(void* buffer, qint64 capacity, quint32* fromAddress
     const qint64 received = recvMessage(message);
     if (received >= 0)
         splitAddress(from, fromAddress, fromPort);
+    if (cut)
+        *cut = received >= 0 && (message.msg_flags & MSG_TRUNC) != 0;
     return received;
 }
 

@@ -64,10 +64,12 @@ public:
     // The byte count, or -1 with the last error set (WSAEWOULDBLOCK when
     // nothing can be moved now).
     qint64 send(const void* data, qint64 length);
-    qint64 recv(void* buffer, qint64 capacity);
+    // On a datagram socket, `cut` (when given) tells whether the datagram was
+    // longer than `capacity`: its rest is then lost.
+    qint64 recv(void* buffer, qint64 capacity, bool* cut = nullptr);
     qint64 sendTo(const void* data, qint64 length, quint32 address, quint16 port);
     qint64 recvFrom(void* buffer, qint64 capacity, quint32* fromAddress = nullptr,
-                    quint16* fromPort = nullptr);
+                    quint16* fromPort = nullptr, bool* cut = nullptr);
     // recvmsg() for a caller that wants the control data too, such as the
     // kernel's receive time stamps.
     qint64 recvMessage(msghdr& message);

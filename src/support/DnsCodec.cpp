@@ -41,6 +41,35 @@ QList<DnsRecord> records(const ldns_rr_list* list)
     return out;
 }
 
+constexpr int kHeaderBytes = 12;
+constexpr int kTsigType = 250;
+constexpr int kQueryOpcode = 0;
+
+// Steps over the name at `pos`: labels up to the root or a compression
+// pointer, which ends a name. False when it runs off the end or uses the
+// label types no one defines.
+bool skipName(const QByteArray& wire, qsizetype& pos)
+{
+    while (pos < wire.size()) {
+        const quint8 length = quint8(wire[pos]);
+        if ((length & 0xC0) == 0xC0) {
+            pos += 2;
+            return pos <= wire.size();
+        }
+        if (length & 0xC0)
+            return false;
+        pos += 1 + length;
+        if (length == 0)
+            return true;
+    }
+    return false;
+}
+
+quint16 readUint16(const QByteArray& wire, qsizetype pos)
+{
+    return quint16(quint8(wire[pos]) << 8 | quint8(wire[pos + 1]));
+}
+
 QString questionText(const ldns_rr* rr)
 {
     return takeText(ldns_rdf2str(ldns_rr_owner(rr))) + u' ' +
@@ -71,8 +100,49 @@ DnsCodec::Built DnsCodec::buildQuery(quint16 id, const QString& name, int type, 
     return {QByteArray(reinterpret_cast<const char*>(wire), qsizetype(size)), {}};
 }
 
+DnsCodec::HeaderCheck DnsCodec::checkHeader(const QByteArray& wire, quint16 id)
+{
+    using Verdict = HeaderCheck::Verdict;
+    if (wire.size() < kHeaderBytes)
+        return {Verdict::Malformed, QStringLiteral("%1 bytes, shorter than a header").arg(wire.size())};
+    const quint16 got = readUint16(wire, 0);
+    const quint8 flags = quint8(wire[2]);
+    const int opcode = (flags >> 3) & 0x0F;
+    if (got != id)
+        return {Verdict::NotOurs, QStringLiteral("id %1").arg(got), got};
+    if (!(flags & 0x80))
+        return {Verdict::NotOurs, QStringLiteral("QR clear"), got};
+    if (opcode != kQueryOpcode)
+        return {Verdict::NotOurs, QStringLiteral("opcode %1").arg(opcode), got};
+    return {Verdict::Answer, {}, got};
+}
+
+int DnsCodec::tsigRecordCount(const QByteArray& wire, int atMost)
+{
+    if (wire.size() < kHeaderBytes)
+        return 0;
+    qsizetype pos = kHeaderBytes;
+    // Each step moves on by at least one byte, so the walk ends within the message.
+    for (int i = 0; i < readUint16(wire, 4); ++i) {
+        if (!skipName(wire, pos))
+            return 0;
+        pos += 4; // type, class
+    }
+    const int records = readUint16(wire, 6) + readUint16(wire, 8) + readUint16(wire, 10);
+    int count = 0;
+    for (int i = 0; i < records && count < atMost; ++i) {
+        if (!skipName(wire, pos) || pos + 10 > wire.size())
+            break;
+        count += readUint16(wire, pos) == kTsigType;
+        pos += 10 + readUint16(wire, pos + 8);
+    }
+    return count;
+}
+
 DnsCodec::Parsed DnsCodec::parseReply(const QByteArray& wire)
 {
+    if (tsigRecordCount(wire, 2) > 1)
+        return {std::nullopt, QStringLiteral("more than one TSIG record")};
     ldns_pkt* raw = nullptr;
     const ldns_status status =
         ldns_wire2pkt(&raw, reinterpret_cast<const uint8_t*>(wire.constData()), size_t(wire.size()));

@@ -22,7 +22,26 @@ public:
     // A query of class IN for `name` (absolute or not: it is asked as given,
     // ending in the root) and record type `type`, with RD when `recursion`.
     static Built buildQuery(quint16 id, const QString& name, int type, bool recursion);
+    // A message with more than one TSIG record is refused before ldns sees it:
+    // ldns keeps only the first and loses the memory of the others.
     static Parsed parseReply(const QByteArray& wire);
+
+    // What the fixed header of `wire` says of it as the reply to our query
+    // `id`: read before any parsing, so that ldns is only ever given the answer.
+    struct HeaderCheck {
+        enum class Verdict {
+            Answer,    // id, QR and opcode are those of the reply to the query
+            Malformed, // shorter than a header
+            NotOurs,   // another id, a query rather than a reply, or another opcode
+        };
+        Verdict verdict = Verdict::Answer;
+        QString detail; // what was wrong: "id 4661", "QR clear", "opcode 2"
+        quint16 id = 0; // the message's id, when it has a header
+    };
+    static HeaderCheck checkHeader(const QByteArray& wire, quint16 id);
+    // How many TSIG records the sections hold, as far as they can be walked;
+    // the count stops at `atMost`.
+    static int tsigRecordCount(const QByteArray& wire, int atMost);
 
     // Over a stream each message goes behind its length as two bytes.
     static QByteArray framed(const QByteArray& message);

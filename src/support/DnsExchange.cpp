@@ -42,6 +42,7 @@ QString DnsExchange::start(const DnsRequest& request, bool transfer)
     transfer_ = transfer;
     transferRecords_ = 0;
     soaSeen_ = 0;
+    ignored_ = {};
     tryNumber_ = 0;
     running_ = true;
     sendTry();
@@ -106,20 +107,26 @@ void DnsExchange::readDatagrams()
     QByteArray buffer(65536, Qt::Uninitialized);
     quint32 from = 0;
     quint16 port = 0;
-    while (running_ && !request_.tcp) {
+    // What is left waiting brings the next read event, after the timers have had their turn.
+    for (int taken = 0; taken < kDatagramsPerEvent && running_ && !request_.tcp; ++taken) {
         const qint64 got = socket_.recvFrom(buffer.data(), buffer.size(), &from, &port);
         if (got < 0)
             return; // nothing more now; an ICMP error here only means no reply came
-        const QByteArray message = buffer.left(got);
         if (from != request_.server || port != request_.port) {
-            emit ignored({DnsIgnored::Why::OtherSender, from, port, {}});
+            ignore(DnsIgnored::Why::OtherSender, from, port);
+            continue;
+        }
+        const QByteArray message = buffer.left(got);
+        const DnsCodec::HeaderCheck header = DnsCodec::checkHeader(message, id_);
+        if (header.verdict != DnsCodec::HeaderCheck::Verdict::Answer) {
+            ignore(header.verdict == DnsCodec::HeaderCheck::Verdict::NotOurs ? DnsIgnored::Why::NotOurs
+                                                                             : DnsIgnored::Why::Malformed,
+                   from, port, header.detail);
             continue;
         }
         DnsCodec::Parsed parsed = DnsCodec::parseReply(message);
         if (!parsed.reply) {
-            emit ignored({DnsIgnored::Why::Malformed, from, port, parsed.error});
-        } else if (parsed.reply->id != id_ || !parsed.reply->qr) {
-            emit ignored({DnsIgnored::Why::WrongId, from, port, QString::number(parsed.reply->id)});
+            ignore(DnsIgnored::Why::Malformed, from, port, parsed.error);
         } else if (parsed.reply->tc) {
             emit truncated();
             socket_.close();
@@ -132,6 +139,16 @@ void DnsExchange::readDatagrams()
             emit answered(*parsed.reply, roundTripUs, false);
         }
     }
+}
+
+void DnsExchange::ignore(DnsIgnored::Why why, quint32 from, quint16 port, const QString& detail)
+{
+    if (ignored_.total() == 0) {
+        ignored_.from = from;
+        ignored_.port = port;
+        ignored_.detail = detail;
+    }
+    ++ignored_.counts[int(why)];
 }
 
 void DnsExchange::readStream(bool drain)
@@ -156,12 +173,17 @@ void DnsExchange::readStream(bool drain)
 
 void DnsExchange::onMessage(const QByteArray& message)
 {
+    // Over a stream the server is the only sender: a message that is not the
+    // answer ends the exchange, before any parsing.
+    const DnsCodec::HeaderCheck header = DnsCodec::checkHeader(message, id_);
+    if (header.verdict != DnsCodec::HeaderCheck::Verdict::Answer)
+        return fail(DnsFailure::Kind::Malformed,
+                    header.verdict == DnsCodec::HeaderCheck::Verdict::NotOurs && header.id != id_
+                        ? QStringLiteral("reply id %1, expected %2").arg(header.id).arg(id_)
+                        : header.detail);
     DnsCodec::Parsed parsed = DnsCodec::parseReply(message);
     if (!parsed.reply)
         return fail(DnsFailure::Kind::Malformed, parsed.error);
-    if (parsed.reply->id != id_ || !parsed.reply->qr)
-        return fail(DnsFailure::Kind::Malformed,
-                    QStringLiteral("reply id %1, expected %2").arg(parsed.reply->id).arg(id_));
     if (!transfer_) {
         const qint64 roundTripUs = clock_.nsecsElapsed() / 1000;
         abort();
@@ -173,15 +195,16 @@ void DnsExchange::onMessage(const QByteArray& message)
     // A transfer starts and ends with the zone's SOA record.
     for (const DnsRecord& record : parsed.reply->answer)
         soaSeen_ += record.type == DnsType::SOA;
-    transferRecords_ += int(parsed.reply->answer.size());
+    transferRecords_ += parsed.reply->answer.size();
     // The server is still sending: the time-out counts from its last message.
     timer_.start(request_.timeoutMs);
     const bool complete = soaSeen_ >= 2 || (soaSeen_ == 0 && parsed.reply->answer.isEmpty());
-    if (complete)
-        abort();
     emit zoneRecords(parsed.reply->answer);
-    if (complete)
+    // The receiver may have ended the transfer meanwhile.
+    if (complete && running_) {
+        abort();
         emit transferEnded(transferRecords_);
+    }
 }
 
 void DnsExchange::onTimeout()

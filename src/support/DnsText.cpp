@@ -104,24 +104,37 @@ QString DnsText::failure(const DnsFailure& failure, const DnsRequest& request)
         return QStringLiteral("Zone transfer of %1 refused by %2: %3")
                    .arg(request.name, server, rcodeText(failure.rcode)) +
                kEnd;
+    case DnsFailure::Kind::ListingFull:
+        return QStringLiteral("Listing of %1 stopped: the results keep at most %2 of records.")
+                   .arg(request.name, failure.detail) +
+               kEnd;
     }
     return {};
 }
 
-QString DnsText::ignored(const DnsIgnored& datagram)
+QString DnsText::ignored(const DnsIgnored& datagrams)
 {
-    const QString from = QStringLiteral("%1 port %2").arg(dotted(datagram.from)).arg(datagram.port);
-    switch (datagram.why) {
-    case DnsIgnored::Why::OtherSender:
-        return QStringLiteral("Ignored a datagram from %1, which is not the name server.").arg(from) + kEnd;
-    case DnsIgnored::Why::Malformed:
-        return QStringLiteral("Ignored a malformed reply from %1: %2").arg(from, datagram.detail) + kEnd;
-    case DnsIgnored::Why::WrongId:
-        return QStringLiteral("Ignored a reply from %1 with id %2, which is not this query's.")
-                   .arg(from, datagram.detail) +
-               kEnd;
+    using Why = DnsIgnored::Why;
+    const std::pair<Why, const char*> reasons[] = {
+        {Why::NotOurs, "not for this query"},
+        {Why::Malformed, "malformed"},
+        {Why::OtherSender, "not from the name server"},
+    };
+    QStringList parts;
+    for (const auto& [why, words] : reasons) {
+        if (datagrams.count(why) > 0)
+            parts << QStringLiteral("%1 %2").arg(datagrams.count(why)).arg(QLatin1String(words));
     }
-    return {};
+    const qint64 total = datagrams.total();
+    QString first =
+        QStringLiteral("the first from %1 port %2").arg(dotted(datagrams.from)).arg(datagrams.port);
+    if (!datagrams.detail.isEmpty())
+        first += QStringLiteral(" (%1)").arg(datagrams.detail);
+    return QStringLiteral("%1 %2 ignored: %3; %4.")
+               .arg(total)
+               .arg(total == 1 ? QLatin1String("reply") : QLatin1String("replies"))
+               .arg(parts.join(QStringLiteral(", ")), first) +
+           kEnd;
 }
 
 QString DnsText::truncated()
@@ -134,7 +147,7 @@ QString DnsText::record(const DnsRecord& record)
     return record.text + kEnd;
 }
 
-QString DnsText::transferEnded(int recordCount)
+QString DnsText::transferEnded(qint64 recordCount)
 {
     return kEnd + QStringLiteral("%1 records listed.").arg(recordCount) + kEnd;
 }

@@ -22,10 +22,11 @@ public:
     // the three sections; `verbose` adds the server, header flags and counts.
     static QString reply(const Answered& answer, bool verbose);
     static QString failure(const DnsFailure& failure, const DnsRequest& request);
-    static QString ignored(const DnsIgnored& datagram);
+    // One line for all the datagrams an exchange dropped.
+    static QString ignored(const DnsIgnored& datagrams);
     static QString truncated();
     static QString record(const DnsRecord& record);
-    static QString transferEnded(int recordCount);
+    static QString transferEnded(qint64 recordCount);
     // "NXDOMAIN (no such name)"; the bare name for codes without words here.
     static QString rcodeText(int rcode);
     static QString dotted(quint32 address);

@@ -1,21 +1,28 @@
 #pragma once
 
+#include "support/FileWriter.h"
+
 #include <QFile>
 #include <QString>
+#include <chrono>
 
 // An exclusive advisory lock (flock) on a lock file beside the file it guards,
 // held while the object lives. The kernel drops it when its holder ends, even
 // by a crash, so a killed instance never leaves a lock that others must wait
-// out. Holders keep it only for one read-change-write of a small file.
+// out. Holders keep it only for one read-change-write of a small file, so a
+// lock that is not free within a few seconds is held by a stuck or hostile
+// program: the wait gives up then rather than freeze the caller for good.
 class FileLock {
 public:
-    explicit FileLock(const QString& lockFilePath);
+    // How long a lock is waited for before the caller is refused.
+    static constexpr std::chrono::milliseconds kMaxWait{5000};
+
+    explicit FileLock(const QString& lockFilePath, std::chrono::milliseconds maxWait = kMaxWait);
     // Locks a file that the caller holds open, the file itself rather than a
     // lock file beside it, for files where no file may be added (the hosts
-    // file in /etc). It does not wait: a file another holder has locked is
-    // reported at once, so that the caller, on the event loop, never blocks.
-    // The descriptor stays the caller's; the lock ends with this object.
-    explicit FileLock(int openFileDescriptor);
+    // file in /etc). The descriptor stays the caller's; the lock ends with
+    // this object.
+    explicit FileLock(int openFileDescriptor, std::chrono::milliseconds maxWait = kMaxWait);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -24,11 +31,18 @@ public:
     static QString pathFor(const QString& filePath) { return filePath + QStringLiteral(".lock"); }
 
     bool locked() const { return fd_ >= 0; }
-    // The platform's reason when the lock could not be had.
+    // The errno of the failure when the lock could not be had (EWOULDBLOCK
+    // when another holder kept it all the wait), and its text.
+    int osError() const { return osError_; }
     const QString& errorText() const { return errorText_; }
+    // The failure of a write that could not have the lock: nothing written.
+    FileWriter::Result refusal() const { return {false, true, osError_, errorText_}; }
 
 private:
+    bool acquire(int fd, std::chrono::milliseconds maxWait);
+
     int fd_ = -1;
     bool ownsFd_ = true;
+    int osError_ = 0;
     QString errorText_;
 };

@@ -47,6 +47,13 @@ ResolvConf readResolvConf(const QString& path)
     return conf;
 }
 
+// "64 MiB"; a bound of less than a whole MiB in KiB.
+QString sizeText(qint64 chars)
+{
+    return chars % (1024 * 1024) == 0 ? QStringLiteral("%1 MiB").arg(chars / (1024 * 1024))
+                                      : QStringLiteral("%1 KiB").arg(chars / 1024);
+}
+
 } // namespace
 
 ResolverLibrary::ResolverLibrary(QString resolvConf, QObject* parent)
@@ -55,16 +62,8 @@ ResolverLibrary::ResolverLibrary(QString resolvConf, QObject* parent)
     connect(&exchange_, &DnsExchange::answered, this, &ResolverLibrary::onAnswered);
     connect(&exchange_, &DnsExchange::failed, this, &ResolverLibrary::onFailed);
     connect(&exchange_, &DnsExchange::truncated, this, [this] { note(DnsText::truncated()); });
-    connect(&exchange_, &DnsExchange::ignored, this,
-            [this](const DnsIgnored& datagram) { note(DnsText::ignored(datagram)); });
-    connect(&exchange_, &DnsExchange::zoneRecords, this, [this](const QList<DnsRecord>& records) {
-        QString text;
-        for (const DnsRecord& record : records)
-            text += DnsText::record(record);
-        write(text);
-        emit zoneListed(records);
-    });
-    connect(&exchange_, &DnsExchange::transferEnded, this, [this](int count) {
+    connect(&exchange_, &DnsExchange::zoneRecords, this, &ResolverLibrary::onZoneRecords);
+    connect(&exchange_, &DnsExchange::transferEnded, this, [this](qint64 count) {
         write(DnsText::transferEnded(count));
         emit finished(true);
     });
@@ -131,6 +130,7 @@ bool ResolverLibrary::start(const QString& name, bool transfer)
         return false;
     }
     running_ = request(transfer ? name : questionName(name));
+    listingChars_ = 0;
     if (!transfer)
         running_.type = questionType(name);
     const QString error = transfer ? exchange_.transferZone(running_) : exchange_.query(running_);
@@ -184,8 +184,41 @@ void ResolverLibrary::refuseStart(const QString& why)
     emit notStarted(why);
 }
 
+void ResolverLibrary::onZoneRecords(const QList<DnsRecord>& records)
+{
+    QString text;
+    QList<DnsRecord> kept;
+    bool full = false;
+    for (const DnsRecord& record : records) {
+        const QString line = DnsText::record(record);
+        if (maxListingChars_ > 0 && listingChars_ + text.size() + line.size() > maxListingChars_) {
+            full = true;
+            break;
+        }
+        text += line;
+        kept.append(record);
+    }
+    listingChars_ += text.size();
+    write(text);
+    emit zoneListed(kept);
+    if (full) {
+        exchange_.abort();
+        onFailed({DnsFailure::Kind::ListingFull, sizeText(maxListingChars_)});
+    }
+}
+
+void ResolverLibrary::noteIgnored()
+{
+    if (exchange_.ignored().total() == 0)
+        return;
+    const QString text = DnsText::ignored(exchange_.ignored());
+    write(text);
+    emit ignoredDatagrams(exchange_.ignored(), text.trimmed());
+}
+
 void ResolverLibrary::onAnswered(const DnsReply& reply, qint64 roundTripUs, bool overStream)
 {
+    noteIgnored();
     write(DnsText::reply(
         {reply, running_.type, running_.server, running_.port, int(roundTripUs / 1000), overStream},
         options_.verbose));
@@ -195,6 +228,7 @@ void ResolverLibrary::onAnswered(const DnsReply& reply, qint64 roundTripUs, bool
 
 void ResolverLibrary::onFailed(const DnsFailure& failure)
 {
+    noteIgnored();
     const QString text = DnsText::failure(failure, running_);
     write(text);
     emit failedWith(failure, running_, text.trimmed());

@@ -27,6 +27,10 @@ class ResolverLibrary : public QObject {
 public:
     using Output = std::function<void(const QString&)>;
 
+    // The most text of zone records a listing writes before it stops, so that
+    // an endless transfer cannot fill the results pane's memory.
+    static constexpr qint64 kMaxListingChars = 64 * 1024 * 1024;
+
     // `resolvConf` names this computer's name servers and its domain.
     explicit ResolverLibrary(QString resolvConf = QStringLiteral("/etc/resolv.conf"),
                              QObject* parent = nullptr);
@@ -34,6 +38,9 @@ public:
     // Where the answers go; null drops them.
     void setOutput(Output output) { output_ = std::move(output); }
     void setQueryOptions(const ResolverOptions& options) { options_ = options; }
+    // The bound of a listing's text (kMaxListingChars unless changed); 0 for
+    // none, for an output that holds nothing, such as the command line's.
+    void setMaxListingChars(qint64 chars) { maxListingChars_ = chars; }
     // Sets up the first IPv4 name server of the configuration file; `name`
     // gets its address as text. False when there is none.
     bool useDefaultNameServer(QString* name);
@@ -74,9 +81,10 @@ signals:
     void failedWith(const DnsFailure& failure, const DnsRequest& request, const QString& text);
     // The query or listing could not start; `text` is its line as written.
     void notStarted(const QString& text);
-    // A datagram that was no reply, or a truncated reply asked again over TCP:
-    // the exchange goes on; `text` is its line as written.
+    // A truncated reply asked again over TCP; `text` is its line as written.
     void noted(const QString& text);
+    // The datagrams that were no reply, told in one line as the query ends.
+    void ignoredDatagrams(const DnsIgnored& datagrams, const QString& text);
 
 private:
     bool start(const QString& name, bool transfer);
@@ -84,6 +92,8 @@ private:
     void note(const QString& text);
     void refuseStart(const QString& why);
     DnsRequest request(const QString& name) const;
+    void onZoneRecords(const QList<DnsRecord>& records);
+    void noteIgnored();
     void onAnswered(const DnsReply& reply, qint64 roundTripUs, bool overStream);
     void onFailed(const DnsFailure& failure);
 
@@ -96,4 +106,6 @@ private:
     quint16 port_ = 53;
     QString domain_;
     int type_ = 1;
+    qint64 maxListingChars_ = kMaxListingChars;
+    qint64 listingChars_ = 0; // of the running listing
 };

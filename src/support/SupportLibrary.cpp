@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QList>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -89,34 +90,37 @@ QByteArray CleanupUNIXText(const QByteArray& input, bool* afterCR)
     return output;
 }
 
-bool AddToDiskMRUList(const QString& filePath, const QString& entry, bool historyEnabled)
+FileWriter::Result AddToDiskMRUList(const QString& filePath, const QString& entry, bool historyEnabled)
 {
     if (!historyEnabled)
-        return true;
+        return {};
 
     // Held from the read to the replace: two instances adding at once would
     // otherwise each write back the file without the other's entry.
     const FileLock lock(FileLock::pathFor(filePath));
     if (!lock.locked())
-        return false;
+        return lock.refusal();
     QByteArray contents;
     QFile old(filePath);
     if (old.exists()) {
+        errno = 0;
         if (!old.open(QIODevice::ReadOnly))
-            return false;
+            return {false, true, errno, old.errorString()};
         contents = old.readAll();
     }
     const QList<QByteArray> lines = entryLines(contents) + entryLines(entry.toUtf8());
     const QByteArray kept = lines.mid(qMax<qsizetype>(0, lines.size() - kHistoryMaxEntries)).join();
-    return FileWriter::replace(filePath, kept).ok;
+    return FileWriter::replace(filePath, kept);
 }
 
-bool LogToFile(const QString& filePath, const QString& text)
+FileWriter::Result LogToFile(const QString& filePath, const QString& text)
 {
     // A failed append is cut back to the old end; the lock keeps another
     // instance from appending in between, so only this entry is cut.
     const FileLock lock(FileLock::pathFor(filePath));
-    return lock.locked() && FileWriter::append(filePath, text.toUtf8()).ok;
+    if (!lock.locked())
+        return lock.refusal();
+    return FileWriter::append(filePath, text.toUtf8());
 }
 
 void SaveToDisk(PageView& view, const QString& caption, const QString& text,

@@ -3,6 +3,8 @@
 // Shared operations that every tab uses: checksum, text conversion, history
 // and log files, saving and copying through the page's view.
 
+#include "support/FileWriter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -25,12 +27,13 @@ QByteArray CleanupUNIXText(const QByteArray& input, bool* afterCR = nullptr);
 // keeping the newest 100 entries; blank lines are dropped, the other lines kept
 // as they are. Stores nothing when `historyEnabled` is false. The file is
 // replaced atomically under the lock "<file>.lock", so that instances adding at
-// the same time all keep their entries. Returns false when it could not be written.
-bool AddToDiskMRUList(const QString& filePath, const QString& entry, bool historyEnabled);
+// the same time all keep their entries. Says why when it could not be written;
+// the file is then as it was.
+FileWriter::Result AddToDiskMRUList(const QString& filePath, const QString& entry, bool historyEnabled);
 
 // Appends `text` to the log at `filePath`, creating it, under the lock
-// "<file>.lock". Returns false on failure, and then the log is as it was before.
-bool LogToFile(const QString& filePath, const QString& text);
+// "<file>.lock". Says why on failure, and then the log is as it was before.
+FileWriter::Result LogToFile(const QString& filePath, const QString& text);
 
 // Asks the view for a file name and, once the user has chosen one, writes `text`
 // into it exactly, atomically. Returns at once; `done` (if any) then learns

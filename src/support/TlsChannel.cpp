@@ -30,6 +30,7 @@ bool TlsChannel::start(const QString& host)
 {
     state_ = std::make_unique<State>();
     established_ = false;
+    closeNotified_ = false;
     pendingPlain_.clear();
     plain_.clear();
     error_.clear();
@@ -103,8 +104,10 @@ void TlsChannel::advance()
             if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE)
                 return;
             const long verify = SSL_get_verify_result(ssl);
-            fail(verify != X509_V_OK ? QString::fromUtf8(X509_verify_cert_error_string(verify))
-                                     : QStringLiteral("handshake failed"));
+            if (verify != X509_V_OK)
+                fail(QString::fromUtf8(X509_verify_cert_error_string(verify)));
+            else
+                fail(QStringLiteral("handshake failed"), true);
             return;
         }
         established_ = true;
@@ -119,15 +122,26 @@ void TlsChannel::advance()
     int read = 0;
     while ((read = SSL_read(ssl, buffer, sizeof buffer)) > 0)
         plain_.append(buffer, read);
+    switch (SSL_get_error(ssl, read)) {
+    case SSL_ERROR_ZERO_RETURN:
+        closeNotified_ = true;
+        break;
+    case SSL_ERROR_SSL:
+    case SSL_ERROR_SYSCALL:
+        fail(QStringLiteral("bad record"), true);
+        break;
+    default:
+        break;
+    }
 }
 
-void TlsChannel::fail(const QString& what)
+void TlsChannel::fail(const QString& what, bool withReason)
 {
     char reason[256] = {};
     if (const unsigned long code = ERR_get_error(); code != 0)
         ERR_error_string_n(code, reason, sizeof reason);
     ERR_clear_error();
     error_ = what;
-    if (reason[0] && what == QLatin1String("handshake failed"))
+    if (reason[0] && withReason)
         error_ += QStringLiteral(": ") + QString::fromUtf8(reason);
 }

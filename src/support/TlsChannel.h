@@ -31,16 +31,22 @@ public:
     QByteArray takePlain();
 
     bool isEstablished() const { return established_; }
-    // Why the channel failed; empty while it has not.
+    // The server ended its side with a close_notify alert: a close of the
+    // connection after it cannot have cut the stream short.
+    bool closeNotified() const { return closeNotified_; }
+    // Why the channel failed (in the handshake, or a record that does not
+    // decrypt); empty while it has not.
     const QString& error() const { return error_; }
 
 private:
     void advance();
-    void fail(const QString& what);
+    // `withReason`: OpenSSL's own reason follows `what`.
+    void fail(const QString& what, bool withReason = false);
 
     struct State;
     std::unique_ptr<State> state_;
     bool established_ = false;
+    bool closeNotified_ = false;
     QByteArray pendingPlain_;
     QByteArray plain_;
     QString error_;

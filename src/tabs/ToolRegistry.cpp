@@ -9,6 +9,7 @@
 #include "icmp/CTraceRoute.h"
 #include "icmp/CZodUdorevi.h"
 #include "identd/CServers.h"
+#include "identd/IdentTexts.h"
 #include "lookup/CGetHostName.h"
 #include "services/CChargen.h"
 #include "services/CDaytime.h"
@@ -23,6 +24,7 @@
 #include "wsinfo/CSocketInfo.h"
 
 #include <array>
+#include <unistd.h>
 
 namespace {
 using Count = ToolPositional::Count;
@@ -118,7 +120,8 @@ constexpr ToolOption kPingOptions[] = {
 };
 constexpr ToolDeclaration kPingTools[] = {
     {"ping", "send a set of echo requests; print the replies and statistics",
-     "Without HOST the last host pinged is used.", kPingOptions, kOptionalHost, "192.0.2.1"},
+     "Without HOST the last host pinged is used.", kPingOptions, kOptionalHost, "192.0.2.1", nullptr,
+     ToolCapabilities::NetRaw},
 };
 
 constexpr ToolDeclaration kTraceTools[] = {
@@ -127,7 +130,9 @@ constexpr ToolDeclaration kTraceTools[] = {
      "Without HOST the last host traced is used.",
      {},
      kOptionalHost,
-     "www.example.com"},
+     "www.example.com",
+     nullptr,
+     ToolCapabilities::NetRaw},
 };
 
 constexpr ToolOption kWhoisOptions[] = {
@@ -176,7 +181,7 @@ QString checkScan(const ToolArguments& args)
 }
 constexpr ToolDeclaration kScanTools[] = {
     {"scan", "ping every address from START to END", "Give START and END, or --verify alone.", kScanOptions,
-     kScanArguments, "192.0.2.1 192.0.2.254", checkScan},
+     kScanArguments, "192.0.2.1 192.0.2.254", checkScan, ToolCapabilities::NetRaw},
 };
 
 constexpr ToolDeclaration kDaytimeTools[] = {
@@ -232,7 +237,9 @@ constexpr ToolOption kTimeSyncOptions[] = {
      .section = "TimeSync",
      .key = "TimeServiceType",
      .words = kTimeTypes},
-    {.name = "set-clock", .help = "also set this computer's clock (needs CAP_SYS_TIME)"},
+    {.name = "set-clock",
+     .help = "also set this computer's clock from a reply that passes the checks (needs root)",
+     .capabilities = ToolCapabilities::SysTime},
     timeoutOption("the reply must come within SECONDS (5 without it)"),
 };
 constexpr ToolDeclaration kTimeSyncTools[] = {
@@ -247,8 +254,25 @@ constexpr ToolOption kIdentOptions[] = {
      .minimum = 1,
      .maximum = 65535},
 };
+// The capability to bind below 1024 is for the IDENT port: lent to the
+// program, it must not let a user take over another service's port.
+QString checkIdent(const ToolArguments& args)
+{
+    constexpr int kIdentPort = 113;
+    const int port = args.number("port", kIdentPort);
+    if (port < 1024 && port != kIdentPort && ::getuid() != 0)
+        return QString::fromLatin1(IdentTexts::kPortReservedForRoot).arg(port);
+    return {};
+}
 constexpr ToolDeclaration kIdentTools[] = {
-    {"identd", "run the IDENT server until stopped, printing its log", "", kIdentOptions, {}, "--port 1113"},
+    {"identd",
+     "run the IDENT server until stopped, printing its log",
+     "",
+     kIdentOptions,
+     {},
+     "--port 1113",
+     checkIdent,
+     ToolCapabilities::NetBindService},
 };
 
 constexpr ToolOption kDatabaseOptions[] = {
@@ -263,7 +287,8 @@ constexpr ToolDeclaration kDatabaseTools[] = {
      "--protocols"},
 };
 constexpr ToolDeclaration kSocketInfoTools[] = {
-    {"wsinfo", "print the sockets layer's figures", "", {}, {}, ""},
+    // It tells whether raw sockets work, which only a try shows.
+    {"wsinfo", "print the sockets layer's figures", "", {}, {}, "", nullptr, ToolCapabilities::NetRaw},
 };
 constexpr ToolDeclaration kHelpTools[] = {
     {"helptext", "print the brief help of every tab", "", {}, {}, ""},
@@ -274,7 +299,10 @@ constexpr ToolDeclaration kPreferencesTools[] = {
      "Change them on the Preferences tab or with --set.",
      {},
      {},
-     ""},
+     "",
+     nullptr,
+     // The echo path it reports is the one a try of a raw socket finds.
+     ToolCapabilities::NetRaw},
 };
 constexpr ToolDeclaration kAboutTools[] = {
     {"about", "print the program's version and this computer's figures", "", {}, {}, ""},

@@ -24,6 +24,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -98,6 +99,19 @@ CMainSheet::CMainSheet(AppContext& app, const TabFactory& factory, QWidget* pare
     tabs_->setCurrentIndex(0);
     connect(tabs_, &MultiRowTabWidget::currentChanged, this, &CMainSheet::activateTab);
     activateTab(0);
+
+    // A file that cannot be written is told in the status line of the tab in
+    // front, once the event that wrote it has run its course: the tab's own
+    // status of that step would otherwise hide it at once.
+    const auto showWriteNotice = [this](const WriteReporter::Notice& notice) {
+        QTimer::singleShot(0, this, [this, text = notice.text] {
+            if (PageBase* page = activePage())
+                page->showNotice(text);
+        });
+    };
+    for (const WriteReporter::Notice& notice : app_.writeReporter.failures())
+        showWriteNotice(notice);
+    connect(&app_.writeReporter, &WriteReporter::noticed, this, showWriteNotice);
 }
 
 CMainSheet::~CMainSheet()

@@ -89,6 +89,8 @@ TEST(FileVersionsTest, TheProgramsLineThenOneLinePerLibrary)
     const QString program =
         QStringLiteral("lanterna\t%1\t%2").arg(LANTERNA_VERSION, FileVersions::buildDate());
     EXPECT_FALSE(FileVersions::buildDate().isEmpty());
+    // The day as a date is the same day (the compiler pads a one-digit day with a blank).
+    EXPECT_EQ(FileVersions::buildDay().toString("MMM d yyyy"), FileVersions::buildDate().simplified());
     EXPECT_EQ(FileVersions::text("support 1", "resolver 2 on ldns 1.8.3"),
               program + "\r\nsupport 1\r\nresolver 2 on ldns 1.8.3");
     EXPECT_EQ(FileVersions::text("support 1", ""), program + "\r\nsupport 1");

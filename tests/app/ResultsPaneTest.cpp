@@ -49,6 +49,21 @@ TEST_F(ResultsPaneTest, AppendGivesThePaneOnlyTheNewPiece)
     EXPECT_EQ(paneView.setTextCount, setTexts);
 }
 
+TEST_F(ResultsPaneTest, TextThatIsNotKeptStillReachesThePaneWhole)
+{
+    pane.setKeepsText(false);
+    pane.setText("[host]\r");
+    pane.append("\nline 1\r\nline 2\r");
+    pane.append("\nline 3");
+    EXPECT_EQ(pane.text(), "");
+    // A line break split between pieces is still one.
+    EXPECT_EQ(paneView.paneText, "[host]\nline 1\nline 2\nline 3");
+    pane.setText("new\r");
+    pane.append("\n");
+    EXPECT_EQ(pane.text(), "");
+    EXPECT_EQ(paneView.paneText, "new\n");
+}
+
 TEST_F(ResultsPaneTest, PaneOffsetsCountALineBreakAsOneCharacter)
 {
     pane.setText("ab\r\ncd\r\n\r\nef");

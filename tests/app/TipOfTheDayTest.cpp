@@ -104,6 +104,12 @@ TEST_F(TipOfTheDayTest, TheFirstFileThatOpensIsRead)
     const QString local = dir.filePath("here/tips.txt");
     EXPECT_EQ(showTips(0, {local, tipsPath}), QStringList({"installed"}));
     ASSERT_TRUE(writeAll(local, "working directory\n"));
+    // The position read is kept per file time stamp; two files written within
+    // one tick of the file system's clock would share it.
+    QFile localFile(local);
+    ASSERT_TRUE(localFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(localFile.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5), QFileDevice::FileModificationTime));
+    localFile.close();
     EXPECT_EQ(showTips(0, {local, tipsPath}), QStringList({"working directory"}));
 }
 

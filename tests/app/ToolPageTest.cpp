@@ -34,6 +34,7 @@ public:
     bool startCommandLine(const ToolArguments&, QString*) override { return false; }
     using ToolPage::recordHostText;
     using ToolPage::setBusy;
+    using ToolPage::showStatusLine;
     using ToolPage::takeHostEntry;
 
     RecordingView view;
@@ -67,6 +68,20 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ToolPageTest, ANoticeGoesToTheStatusLineTheTabShowsItsStatusIn)
+{
+    constexpr int kStatusControl = 1004;
+    QStringList changes;
+    QObject::connect(&ping, &PageBase::statusTextChanged, [&](const QString& text) { changes << text; });
+    ping.showNotice("Cannot write ping.dat: No space left on device");
+    EXPECT_TRUE(ping.view.texts.isEmpty()) << "no status line shown yet, so none to use";
+
+    ping.showStatusLine(kStatusControl, "Ready.");
+    ping.showNotice("Cannot write ping.dat: No space left on device");
+    EXPECT_EQ(ping.view.texts.value(kStatusControl), "Cannot write ping.dat: No space left on device");
+    EXPECT_EQ(changes, QStringList({"Ready.", "Cannot write ping.dat: No space left on device"}));
+}
 
 TEST_F(ToolPageTest, AutoPasteCarriesAHostToTheNextTabShown)
 {

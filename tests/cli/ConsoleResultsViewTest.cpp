@@ -61,6 +61,8 @@ TEST(ConsoleResultsView, AReplacedTextFollowsWhatWasWritten)
         {"extends it", "Header\nfirst part, and more", "Header\nfirst part, and more\n"},
         // An error that replaces the reply so far starts on a line of its own.
         {"differs", "Error receiving data:\nreset", "Header\nfirst part\nError receiving data:\nreset\n"},
+        // The same text given again is given anew.
+        {"is the same", "Header\nfirst part", "Header\nfirst part\nHeader\nfirst part\n"},
     };
     for (const Case& c : cases) {
         Console console;
@@ -105,4 +107,32 @@ TEST(ConsoleResultsView, ALargeTextIsWrittenWholeAndThenOnlyWhatIsAdded)
     console.view.finish();
     // A text that differs from what was written starts over on a line of its own.
     EXPECT_EQ(console.out, expected + "end\n" + expected + "End\n");
+}
+
+// A page that shows each event in place of the last one (a server's log) has
+// every event written, the same line many times over too.
+TEST(ConsoleResultsView, EachReplacementIsWrittenThoughItRepeatsTheLast)
+{
+    Console console;
+    console.view.startStreaming();
+    for (int i = 0; i < 10; ++i)
+        console.view.setPaneText("Sun, 03 Jan 2027 04:00:00 IP: 127.0.0.1 - 1, 2 : USERID : UNIX : user\n");
+    console.view.setPaneText("unended");
+    console.view.setPaneText("unended");
+    console.view.finish();
+    EXPECT_EQ(console.out.count("IP: 127.0.0.1"), 10) << console.out.toStdString();
+    EXPECT_TRUE(console.out.endsWith("user\nunended\nunended\n")) << console.out.toStdString();
+}
+
+TEST(ConsoleResultsView, AnInvisibleCharacterAtTheEndOfAPieceWrittenIsMarked)
+{
+    // The console writes 64 Ki characters at a time; a tag character's two
+    // surrogates straddle that boundary here.
+    const char32_t tag = 0xE0041;
+    const QString page = QString(64 * 1024 - 1, u'a') + QString::fromUcs4(&tag, 1) + QChar(0x202E) + "z";
+    Console console;
+    console.view.startStreaming();
+    console.view.appendPaneText(page);
+    console.view.finish();
+    EXPECT_EQ(console.out, QString(64 * 1024 - 1, u'a') + "<U+E0041><U+202E>z\n");
 }

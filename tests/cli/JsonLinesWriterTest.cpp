@@ -56,3 +56,41 @@ TEST(JsonLinesWriter, ControlCharactersAreEscaped)
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].value("text").toString(), hostile);
 }
+
+// Invisible characters are escaped, each kind of them, so that a line shows
+// in its order and with all it holds; the value read back is the value given.
+TEST(JsonLinesWriter, InvisibleCharactersAreEscaped)
+{
+    struct Case {
+        char32_t code;
+        const char* escaped;
+    };
+    const Case cases[] = {
+        {0x202E, R"(\u202e)"},
+        {0x2066, R"(\u2066)"},
+        {0x200B, R"(\u200b)"},
+        {0x2029, R"(\u2029)"},
+        {0xFEFF, R"(\ufeff)"},
+        {0x061C, R"(\u061c)"},
+        {0x00AD, R"(\u00ad)"},
+        {0x3164, R"(\u3164)"},
+        // Past U+FFFF: as its two surrogates.
+        {0xE0041, R"(\udb40\udc41)"},
+    };
+    for (const Case& c : cases) {
+        // fromUcs4() would take a lone U+FEFF for a byte order mark and drop it.
+        const QString character = QChar::requiresSurrogates(c.code) ? QString::fromUcs4(&c.code, 1)
+                                                                    : QString(QChar(char16_t(c.code)));
+        const QString text = "a" + character + "b";
+        // In a key as well as in a value.
+        const QString line = JsonLinesWriter::line({{"text", text}, {text, 1}});
+        const QString escaped = QLatin1String("a") + QLatin1String(c.escaped) + QLatin1String("b");
+        EXPECT_EQ(line, QString(R"({"%1":1,"text":"%1"})").arg(escaped)) << c.escaped;
+        const std::vector<QJsonObject> back = parseJsonLines(line);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0], (QJsonObject{{"text", text}, {text, 1}}));
+    }
+    // Visible text of any plane stays as it is.
+    const QString visible = QStringLiteral("שלום é \U0001F600");
+    EXPECT_EQ(JsonLinesWriter::line({{"text", visible}}), QString(R"({"text":"%1"})").arg(visible));
+}

@@ -4,6 +4,7 @@
 #include "PingPageHarness.h"
 #include "WithoutRawSockets.h"
 #include "fixtures/CommandLineStart.h"
+#include "fixtures/FileSizeLimit.h"
 #include "fixtures/NetnsLab.h"
 #include "fixtures/TestFiles.h"
 #include "icmp/MillisecondClock.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -115,6 +117,61 @@ TEST_F(CPingLoopbackTest, ATtlTheSocketRefusesWarnsAndTheSetGoesOn)
         << tab.results().toStdString();
     EXPECT_TRUE(tab.results().contains("2 packets transmitted, 2 packets received, 0% packet loss"));
     EXPECT_TRUE(tab.page->summaryText().startsWith(header + warning + "Statistics for 127.0.0.1"));
+}
+
+// AutoPing with its log folder full (a file-size limit fails the writes as a
+// full disk does): every set is still shown, each log's failure is told once
+// for the whole run of failures and its end once, and no log is ever left
+// with part of an entry.
+TEST_F(CPingLoopbackTest, AutoPingOnAFullDiskShowsEverySetAndTellsEachLogsFailureOnce)
+{
+    tab.setSetting("NumberOfPackets", 2);
+    tab.setSetting("Frequency", 10);
+    tab.setSetting("AutoPingFrequency", 1);
+    tab.setSetting("AutoPingLogAllData", 1);
+    tab.now = [] { return QDateTime(QDate(2023, 3, 5), QTime(14, 7, 9)); };
+    tab.create(1);
+    QStringList notices;
+    QObject::connect(&tab.app.writeReporter, &WriteReporter::noticed,
+                     [&](const WriteReporter::Notice& notice) { notices << notice.text; });
+    int sets = 0;
+    QObject::connect(tab.page.get(), &CPing::setFinished, [&] { ++sets; });
+    // Just under the limit: the next entry of either log does not fit.
+    constexpr int kLimit = 4096;
+    const QByteArray earlierLog(kLimit - 10, 'L');
+    const QByteArray earlierCsv =
+        PingSetCsv::header() + QByteArray(kLimit - 10 - PingSetCsv::header().size(), 'C');
+    const QString logPath = tab.page->autoPingLog().filePath();
+    const QString csvPath = tab.page->csvLog().filePath();
+    ASSERT_TRUE(writeAll(logPath, earlierLog));
+    ASSERT_TRUE(writeAll(csvPath, earlierCsv));
+
+    std::optional<FileSizeLimit> full(std::in_place, kLimit);
+    tab.view.texts[CPing::kHostId] = "127.0.0.1";
+    tab.page->onAutoPingToggled(true);
+    ASSERT_TRUE(waitUntil([&] { return tab.finished.size() == 2; }, 8000));
+    EXPECT_EQ(sets, 2);
+    EXPECT_TRUE(tab.results().contains("2 packets transmitted, 2 packets received, 0% packet loss"))
+        << tab.results().toStdString();
+    EXPECT_EQ(tab.page->graph().bars().size(), 2u);
+    EXPECT_EQ(notices, QStringList({"Cannot write autoping.log: File too large",
+                                    "Cannot write autoping.csv: File too large"}));
+    EXPECT_EQ(readAll(logPath), earlierLog);
+    EXPECT_EQ(readAll(csvPath), earlierCsv);
+
+    // Room again: the next set is logged whole, and both logs say they work.
+    full.reset();
+    ASSERT_TRUE(waitUntil([&] { return tab.finished.size() == 3; }, 8000));
+    tab.page->onAutoPingToggled(false);
+    EXPECT_EQ(notices.mid(2),
+              QStringList({"autoping.log is written again.", "autoping.csv is written again."}));
+    const QString helpLine = "\r\n\r\nFor help on packet types, see Help Tab.";
+    EXPECT_EQ(QString::fromLatin1(readAll(logPath)), QString::fromLatin1(earlierLog) +
+                                                         "\r\n\r\n\t\t***\r\nSun, 05 Mar 2023 14:07:09\r\n" +
+                                                         tab.results().chopped(helpLine.size()));
+    const QList<QByteArray> csvRows = readAll(csvPath).mid(earlierCsv.size()).split('\n');
+    ASSERT_EQ(csvRows.size(), 2); // one row and the empty piece after its line end
+    EXPECT_TRUE(csvRows[0].startsWith("2023-03-05T")) << csvRows[0].constData();
 }
 
 TEST(CPingTest, WithNeitherEchoPathTheSetEndsAtOnceWithTheFailureLines)

@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -103,25 +104,35 @@ TEST_F(HostsFileStoreTest, ANormalUserMayVerifyButNotAdd)
     EXPECT_EQ(readAll(path), contents);
 }
 
-TEST_F(HostsFileStoreTest, AFileLockedByAnotherWriterIsNotWaitedForNorWritten)
+TEST_F(HostsFileStoreTest, ALockIsWaitedForUpToTheBoundThenTheFileIsRefused)
 {
     const QByteArray contents = "127.0.0.1 localhost\n";
     ASSERT_TRUE(writeAll(path, contents));
     const int other = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    const HostsFileStore waiting(path, std::chrono::milliseconds(300));
 
+    // Held all the wait: refused once the bound has passed, the file untouched.
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(store.addMarker(), Outcome::CouldNotOpen);
-    const Outcome outcome = store.addEntry(address(10, 0, 0, 5), "host5");
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(waiting.addMarker(), Outcome::CouldNotOpen);
+    EXPECT_GE(timer.elapsed(), 300);
+    timer.restart();
+    const Outcome outcome = waiting.addEntry(address(10, 0, 0, 5), "host5");
+    EXPECT_GE(timer.elapsed(), 300);
+    EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(outcome, Outcome::CouldNotOpen);
     EXPECT_EQ(HostsFileStore::resultsLine(outcome), "\r\nError opening hosts file.");
     EXPECT_EQ(readAll(path), contents);
 
-    ::close(other);
-    EXPECT_EQ(store.addEntry(address(10, 0, 0, 5), "HOST5"), Outcome::Written);
+    // Let go part way through the wait: the entry is written.
+    std::thread holder([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::close(other);
+    });
+    EXPECT_EQ(waiting.addEntry(address(10, 0, 0, 5), "HOST5"), Outcome::Written);
+    holder.join();
     EXPECT_EQ(readAll(path), contents + "10.0.0.5    HOST5\n");
 }
 

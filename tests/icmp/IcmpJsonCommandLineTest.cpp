@@ -1,16 +1,23 @@
 // `lanterna ping|traceroute|scan --json`, run as the real program in a network
 // namespace of its own, with only loopback up.
+#include "fixtures/FileSizeLimit.h"
 #include "fixtures/JsonLines.h"
 #include "fixtures/ProgramRunner.h"
+#include "fixtures/TestFiles.h"
+#include "support/FileLock.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/resource.h>
 
 namespace {
 
@@ -273,4 +280,76 @@ TEST(IcmpJsonCommandLine, AutoPingRunsSetsUntilStoppedAndLogsEachOne)
     const QList<QByteArray> rows = csv.readAll().split('\n');
     // The header, a row per set and the empty piece after the last line end.
     EXPECT_EQ(rows.size(), qsizetype(sets.size()) + 2) << rows.join('\n').constData();
+}
+
+// AutoPing with a log it cannot write (a file-size limit, which the program
+// inherits, fails the writes as a full disk does): the sets go on, the
+// failure is told once, as a line on standard error and one "error" record,
+// and its end once, as a line and a "notice", when the limit is lifted.
+TEST(IcmpJsonCommandLine, AutoPingOnAFullDiskTellsTheLogsFailureOnceAndAgainWhenItIsWritten)
+{
+    if (!canRunInOwnNetwork())
+        GTEST_SKIP() << "needs root for a network namespace and a raw ICMP socket";
+    QTemporaryDir home;
+    constexpr int kLimit = 4096;
+    const QString logPath = home.path() + "/data/Lanterna/autoping.log";
+    const QByteArray earlierLog(kLimit - 10, 'L');
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/data/Lanterna"));
+    {
+        QFile log(logPath);
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly) && log.write(earlierLog) == earlierLog.size());
+    }
+    QProcess process;
+    {
+        const FileSizeLimit full(kLimit);
+        startLanterna(process,
+                      {"--set", "PingSetup/NumberOfPackets=2", "--set", "PingSetup/Frequency=10", "--set",
+                       "PingSetup/AutoPingFrequency=1", "--set", "PingSetup/AutoPingLogAllData=1", "ping",
+                       "--autoping", "--json", "127.0.0.1"},
+                      home.path(), ownNetworkLauncher());
+        ASSERT_TRUE(process.waitForStarted());
+    }
+    QByteArray first;
+    ASSERT_TRUE(readOutputUntil(process, first, R"("type":"statistics")")) << first.constData();
+    QByteArray second;
+    ASSERT_TRUE(readOutputUntil(process, second, R"("type":"statistics")")) << second.constData();
+    {
+        // Under the log's lock, as its writers hold it: a cut write is cut back before it ends.
+        const FileLock lock(FileLock::pathFor(logPath));
+        ASSERT_TRUE(lock.locked());
+        EXPECT_EQ(readAll(logPath), earlierLog);
+    }
+    // Room again, as when the disk has been cleaned up: the next set is logged.
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    ASSERT_EQ(::prlimit(pid_t(process.processId()), RLIMIT_FSIZE, &unlimited, nullptr), 0);
+    QByteArray third;
+    ASSERT_TRUE(readOutputUntil(process, third, R"("type":"notice")")) << third.constData();
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    const QString text = QString::fromUtf8(first + second + third + process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
+    expectRecordsAndSummary(text, "ping", 130, "stopped");
+
+    EXPECT_EQ(err.count("Cannot write autoping.log: File too large\n"), 1) << err.toStdString();
+    EXPECT_EQ(err.count("autoping.log is written again.\n"), 1) << err.toStdString();
+    const std::vector<QJsonObject> records = parseJsonLines(text);
+    const std::vector<QJsonObject> errors = ofType(records, "error");
+    ASSERT_EQ(errors.size(), 1u) << text.toStdString();
+    EXPECT_EQ(errors[0]["file"].toString(), "autoping.log");
+    EXPECT_EQ(errors[0]["error_code"].toInt(), EFBIG);
+    EXPECT_EQ(errors[0]["error_text"].toString(), "Cannot write autoping.log: File too large");
+    const std::vector<QJsonObject> notices = ofType(records, "notice");
+    ASSERT_EQ(notices.size(), 1u) << text.toStdString();
+    EXPECT_EQ(notices[0]["text"].toString(), "autoping.log is written again.");
+    // The limit may be lifted in time for the second set's entry, which is
+    // written just after its statistics record.
+    EXPECT_GE(ofType(records, "statistics").size(), 2u);
+    // The entries of the sets logged since, each whole.
+    const QByteArray logged = readAll(logPath);
+    ASSERT_TRUE(logged.startsWith(earlierLog));
+    const QByteArray since = logged.mid(earlierLog.size());
+    EXPECT_TRUE(since.startsWith("\r\n\r\n\t\t***\r\n")) << since.constData();
+    static const QRegularExpression endsWithRoundTrip(R"(\r\nround-trip \(ms\) min/avg/max = \d+/\d+/\d+$)");
+    EXPECT_TRUE(endsWithRoundTrip.match(QString::fromUtf8(since)).hasMatch()) << since.constData();
 }

@@ -1,5 +1,8 @@
 // `lanterna ping`, run as the real program in a network namespace of its own.
+#include "fixtures/FileSizeLimit.h"
+#include "fixtures/JsonLines.h"
 #include "fixtures/ProgramRunner.h"
+#include "fixtures/TestFiles.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -76,4 +79,43 @@ TEST(PingCommandLine, RepliesComeOneByOneAndAnInterruptEndsTheSetWithItsStatisti
     EXPECT_LT(match.captured(1).toInt(), 20);
     EXPECT_TRUE(out.endsWith("For help on packet types, see Help Tab.\n")) << out.constData();
     EXPECT_TRUE(err.endsWith("lanterna: stopped by SIGINT\n")) << err.toStdString();
+}
+
+// The settings and the history list cannot be written (a file-size limit,
+// which the program inherits, fails the writes as a full disk does): the set
+// runs, and each file's failure is told once on standard error and as one
+// "error" record, though the settings fail at start-up and again for the host.
+TEST(PingCommandLine, SettingsAndHistoryThatCannotBeWrittenAreToldOnceEach)
+{
+    if (!canRunInOwnNetwork())
+        GTEST_SKIP() << "needs root for a network namespace and a raw ICMP socket";
+    QTemporaryDir home;
+    constexpr int kLimit = 4096;
+    const QString settingsPath = home.path() + "/config/Corvane/Lanterna 3.00.conf";
+    const QString historyPath = home.path() + "/data/Lanterna/ping.dat";
+    const QByteArray settings = "# " + QByteArray(kLimit - 10, 's') + "\n";
+    const QByteArray history = QByteArray(kLimit - 10, 'h') + "\r\n";
+    ASSERT_TRUE(writeAll(settingsPath, settings));
+    ASSERT_TRUE(writeAll(historyPath, history));
+
+    QProcess process;
+    {
+        const FileSizeLimit full(kLimit);
+        startLanterna(process, {"--set", "PingSetup/NumberOfPackets=1", "ping", "--json", "127.0.0.1"},
+                      home.path(), ownNetworkLauncher());
+        ASSERT_TRUE(process.waitForStarted());
+    }
+    ASSERT_TRUE(process.waitForFinished(20000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(err.count("Cannot write Lanterna 3.00.conf: File too large\n"), 1) << err.toStdString();
+    EXPECT_EQ(err.count("Cannot write ping.dat: File too large\n"), 1) << err.toStdString();
+    QStringList files;
+    for (const QJsonObject& error : ofType(parseJsonLines(out), "error"))
+        files << error["file"].toString();
+    EXPECT_EQ(files, QStringList({"Lanterna 3.00.conf", "ping.dat"})) << out.toStdString();
+    EXPECT_EQ(ofType(parseJsonLines(out), "statistics").size(), 1u) << out.toStdString();
+    EXPECT_EQ(readAll(settingsPath), settings);
+    EXPECT_EQ(readAll(historyPath), history);
 }

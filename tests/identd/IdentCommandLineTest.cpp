@@ -7,6 +7,7 @@
 #include "fixtures/ProgramRunner.h"
 #include "support/SocketsError.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <csignal>
 
@@ -212,4 +213,32 @@ TEST(IdentCommandLineTest, JsonGivesAStartFailureAsAnErrorEvent)
     EXPECT_EQ(objects[1]["exit"].toString(), "error");
     EXPECT_EQ(objects[1]["errors"].toInt(), 1);
     EXPECT_EQ(objects[1]["answered"].toInt(), 0);
+}
+
+// Requests alike within one second give log lines alike, and each is an event
+// of its own: the output has one line for each.
+TEST(IdentCommandLineTest, IdenticalLogLinesArePrintedEachTime)
+{
+    QTemporaryDir home;
+    const quint16 port = freePort();
+    QProcess process;
+    endWithThisProgram(process);
+    startLanterna(process, {"identd", "--port", QString::number(port)}, home.path());
+    const QByteArray reply = "6191, 23 : USERID : UNIX, US-ASCII : user\r\n";
+    ASSERT_EQ(askOnceListening(port, "6191, 23\r\n").reply, reply);
+    for (int i = 1; i < 10; ++i)
+        ASSERT_EQ(ident_test::exchange(port, {"6191, 23\r\n"}, 0, 5000).reply, reply) << i;
+    QByteArray out;
+    const auto lineCount = [&] { return out.count(" - 6191, 23 : USERID : UNIX, US-ASCII : user\n"); };
+    for (const QDeadlineTimer deadline(10000); lineCount() < 10 && !deadline.hasExpired();) {
+        process.waitForReadyRead(50);
+        out += process.readAllStandardOutput();
+    }
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    out += process.readAllStandardOutput();
+    EXPECT_EQ(lineCount(), 10) << out.constData();
+    EXPECT_EQ(out.count('\n'), 10) << out.constData();
+    // The log file has them all too.
+    EXPECT_EQ(readAll(home.path() + "/data/Lanterna/identreq.log").count("\r\n"), 10);
 }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
+#include <algorithm>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 
@@ -187,6 +188,68 @@ TEST_F(IdentServerTest, AtTheCapTheOldestUnansweredConnectionMakesRoom)
         madeRoom += client.closedAtMs < kTimeoutMs - 500 ? 1 : 0;
     }
     EXPECT_EQ(madeRoom, 1);
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+// A burst is accepted before any of its requests is read: at the cap, the
+// oldest connection may hold a whole request that has come but not been read.
+TEST_F(IdentServerTest, AtTheCapAWholeRequestIsAnsweredAndAnIncompleteOneMakesRoom)
+{
+    server.setLimits({.requestTimeoutMs = 1500, .maxConnections = 2});
+    startServer();
+    struct Client {
+        QByteArray sent;
+        QByteArray expected;
+    };
+    // In the order they connect; the cap is reached at the third, the fourth and the fifth.
+    const std::vector<Client> clients{
+        {"1, 1\r\n", "1, 1 : USERID : UNIX, US-ASCII : user\r\n"},
+        {"6191,", {}}, // not a whole request: the first to make room
+        {"2, 2\r\n", "2, 2 : USERID : UNIX, US-ASCII : user\r\n"},
+        {{}, {}}, // silent: closed at the time-out
+        {"3, 3\r\n", "3, 3 : USERID : UNIX, US-ASCII : user\r\n"},
+    };
+    // All connect and send while the event loop is not running: the server
+    // takes them in one accept event.
+    std::vector<int> fds;
+    for (const Client& client : clients) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in address = ident_test::loopback(port);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::send(fd, client.sent.constData(), size_t(client.sent.size()), MSG_NOSIGNAL),
+                  client.sent.size());
+        fds.push_back(fd);
+    }
+    std::vector<QByteArray> replies(clients.size());
+    std::vector<bool> closed(clients.size(), false);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> closedAtMs(clients.size(), -1);
+    const bool allClosed = waitUntil(
+        [&] {
+            for (std::size_t i = 0; i < fds.size(); ++i) {
+                char buffer[256];
+                ssize_t got = 0;
+                while (!closed[i] && (got = ::recv(fds[i], buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+                    replies[i].append(buffer, got);
+                if (!closed[i] && (got == 0 || (got < 0 && errno != EAGAIN))) {
+                    closed[i] = true;
+                    closedAtMs[i] = clock.elapsed();
+                }
+            }
+            return std::all_of(closed.begin(), closed.end(), [](bool c) { return c; });
+        },
+        5000);
+    for (int fd : fds)
+        ::close(fd);
+    ASSERT_TRUE(allClosed);
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        SCOPED_TRACE(clients[i].sent.constData());
+        EXPECT_EQ(replies[i], clients[i].expected);
+    }
+    EXPECT_LT(closedAtMs[1], 1000) << "closed to make room, not at the time-out";
+    EXPECT_GE(closedAtMs[3], 1000) << "the cap had room for it once the burst was served";
+    EXPECT_EQ(server.counts().answered, 3);
     EXPECT_EQ(server.connectionCount(), 0);
 }
 

@@ -1,9 +1,11 @@
 // The Character Generator tab against xinetd's chargen service over TCP and
-// UDP, and over UDP against a port where nothing listens.
+// UDP, against a port where nothing listens, and against a scripted
+// server whose replies are far longer than xinetd's.
 #include "services/CChargen.h"
 #include "services/ServicePageHarness.h"
 
 #include "fixtures/DatagramRecorder.h"
+#include "fixtures/ScriptedUdpServer.h"
 #include "fixtures/XinetdServer.h"
 
 #include <QRegularExpression>
@@ -74,18 +76,24 @@ TEST_F(ChargenTest, UdpProvokesRepliesAndShowsTheirRate)
     tab.page->onStop();
 }
 
-TEST_F(ChargenTest, UdpWithoutAServiceRunsWithoutDataOrRateUntilStop)
+TEST_F(ChargenTest, UdpOrTcpWithoutAServiceIsRefusedAlike)
 {
-    connectTo(unusedLoopbackPort(true), true);
-    // Long enough for a few provoking datagrams and their port unreachables.
-    waitUntil([] { return false; }, 2500);
-    EXPECT_TRUE(tab.page->isBusy());
-    EXPECT_EQ(tab.page->byteCount(), 0u);
-    EXPECT_TRUE(rates().isEmpty());
-    EXPECT_EQ(tab.page->results().text(), "[Chargen response from Server: 127.0.0.1]\r\n\r\n");
-    EXPECT_TRUE(tab.finished.isEmpty());
-    tab.page->onStop();
-    EXPECT_EQ(tab.finished, QList<bool>{true});
+    // Over UDP the port unreachable that answers the first "gofigure" ends the
+    // session as a refused TCP connection does, timers and all.
+    for (const bool udp : {false, true}) {
+        SCOPED_TRACE(udp ? "UDP" : "TCP");
+        tab.finished.clear();
+        connectTo(unusedLoopbackPort(udp), udp);
+        ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 3000));
+        EXPECT_EQ(tab.finished, QList<bool>{false});
+        EXPECT_FALSE(tab.page->isBusy());
+        EXPECT_EQ(tab.page->results().text(),
+                  "Error connecting to host:\r\nConnection refused (error 10061: WSAECONNREFUSED).");
+        const QStringList statuses = tab.statuses();
+        waitUntil([] { return false; }, 1300);
+        EXPECT_EQ(tab.statuses(), statuses) << "no rate timer outlives the session";
+        EXPECT_EQ(tab.page->byteCount(), 0u);
+    }
 }
 
 TEST_F(ChargenTest, LeavingTheTabStopsItAndTheProtocolStaysWhileItRuns)
@@ -121,4 +129,43 @@ TEST(ChargenProvokingTest, OneGofigureAtConnectAndOneEachSecond)
     tab.page->onStop();
     waitUntil([] { return false; }, 1200);
     EXPECT_EQ(peer.datagrams().size(), 3) << "the provoking timer ends with the session";
+}
+
+TEST(ChargenDatagramSizeTest, RepliesOfTenThousandBytesAreCountedWholeUnlessTheBufferCutsThem)
+{
+    // A hundred lines of 98 characters and CR LF.
+    QByteArray reply;
+    for (int line = 0; line < 100; ++line) {
+        for (int i = 0; i < 98; ++i)
+            reply += char('!' + (line + i) % 94);
+        reply += "\r\n";
+    }
+    ScriptedUdpServer server;
+    QString error;
+    ASSERT_TRUE(server.start(reply, &error)) << error.toStdString();
+    const QString header = "[Chargen response from Server: 127.0.0.1]\r\n\r\n";
+    const struct Case {
+        int buffer;
+        qsizetype kept; // of each reply
+        QString shown;  // the results
+    } cases[] = {
+        {ServiceSession::kMaxDatagramSize, 10000, header + QString::fromLatin1(reply)},
+        {4096, 4096,
+         header + QString::fromLatin1(reply.left(4096)) +
+             "\r\n[datagram longer than 4096 bytes: the rest of it was cut off]\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buffer);
+        ServicePageHarness<CChargen> tab;
+        tab.page->setUdp(true);
+        tab.page->setServicePort(server.port());
+        tab.page->setDatagramBufferSize(c.buffer);
+        tab.command("127.0.0.1");
+        ASSERT_TRUE(waitUntil([&] { return tab.page->byteCount() >= quint64(2 * c.kept); }));
+        tab.page->onStop();
+        EXPECT_EQ(tab.page->byteCount() % c.kept, 0u);
+        // The first reply is shown, and no more: it passes the display limit.
+        EXPECT_TRUE(tab.page->results().text() == c.shown)
+            << tab.page->results().text().right(100).toStdString();
+    }
 }

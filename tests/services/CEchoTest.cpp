@@ -3,8 +3,10 @@
 #include "services/CEcho.h"
 #include "services/ServicePageHarness.h"
 
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/DatagramRecorder.h"
 #include "fixtures/ScriptedTcpServer.h"
+#include "fixtures/ScriptedUdpServer.h"
 #include "fixtures/XinetdServer.h"
 
 #include <QFile>
@@ -93,8 +95,8 @@ TEST_F(EchoTest, TcpEchoOfEachLetterAppearsAsItIsTypedAndDeletingSendsNothing)
     }
     type("ab"); // nothing goes over TCP
     type("ab\n");
-    ASSERT_TRUE(waitUntil([&] { return tab.page->results().text() == "abc\r\r\n"; }))
-        << "CR LF sent; the LF of the echo becomes CR LF, its CR stays";
+    ASSERT_TRUE(waitUntil([&] { return tab.page->results().text() == "abc\r\n"; }))
+        << "CR LF sent and echoed: one line end";
     EXPECT_TRUE(tab.page->isBusy());
     EXPECT_EQ(tab.page->state(), State::Receiving);
 
@@ -113,7 +115,7 @@ TEST_F(EchoTest, UdpEchoOfEveryDatagram)
     type("x");
     ASSERT_TRUE(waitUntil([&] { return tab.page->results().text() == "x"; }));
     type("x line\n");
-    ASSERT_TRUE(waitUntil([&] { return tab.page->results().text() == "x line\r\r\n"; }));
+    ASSERT_TRUE(waitUntil([&] { return tab.page->results().text() == "x line\r\n"; }));
     type("");
     waitUntil([] { return false; }, 200);
     EXPECT_TRUE(tab.page->isBusy()) << "an empty datagram ends nothing";
@@ -205,7 +207,9 @@ TEST_F(EchoTest, ConnectDuringASessionDoesNothingAndAnEmptyEntryIsRefused)
 
 TEST_F(EchoTest, SaveToFileHeadsTheResponseWithTheServer)
 {
-    DatagramRecorder peer;
+    ScriptedUdpServer peer; // echoes each datagram
+    QString error;
+    ASSERT_TRUE(peer.start({}, &error)) << error.toStdString();
     tab.page->setUdp(true);
     tab.view.saveFileName = tab.dir.filePath("echo.txt");
     // Nothing received yet: nothing to save.
@@ -214,12 +218,63 @@ TEST_F(EchoTest, SaveToFileHeadsTheResponseWithTheServer)
     EXPECT_EQ(tab.view.messageBoxes.first().caption, "Echo");
 
     connectTo(peer.port());
-    tab.page->results().append("pong\r\n");
+    type("pong\n");
+    ASSERT_TRUE(waitUntil([&] { return tab.page->results().text() == "pong\r\n"; }));
     tab.page->onSheetCommand(SheetCommand::SaveToFile);
     EXPECT_FALSE(QFile::exists(tab.view.saveFileName)) << "results commands wait for the session";
     tab.page->onStopButton();
     tab.page->onSheetCommand(SheetCommand::SaveToFile);
     QFile saved(tab.view.saveFileName);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    // One line end for the echoed line.
     EXPECT_EQ(saved.readAll(), QByteArray("[Echo response from Server: 127.0.0.1]\n\npong\n"));
+}
+
+TEST_F(EchoTest, AnEchoThatStopsPartWayEndsTheCommandLineAtItsLimitButNotTheWindow)
+{
+    ScriptedTcpServer server;
+    QString error;
+    ASSERT_TRUE(server.start({Server::readLine(), Server::send("hel"), Server::hold()}, &error))
+        << error.toStdString();
+    tab.page->setServicePort(server.port());
+
+    // The window's session has no time limit: it waits for the user.
+    connectTo(server.port());
+    type("hello\n");
+    ASSERT_TRUE(waitUntil([&] { return tab.page->results().text() == "hel"; }));
+    waitUntil([] { return false; }, 1500);
+    EXPECT_TRUE(tab.page->isBusy());
+    tab.page->onStopButton();
+
+    // The command line's --timeout bounds the wait for each next piece too.
+    tab.finished.clear();
+    QString usage;
+    ASSERT_TRUE(startFromCommandLine(*tab.page, {"--timeout", "1", "127.0.0.1", "hello"}, &usage))
+        << usage.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 4000));
+    EXPECT_EQ(tab.page->results().text(), "hel");
+    EXPECT_EQ(tab.quietEnds, QList{PageBase::QuietEnd::ReceiveTimedOut});
+    EXPECT_FALSE(tab.page->isBusy());
+}
+
+TEST_F(EchoTest, NothingListeningIsRefusedOverUdpAsOverTcp)
+{
+    for (const bool udp : {false, true}) {
+        SCOPED_TRACE(udp ? "UDP" : "TCP");
+        tab.finished.clear();
+        tab.page->setUdp(udp);
+        tab.page->setServicePort(unusedLoopbackPort(udp));
+        tab.view.texts[tab.hostId()] = "127.0.0.1";
+        tab.page->onConnect();
+        // Over UDP the first datagram sent is what the port refuses.
+        if (udp) {
+            ASSERT_TRUE(waitUntil([&] { return tab.page->statusText() == "Connected to host."; }));
+            type("anyone?");
+        }
+        ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }));
+        EXPECT_EQ(tab.finished, QList<bool>{false});
+        EXPECT_FALSE(tab.page->isBusy());
+        EXPECT_EQ(tab.page->results().text(),
+                  "Error connecting to host:\r\nConnection refused (error 10061: WSAECONNREFUSED).");
+    }
 }

@@ -3,6 +3,7 @@
 #include "services/CGetURL.h"
 #include "fixtures/ChildProcess.h"
 #include "fixtures/ScriptedTcpServer.h"
+#include "fixtures/TrustedCa.h"
 #include "fixtures/WebLab.h"
 #include "fixtures/XinetdServer.h"
 #include "services/ServicePageHarness.h"
@@ -157,6 +158,12 @@ TEST_F(CGetURLTest, StopDuringASlowBodyShowsWhatCame)
     EXPECT_TRUE(h.page->resultsText().startsWith("xxxx"));
     EXPECT_GT(h.page->resultsText().size(), 1000);
     EXPECT_LT(h.page->resultsText().size(), 200 * 1024);
+    // ...under one line that says it is not the whole page, which fails the command.
+    EXPECT_TRUE(QRegularExpression("xxxx\r\nIncomplete page: \\d+ of 204800 bytes came\\.$")
+                    .match(h.page->resultsText())
+                    .hasMatch())
+        << h.page->resultsText().right(80).toStdString();
+    EXPECT_EQ(h.finished, QList<bool>{false});
 }
 
 TEST_F(CGetURLTest, FetchesALargeBodyWhole)
@@ -383,13 +390,6 @@ TEST(CGetURLSetupTest, ChecksThePortAndAProxyHostWithItsOwnPort)
 }
 
 namespace {
-// Trusts only the given CA file while it lives, as the system's store would.
-class TrustedCa {
-public:
-    explicit TrustedCa(const QString& file) { qputenv("SSL_CERT_FILE", file.toUtf8()); }
-    ~TrustedCa() { qunsetenv("SSL_CERT_FILE"); }
-};
-
 class CGetURLTlsTest : public ::testing::Test {
 protected:
     void SetUp() override

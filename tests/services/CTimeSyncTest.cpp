@@ -4,13 +4,16 @@
 #include "services/CTimeSync.h"
 #include "services/ServicePageHarness.h"
 #include "services/SystemClock.h"
+#include "services/TimeSyncTexts.h"
 
 #include "fixtures/ChronyServer.h"
+#include "fixtures/ScriptedDnsServer.h"
 #include "fixtures/ScriptedTcpServer.h"
 #include "fixtures/TimeZoneScope.h"
 #include "fixtures/XinetdServer.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -64,7 +67,29 @@ void waitForMidSecond()
         QThread::msleep(5);
 }
 
-RecordingView::MessageBox timeSyncBox(const char* text)
+// A synchronised stratum 2 server's answer to `request`: version 4, the
+// request's transmit timestamp sent back as the originate timestamp, and the
+// machine's clock as the receive and transmit times.
+QByteArray sntpAnswer(const QByteArray& request)
+{
+    QByteArray reply(48, '\0');
+    reply[0] = 0x24;
+    reply[1] = 2;
+    reply.replace(12, 4, QByteArray("\x7F\0\0\x01", 4));
+    reply.replace(24, 8, request.mid(40, 8));
+    const std::int64_t ms = SystemClock::nowUtcMs();
+    const quint32 seconds = quint32(ms / 1000) + TimeProtocol::kEpochDifference;
+    const quint32 fraction = quint32((ms % 1000) * 4294967.296);
+    for (int at : {32, 40}) {
+        for (int i = 0; i < 4; ++i) {
+            reply[at + i] = char(seconds >> (24 - 8 * i));
+            reply[at + 4 + i] = char(fraction >> (24 - 8 * i));
+        }
+    }
+    return reply;
+}
+
+RecordingView::MessageBox timeSyncBox(const QString& text)
 {
     return {text, "Time Sync", PageView::Icon::Stop};
 }
@@ -126,8 +151,9 @@ TEST_F(XinetdTime, SpanAgainstTrueUtcInEveryZoneOverTcpAndUdp)
                 const QStringList& calls = tab.view.calls;
                 const qsizetype box = calls.indexOf(QString("messageBox Stop [Time Sync]: ") + kOverAnHour);
                 EXPECT_EQ(box >= 0, c.overAnHour);
-                if (c.overAnHour)
+                if (c.overAnHour) {
                     EXPECT_LT(box, calls.indexOf("text 1004: " + status));
+                }
                 EXPECT_TRUE(tab.clockSets.isEmpty());
                 EXPECT_EQ(tab.finished, QList<bool>{true});
                 EXPECT_EQ(tab.animation, (QList<bool>{true, false}));
@@ -149,8 +175,7 @@ TEST_F(XinetdTime, TimeSyncHandsTheSetterTheServersSecondsAndARefusalSays184)
     EXPECT_EQ(tab.clockSets[0] % 1000, 0);
     EXPECT_GE(tab.clockSets[0], before);
     EXPECT_LE(tab.clockSets[0], before + 1000);
-    EXPECT_EQ(tab.boxes(),
-              QList{timeSyncBox("Error: You must have administrator privileges to set system time.")});
+    EXPECT_EQ(tab.boxes(), QList{timeSyncBox(TimeSyncTexts::kNoPrivilege.text)});
     // The status still shows the server's time and the difference.
     EXPECT_TRUE(tab.page->statusText().endsWith("Delta: 0 days 00:00:03"))
         << tab.page->statusText().toStdString();
@@ -164,27 +189,48 @@ TEST_F(XinetdTime, TimeSyncHandsTheSetterTheServersSecondsAndARefusalSays184)
     EXPECT_EQ(tab.finished, (QList<bool>{false, true}));
 }
 
+TEST_F(XinetdTime, ARefusalAndAnHoursDifferenceShareOneBox)
+{
+    // Two hours behind the server, and a setter that refuses: both are told,
+    // in one box, so that no two open stacked.
+    TimeSyncTab tab(-7200000);
+    usePorts(*tab.page);
+    tab.setResult = EPERM;
+    waitForMidSecond();
+    ASSERT_TRUE(tab.query(CTimeSync::TimeTcp, "127.0.0.1", true));
+    ASSERT_EQ(tab.clockSets.size(), 1);
+    EXPECT_EQ(tab.boxes(),
+              QList{timeSyncBox(QString(TimeSyncTexts::kNoPrivilege.text) + "\r\n\r\n" + kOverAnHour)});
+    EXPECT_TRUE(tab.page->statusText().endsWith("Delta: 0 days 02:00:00"))
+        << tab.page->statusText().toStdString();
+    EXPECT_EQ(tab.finished, QList<bool>{false});
+}
+
 TEST_F(ChronySntp, DeltaWithinHalfAnHourOfZeroInEveryZone)
 {
     start(true);
-    for (const char* zone : {kZoneUtc, kZoneEastTwo, kZoneWestFive}) {
-        const TimeZoneScope scope(zone);
-        // Two hours ahead: the whole hours come off the shown delta.
-        TimeSyncTab tab(7200000);
-        tab.page->setProtocolPort(CTimeSync::Sntp, chrony.port());
-        ASSERT_TRUE(tab.query(CTimeSync::Sntp)) << zone;
-        const QString status = tab.page->statusText();
-        const QRegularExpression delta(R"(^Time Server Clock: .+\. Delta: (-?\d+\.\d{6}) seconds$)");
-        const auto match = delta.match(status);
-        ASSERT_TRUE(match.hasMatch()) << status.toStdString();
-        EXPECT_LT(std::abs(match.captured(1).toDouble()), 1.0) << zone;
-        EXPECT_TRUE(tab.page->sntpInfoText().startsWith(
-            "SNTP Server Info: Stratum=1,  NTP version=1,  Ref Clock ID="))
-            << tab.page->sntpInfoText().toStdString();
-        EXPECT_TRUE(tab.page->sntpInfoText().endsWith(" (see RFC 1769)"));
-        EXPECT_EQ(tab.view.texts.value(CTimeSync::kSntpInfoId), tab.page->sntpInfoText());
-        EXPECT_TRUE(tab.boxes().isEmpty()) << zone;
-        EXPECT_EQ(tab.finished, QList<bool>{true});
+    for (const char* zone : {kZoneUtc, kZoneEastTwo, kZoneWestFive, kZoneKolkata, kZoneKathmandu}) {
+        // In step, and two hours ahead: the whole hours come off the shown
+        // delta, and a zone's half or quarter hour adds nothing to it.
+        for (const std::int64_t offsetMs : {0, 7200000}) {
+            SCOPED_TRACE(::testing::Message() << zone << " offset " << offsetMs);
+            const TimeZoneScope scope(zone);
+            TimeSyncTab tab(offsetMs);
+            tab.page->setProtocolPort(CTimeSync::Sntp, chrony.port());
+            ASSERT_TRUE(tab.query(CTimeSync::Sntp)) << zone;
+            const QString status = tab.page->statusText();
+            const QRegularExpression delta(R"(^Time Server Clock: .+\. Delta: (-?\d+\.\d{6}) seconds$)");
+            const auto match = delta.match(status);
+            ASSERT_TRUE(match.hasMatch()) << status.toStdString();
+            EXPECT_LT(std::abs(match.captured(1).toDouble()), 1.0) << zone;
+            EXPECT_TRUE(tab.page->sntpInfoText().startsWith(
+                "SNTP Server Info: Stratum=1,  NTP version=1,  Ref Clock ID="))
+                << tab.page->sntpInfoText().toStdString();
+            EXPECT_TRUE(tab.page->sntpInfoText().endsWith(" (see RFC 1769)"));
+            EXPECT_EQ(tab.view.texts.value(CTimeSync::kSntpInfoId), tab.page->sntpInfoText());
+            EXPECT_TRUE(tab.boxes().isEmpty()) << zone;
+            EXPECT_EQ(tab.finished, QList<bool>{true});
+        }
     }
 }
 
@@ -205,6 +251,23 @@ TEST_F(ChronySntp, TimeSyncSetsTheServersUtcTimeWithMilliseconds)
         << tab.page->statusText().toStdString();
     EXPECT_TRUE(tab.boxes().isEmpty());
     EXPECT_FALSE(tab.page->setClockFlag());
+}
+
+TEST_F(ChronySntp, ARefusedSettingShowsTheDeltaWithoutBeforeCorrectionAndOneBox)
+{
+    start(true);
+    // Two hours ahead too, so that the 60-minute warning would be due if the
+    // whole hours stayed: it is not, and the one box is the refusal.
+    TimeSyncTab tab(7200000);
+    tab.setResult = EPERM;
+    tab.page->setProtocolPort(CTimeSync::Sntp, chrony.port());
+    ASSERT_TRUE(tab.query(CTimeSync::Sntp, "127.0.0.1", true));
+    ASSERT_EQ(tab.clockSets.size(), 1);
+    const QString status = tab.page->statusText();
+    EXPECT_TRUE(status.endsWith(" seconds")) << status.toStdString();
+    EXPECT_FALSE(status.contains("before correction")) << status.toStdString();
+    EXPECT_EQ(tab.boxes(), QList{timeSyncBox(TimeSyncTexts::kNoPrivilege.text)});
+    EXPECT_EQ(tab.finished, QList<bool>{false});
 }
 
 TEST_F(ChronySntp, UnsynchronisedServerSetsNothing)
@@ -231,6 +294,18 @@ TEST(TimeSyncTab, ScriptedTimeServers)
         {{ScriptedTcpServer::send(QByteArray("\x83\xAA", 2))}, "Time Server data corrupted."},
         {{}, "Ready."},
         {{ScriptedTcpServer::send(QByteArray("\x83\xAA\x7E\x80", 4))}, nullptr},
+        // The four bytes in pieces are read whole, however the stream cuts them.
+        {{ScriptedTcpServer::send("\x83\xAA"), ScriptedTcpServer::pause(100),
+          ScriptedTcpServer::send(QByteArray("\x7E\x80", 2))},
+         nullptr},
+        {{ScriptedTcpServer::send("\x83"), ScriptedTcpServer::pause(50), ScriptedTcpServer::send("\xAA"),
+          ScriptedTcpServer::pause(50), ScriptedTcpServer::send("\x7E"), ScriptedTcpServer::pause(50),
+          ScriptedTcpServer::send(QByteArray("\x80\x01\x02", 3))},
+         nullptr},
+        // Closed part way: corrupted, not a time.
+        {{ScriptedTcpServer::send("\x83\xAA"), ScriptedTcpServer::pause(100),
+          ScriptedTcpServer::send("\x7E")},
+         "Time Server data corrupted."},
     };
     for (const auto& c : cases) {
         ScriptedTcpServer server;
@@ -250,6 +325,35 @@ TEST(TimeSyncTab, ScriptedTimeServers)
                 << tab.page->statusText().toStdString();
             EXPECT_EQ(tab.clockSets, QList<std::int64_t>{0});
         }
+    }
+}
+
+// On the command line the page gives up CAP_SYS_TIME once the clock is set or
+// refused; a query that sets nothing has nothing to give up.
+TEST(TimeSyncTab, TheClockIsReleasedOnceItIsSetOrRefused)
+{
+    const struct {
+        bool sync;
+        int setResult;
+        int released;
+    } cases[] = {{true, 0, 1}, {true, EPERM, 1}, {false, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sync) + " " + std::to_string(c.setResult));
+        ScriptedTcpServer server;
+        QString error;
+        ASSERT_TRUE(server.start({ScriptedTcpServer::send(QByteArray("\x83\xAA\x7E\x80", 4))}, &error))
+            << error.toStdString();
+        TimeSyncTab tab;
+        tab.setResult = c.setResult;
+        tab.page->setProtocolPort(CTimeSync::TimeTcp, server.port());
+        // What had been set when each release came.
+        QList<qsizetype> setsAtRelease;
+        tab.app.releaseCapability = [&](ToolCapabilities::Capability capability) {
+            EXPECT_EQ(capability, ToolCapabilities::SysTime);
+            setsAtRelease.append(tab.clockSets.size());
+        };
+        ASSERT_TRUE(tab.query(CTimeSync::TimeTcp, "127.0.0.1", c.sync));
+        EXPECT_EQ(setsAtRelease, QList<qsizetype>(c.released, 1));
     }
 }
 
@@ -362,5 +466,142 @@ TEST(TimeSyncTab, StartsWithTheDefaultServersAndTheSavedType)
         QFile file(tab.app.dataFilePath("timesync.dat"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), "time-b-g.nist.gov\r\ntime-a-g.nist.gov\r\n");
+    }
+}
+
+TEST(TimeSyncTab, SntpRepliesThatFailTheClientChecksShowWhyAndNeverSetTheClock)
+{
+    using Reply = std::function<QByteArray(const QByteArray&)>;
+    QRandomGenerator noise(123);
+    const struct {
+        const char* what;
+        Reply reply;
+        const char* status; // null: any reason, for noise
+        const char* info;
+    } cases[] = {
+        {"kiss code",
+         [](const QByteArray& request) {
+             QByteArray reply = sntpAnswer(request);
+             reply[1] = 0;
+             return reply.replace(12, 4, "RATE");
+         },
+         "The server sent a kiss code: RATE (stratum 0); no time was taken.",
+         "SNTP Server Info: Stratum=0,  NTP version=4"},
+        // A reflector sends the request back: client mode, our own timestamp.
+        {"own request", [](const QByteArray& request) { return request; },
+         "The reply is not a time server's (mode 3); no time was taken.",
+         "SNTP Server Info: Stratum=0,  NTP version=1"},
+        {"another request's answer",
+         [](const QByteArray& request) {
+             QByteArray reply = sntpAnswer(request);
+             reply[31] = char(reply[31] ^ 1);
+             return reply;
+         },
+         "The reply does not answer this request (its originate timestamp is not the one sent); "
+         "no time was taken.",
+         "SNTP Server Info: Stratum=2,  NTP version=4"},
+        {"zero transmit time",
+         [](const QByteArray& request) { return sntpAnswer(request).replace(40, 8, QByteArray(8, '\0')); },
+         "The reply has no transmit time (it is zero); no time was taken.",
+         "SNTP Server Info: Stratum=2,  NTP version=4"},
+        {"stratum 16",
+         [](const QByteArray& request) {
+             QByteArray reply = sntpAnswer(request);
+             reply[1] = 16;
+             return reply;
+         },
+         "The reply has stratum 16, not 1 to 15; no time was taken.",
+         "SNTP Server Info: Stratum=16,  NTP version=4"},
+        {"noise",
+         [&noise](const QByteArray&) {
+             QByteArray bytes(48, '\0');
+             noise.fillRange(reinterpret_cast<quint32*>(bytes.data()), 12);
+             return bytes;
+         },
+         nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int run = 0; run < (c.status ? 1 : 20); ++run) {
+            ScriptedDnsServer server;
+            QString error;
+            const Reply make = c.reply;
+            ASSERT_TRUE(server.start(
+                [make](const QByteArray& request) {
+                    return std::vector<ScriptedDnsServer::Reply>{{make(request)}};
+                },
+                nullptr, &error))
+                << error.toStdString();
+            TimeSyncTab tab;
+            tab.page->setProtocolPort(CTimeSync::Sntp, server.port());
+            ASSERT_TRUE(tab.query(CTimeSync::Sntp, "127.0.0.1", true));
+            const QString status = tab.page->statusText();
+            if (c.status) {
+                EXPECT_EQ(status, c.status);
+                EXPECT_EQ(tab.page->sntpInfoText(), c.info);
+            } else {
+                EXPECT_FALSE(status.startsWith("Time Server Clock")) << status.toStdString();
+            }
+            EXPECT_TRUE(tab.clockSets.isEmpty()) << status.toStdString();
+            EXPECT_EQ(tab.finished, QList<bool>{false});
+            EXPECT_FALSE(tab.page->setClockFlag());
+            EXPECT_TRUE(tab.boxes().isEmpty());
+        }
+    }
+
+    // The same server, answering as it should, sets the clock.
+    ScriptedDnsServer good;
+    QString error;
+    ASSERT_TRUE(good.start(
+        [](const QByteArray& request) {
+            return std::vector<ScriptedDnsServer::Reply>{{sntpAnswer(request)}};
+        },
+        nullptr, &error))
+        << error.toStdString();
+    TimeSyncTab tab;
+    tab.page->setProtocolPort(CTimeSync::Sntp, good.port());
+    const std::int64_t before = SystemClock::nowUtcMs();
+    ASSERT_TRUE(tab.query(CTimeSync::Sntp, "127.0.0.1", true));
+    ASSERT_EQ(tab.clockSets.size(), 1) << tab.page->statusText().toStdString();
+    EXPECT_GE(tab.clockSets[0], before - 5);
+    EXPECT_LE(tab.clockSets[0], SystemClock::nowUtcMs() + 5);
+    EXPECT_EQ(tab.finished, QList<bool>{true});
+}
+
+TEST(TimeSyncTab, ImplausibleTimeValuesAreShownWithTheReasonButNeverSetTheClock)
+{
+    const struct {
+        QByteArray value;
+        const char* year;
+        const char* reason;
+    } cases[] = {
+        {QByteArray("\x80\0\0\0", 4), "1968",
+         "The server's time is before 1970, which cannot be right; the clock is not set from it."},
+        {QByteArray("\0\0\0\x01", 4), "2036",
+         "The server's time is more than a year past this program's build date, which cannot be right; "
+         "the clock is not set from it."},
+    };
+    const TimeZoneScope scope(kZoneUtc);
+    // Over TCP: UDP replies take the same road once read.
+    for (const auto& c : cases) {
+        for (bool sync : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.year << " sync " << sync);
+            ScriptedTcpServer server;
+            QString error;
+            ASSERT_TRUE(server.start({ScriptedTcpServer::send(c.value)}, &error)) << error.toStdString();
+            TimeSyncTab tab;
+            tab.page->setProtocolPort(CTimeSync::TimeTcp, server.port());
+            ASSERT_TRUE(tab.query(CTimeSync::TimeTcp, "127.0.0.1", sync));
+            // The time is shown as it came, the reason under it.
+            const QString status = tab.page->statusText();
+            EXPECT_TRUE(status.startsWith("Time Server Clock: ") && status.contains(c.year))
+                << status.toStdString();
+            EXPECT_EQ(tab.page->sntpInfoText(), c.reason);
+            EXPECT_EQ(tab.view.texts.value(CTimeSync::kSntpInfoId), c.reason);
+            EXPECT_TRUE(tab.clockSets.isEmpty());
+            // Setting the clock was asked and not done: the command failed.
+            EXPECT_EQ(tab.finished, QList<bool>{!sync});
+            EXPECT_FALSE(tab.page->setClockFlag());
+        }
     }
 }

@@ -2,10 +2,13 @@
 // lab of its own, where xinetd serves echo and chargen on their well-known
 // ports, TCP and UDP.
 #include "fixtures/HostRoot.h"
+#include "fixtures/ProgramRunner.h"
 #include "fixtures/ResolverLab.h"
+#include "fixtures/ScriptedTcpServer.h"
 #include "fixtures/XinetdServer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -71,14 +74,24 @@ exit $status
 
 TEST_F(EchoChargenCommandLineTest, EchoPrintsTheEchoOfTheTextAndItsLineEnd)
 {
-    for (const QStringList& args : {QStringList{"echo", "127.0.0.1", "hello there"},
-                                    QStringList{"echo", "--udp", "localhost", "hello there"}}) {
-        SCOPED_TRACE(args.join(' ').toStdString());
-        const ResolverLab::Run result = run(args);
+    struct Case {
+        QStringList args;
+        QString out;
+    };
+    // The CR LF sent comes back and is one line end.
+    const Case cases[] = {
+        {{"echo", "127.0.0.1", "hello there"}, "hello there\n"},
+        {{"echo", "--udp", "localhost", "hello there"}, "hello there\n"},
+        // Lines alike are each printed.
+        {{"echo", "127.0.0.1", "same\nsame\nsame"}, "same\nsame\nsame\n"},
+        {{"echo", "--udp", "127.0.0.1", "same\nsame\nsame"}, "same\nsame\nsame\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ResolverLab::Run result = run(c.args);
         ASSERT_TRUE(result.labReady) << result.labError.toStdString();
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-        // The CR LF sent comes back; its LF becomes CR LF and the CR stays a line break of its own.
-        EXPECT_EQ(result.out, "hello there\n\n");
+        EXPECT_EQ(result.out, c.out);
         EXPECT_TRUE(result.err.contains("Connected to host.\n")) << result.err.toStdString();
     }
 }
@@ -118,9 +131,6 @@ TEST_F(EchoChargenCommandLineTest, FailuresAndUsageErrors)
         QString errorOutput; // standard error contains this
     };
     const Case cases[] = {
-        {{"echo", "--udp", "--timeout", "1", "127.0.0.1", "anyone?"},
-         1,
-         "lanterna: no reply came from the server within the time limit"},
         {{"echo", "127.0.0.1"}, 2, "usage: lanterna echo"},
         {{"echo", "127.0.0.1", ""}, 2, "usage: lanterna echo"},
         {{"chargen", "--seconds", "0", "127.0.0.1"}, 2, "--seconds needs a number"},
@@ -134,8 +144,50 @@ TEST_F(EchoChargenCommandLineTest, FailuresAndUsageErrors)
         EXPECT_TRUE(result.err.contains(c.errorOutput)) << result.err.toStdString();
     }
 
-    // Nothing serves UDP chargen: the run goes on for its seconds, with no data and no rate.
-    const ResolverLab::Run silent = run({"chargen", "--udp", "--seconds", "1", "127.0.0.1"}, false);
-    EXPECT_EQ(silent.exitCode, 0) << silent.err.toStdString();
-    EXPECT_EQ(silent.out, "[Chargen response from Server: 127.0.0.1]\n\n");
+    // Nothing serves echo or chargen: refused over UDP as over TCP, long
+    // before any time limit.
+    const QString refused = "Error connecting to host:\nConnection refused (error 10061: WSAECONNREFUSED).\n";
+    // Chargen has printed its header by then.
+    const QString header = "[Chargen response from Server: 127.0.0.1]\n\n";
+    const struct {
+        QStringList args;
+        QString out;
+    } refusedRuns[] = {
+        {{"echo", "127.0.0.1", "anyone?"}, refused},
+        {{"echo", "--udp", "127.0.0.1", "anyone?"}, refused},
+        {{"chargen", "127.0.0.1"}, header + refused},
+        {{"chargen", "--udp", "127.0.0.1"}, header + refused},
+    };
+    for (const auto& c : refusedRuns) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        const ResolverLab::Run result = run(c.args, false);
+        ASSERT_TRUE(result.labReady) << result.labError.toStdString();
+        EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+}
+
+TEST_F(EchoChargenCommandLineTest, AnEchoThatStopsPartWayEndsAtTheTimeLimit)
+{
+    // Echoes the first three letters of the line, then keeps the connection
+    // open without another byte.
+    ScriptedTcpServer server;
+    QString error;
+    if (!server.start(
+            {ScriptedTcpServer::readLine(), ScriptedTcpServer::send("hel"), ScriptedTcpServer::hold()},
+            &error, 7))
+        GTEST_SKIP() << "port 7 is taken (run the tests in a network namespace of their own): "
+                     << error.toStdString();
+    QTemporaryDir home;
+    QElapsedTimer clock;
+    clock.start();
+    const ProgramRun run = runLanterna({"echo", "--timeout", "1", "127.0.0.1", "hello"}, home.path());
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_EQ(run.out, "hel\n");
+    EXPECT_TRUE(run.err.contains("lanterna: timed out waiting for more data from the server"))
+        << run.err.toStdString();
 }

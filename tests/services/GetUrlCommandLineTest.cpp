@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 class GetUrlCommandLineTest : public ::testing::Test {
 protected:
@@ -97,4 +101,48 @@ TEST_F(GetUrlCommandLineTest, AnHttpsPageOfAnUntrustedServerFails)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "TLS error: unable to get local issuer certificate\n");
     EXPECT_TRUE(lab.requests().isEmpty());
+}
+
+// A device or a FIFO named as the output is written into and stays what it
+// was: replacing it would take it from whoever else uses it.
+TEST_F(GetUrlCommandLineTest, WritesIntoADeviceOrAFifoWithoutReplacingIt)
+{
+    const QString fifo = home.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    struct Case {
+        QString path;
+        bool (*stillIs)(mode_t);
+    } const cases[] = {
+        {"/dev/null", [](mode_t mode) { return S_ISCHR(mode); }},
+        {fifo, [](mode_t mode) { return S_ISFIFO(mode); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const ProgramRun run =
+            runLanterna({"geturl", "--output", c.path, lab.url("/index.html")}, home.path());
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(c.path).constData(), &st), 0);
+        EXPECT_TRUE(c.stillIs(st.st_mode));
+    }
+    char got[256] = {};
+    EXPECT_EQ(QByteArray(got, static_cast<int>(::read(reader, got, sizeof got))),
+              "<html><body>\n<h1>Lab &amp; page</h1>\n</body></html>\n");
+    ::close(reader);
+
+    // Standard output is a pipe here, which no path names but the kernel's own link.
+    const ProgramRun toStdout =
+        runLanterna({"geturl", "--output", "/dev/stdout", lab.url("/index.html")}, home.path());
+    EXPECT_EQ(toStdout.status, 0) << toStdout.err.toStdString();
+    EXPECT_EQ(toStdout.out, "<html><body>\n<h1>Lab &amp; page</h1>\n</body></html>\n");
+
+    // A FIFO no one reads fails before anything is asked, instead of waiting for a reader.
+    const qsizetype asked = lab.requests().size();
+    const ProgramRun run = runLanterna({"geturl", "--output", fifo, lab.url("/index.html")}, home.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("Could not write " + fifo + ": No such device or address"))
+        << run.err.toStdString();
+    EXPECT_EQ(lab.requests().size(), asked);
 }

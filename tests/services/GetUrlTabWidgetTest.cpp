@@ -48,7 +48,7 @@ TEST_F(GetUrlTabWidgetTest, TheCheckBoxSwitchesTheViewOfOneFetch)
     ScriptedTcpServer server;
     QString error;
     ASSERT_TRUE(server.start(
-        {ScriptedTcpServer::readLine(), ScriptedTcpServer::send("HTTP/1.0 200 OK\r\n\r\n<b>bold</b>")},
+        {ScriptedTcpServer::readRequest(), ScriptedTcpServer::send("HTTP/1.0 200 OK\r\n\r\n<b>bold</b>")},
         &error))
         << error.toStdString();
     widget->hostEntry()->setEditText(QString("http://127.0.0.1:%1/").arg(server.port()));

@@ -16,7 +16,9 @@
 #include "fixtures/CommandLineStart.h"
 #include "fixtures/FingerdLab.h"
 #include "fixtures/JsonLines.h"
+#include "fixtures/ScriptedDnsServer.h"
 #include "fixtures/ScriptedTcpServer.h"
+#include "fixtures/TimeZoneScope.h"
 #include "fixtures/XinetdServer.h"
 #include "support/SocketsError.h"
 
@@ -265,7 +267,7 @@ TEST(ServiceRecords, EachEchoNamesTheBytesItEchoesAndItsRoundTrip)
         for (const QString& input : QStringList{"h", "hi", "hi there\n", "hi there\nagain\n"}) {
             tab.view.texts[CEcho::kInputId] = input;
             tab.page->onInputChanged();
-            const QString shown = QString(input).replace("\n", "\r\r\n");
+            const QString shown = QString(input).replace("\n", "\r\n");
             ASSERT_TRUE(waitUntil([&] { return tab.page->results().text() == shown; }))
                 << tab.page->results().text().toStdString();
         }
@@ -276,9 +278,8 @@ TEST(ServiceRecords, EachEchoNamesTheBytesItEchoesAndItsRoundTrip)
         EXPECT_EQ(joinedText(echoes), tab.page->results().text());
         QString sent;
         for (const QJsonObject& echo : echoes) {
-            // What came back is what was sent, as the pane shows it.
-            EXPECT_EQ(echo.value("text").toString(),
-                      QString(echo.value("sent").toString()).replace("\n", "\r\n"));
+            // What came back is what was sent, CR LF and all.
+            EXPECT_EQ(echo.value("text").toString(), echo.value("sent").toString());
             EXPECT_EQ(echo.value("bytes").toInteger(), echo.value("sent").toString().toUtf8().size());
             EXPECT_EQ(echo.value("address").toString(), "127.0.0.1");
             const qint64 rtt = echo.value("rtt_us").toInteger(-1);
@@ -391,7 +392,9 @@ TEST(ServiceRecords, TheSntpTimeRecordIsTheTimeDifferenceAndServerInfoShown)
     ChronyServer chrony;
     QString error;
     ASSERT_TRUE(chrony.start(true, &error)) << error.toStdString();
-    // Two hours and a quarter second ahead: the whole hours come off what is shown.
+    // Two hours and a quarter second ahead: the whole hours come off what is
+    // shown, and a zone's half hour adds nothing to it.
+    const TimeZoneScope zone(kZoneKolkata);
     RecordedTimeSync tab(7200250);
     tab.page->setProtocolPort(CTimeSync::Sntp, chrony.port());
     ASSERT_TRUE(tab.query(CTimeSync::Sntp, true));
@@ -413,6 +416,71 @@ TEST(ServiceRecords, TheSntpTimeRecordIsTheTimeDifferenceAndServerInfoShown)
         tab.clockSets[0]);
     EXPECT_TRUE(time.value("clock_set").toBool());
     EXPECT_TRUE(tab.of("error").empty());
+}
+
+TEST(ServiceRecords, ARepliedTimeThatMayNotSetTheClockSaysWhyInItsRecords)
+{
+    // SNTP: no time is taken, so no "time" record; the error is the reason, with
+    // the text's number where it has one.
+    const struct {
+        char first;
+        char stratum;
+        int code;
+        const char* text;
+    } sntp[] = {
+        {0x24, 0, 0, "The server sent a kiss code: DENY (stratum 0); no time was taken."},
+        {char(0xE4), 0, 57527, "SNTP Server is reporting that it is not current synchronized."},
+    };
+    for (const auto& c : sntp) {
+        SCOPED_TRACE(c.text);
+        ScriptedDnsServer server;
+        QString error;
+        const auto answer = [c](const QByteArray& request) {
+            QByteArray reply(48, '\0');
+            reply[0] = c.first;
+            reply[1] = c.stratum;
+            reply.replace(12, 4, "DENY");
+            reply.replace(24, 8, request.mid(40, 8));
+            reply[40] = char(0xE9); // a transmit time, in 2024
+            return std::vector<ScriptedDnsServer::Reply>{{reply}};
+        };
+        ASSERT_TRUE(server.start(answer, nullptr, &error)) << error.toStdString();
+        RecordedTimeSync tab(0);
+        tab.page->setProtocolPort(CTimeSync::Sntp, server.port());
+        ASSERT_TRUE(tab.query(CTimeSync::Sntp, true));
+        EXPECT_TRUE(tab.of("time").empty());
+        const Records errors = tab.of("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].value("error_code").toInt(-1), c.code);
+        EXPECT_EQ(errors[0].value("error_text").toString(), c.text);
+        EXPECT_TRUE(tab.clockSets.isEmpty());
+    }
+
+    // RFC 868: the time is shown, its record says why it may not set the clock,
+    // and when setting was asked the reason is also the command's error.
+    const char* const before1970 =
+        "The server's time is before 1970, which cannot be right; the clock is not set from it.";
+    for (bool sync : {false, true}) {
+        SCOPED_TRACE(sync);
+        ScriptedTcpServer server;
+        QString error;
+        ASSERT_TRUE(server.start({ScriptedTcpServer::send(QByteArray("\x80\0\0\0", 4))}, &error))
+            << error.toStdString();
+        RecordedTimeSync tab(0);
+        tab.page->setProtocolPort(CTimeSync::TimeTcp, server.port());
+        ASSERT_TRUE(tab.query(CTimeSync::TimeTcp, sync));
+        const QJsonObject time = tab.timeShown("tcp", server.port());
+        EXPECT_EQ(time.value("time_value").toInteger(), 0x80000000LL);
+        EXPECT_EQ(time.value("reason").toString(), before1970);
+        EXPECT_FALSE(time.value("clock_set").toBool(true));
+        const Records errors = tab.of("error");
+        ASSERT_EQ(errors.size(), sync ? 1u : 0u);
+        if (sync) {
+            EXPECT_EQ(errors[0].value("error_code").toInt(-1), 0);
+            EXPECT_EQ(errors[0].value("error_text").toString(), before1970);
+        }
+        EXPECT_TRUE(tab.clockSets.isEmpty());
+    }
 }
 
 // The error texts a tab shows, each with its number: the sockets error or the

@@ -4,6 +4,7 @@
 #include "services/ServicePageHarness.h"
 
 #include "fixtures/ScriptedTcpServer.h"
+#include "fixtures/ScriptedUdpServer.h"
 #include "fixtures/XinetdServer.h"
 #include "support/SocketsError.h"
 
@@ -142,14 +143,12 @@ TEST_F(QuoteSessionTest, FailuresShowTheirTextAndReturnToIdle)
 {
     struct Case {
         const char* host;
-        QString text;             // with "%s" for the sockets error
+        QString text; // with "%s" for the sockets error
         QList<int> allowedErrors;
     };
     const Case cases[] = {
         {"127.0.0.1", "Error connecting to host:\r\n%s", {WSAECONNREFUSED}},
-        {"no-such-host.invalid",
-         "Error getting host address:\r\n%s",
-         {WSAHOST_NOT_FOUND}},
+        {"no-such-host.invalid", "Error getting host address:\r\n%s", {WSAHOST_NOT_FOUND}},
     };
     tab.page->setServicePort(unusedLoopbackPort());
     for (const Case& c : cases) {
@@ -758,13 +757,36 @@ TEST_F(DatagramSessionTest, EachSendIsOneDatagramAndItsEchoArrives)
     EXPECT_EQ(tab.finished, QList<bool>{true});
 }
 
-TEST_F(DatagramSessionTest, RefusedDatagramsAndSilenceEndNothing)
+TEST_F(DatagramSessionTest, ARefusedDatagramEndsTheSessionWithTheConnectError)
 {
-    // No receive timer: a session quiet for longer than the timeout goes on.
     tab.page->setReceiveTimeout(100);
     open(unusedLoopbackPort(true));
+    // Answered by a port unreachable, which the socket reports as refused.
+    EXPECT_TRUE(tab.page->sendBytes("anyone?"));
+    ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }));
+    EXPECT_EQ(tab.finished, QList<bool>{false});
+    EXPECT_FALSE(tab.page->isBusy());
+    EXPECT_FALSE(tab.page->sendBytes("again?")) << "the socket went with the session";
+    EXPECT_EQ(tab.page->results().text(),
+              "Error connecting to host:\r\nConnection refused (error 10061: WSAECONNREFUSED).");
+    EXPECT_EQ(tab.statuses().last(), "Ready.");
+    EXPECT_TRUE(tab.page->chunks.isEmpty());
+}
+
+TEST_F(DatagramSessionTest, SilenceAndEmptyDatagramsEndNothing)
+{
+    // A bound socket that never reads: datagrams to it go unanswered, and no
+    // port unreachable comes back.
+    AsyncSocket silent;
+    ASSERT_EQ(silent.create(AsyncSocket::Type::Datagram), 0);
+    ASSERT_EQ(silent.bind(0x7F000001, 0), 0);
+    quint32 address = 0;
+    quint16 port = 0;
+    ASSERT_EQ(silent.localName(&address, &port), 0);
+    // No receive timer: a session quiet for longer than the timeout goes on.
+    tab.page->setReceiveTimeout(100);
+    open(port);
     for (int i = 0; i < 3; ++i) {
-        // Each is answered by a port unreachable, seen as a refused receive.
         EXPECT_TRUE(tab.page->sendBytes("anyone?"));
         waitUntil([] { return false; }, 100);
     }
@@ -798,4 +820,49 @@ TEST_F(DatagramSessionTest, TheProtocolIsTakenAsEachSessionStartsAndTcpStaysOpen
     open(xinetd.port("echo-dgram"));
     EXPECT_TRUE(tab.page->datagramSession());
     tab.page->onStop();
+}
+
+// A datagram is read whole up to the largest that IPv4 carries; one longer
+// than the buffer says that it was cut.
+TEST(DatagramSizes, LargeDatagramsArriveWholeAndACutOneSaysSo)
+{
+    ScriptedUdpServer echo;
+    QString error;
+    ASSERT_TRUE(echo.start({}, &error)) << error.toStdString();
+    ServicePageHarness<DatagramPage> tab;
+    const auto open = [&] {
+        tab.page->opened = 0;
+        tab.page->chunks.clear();
+        tab.page->setServicePort(echo.port());
+        tab.command("127.0.0.1");
+        return waitUntil([&] { return tab.page->opened == 1; });
+    };
+    ASSERT_TRUE(open());
+    for (const int size : {10000, ServiceSession::kMaxDatagramSize}) {
+        SCOPED_TRACE(size);
+        tab.page->chunks.clear();
+        tab.page->results().setText(QString());
+        const QByteArray datagram(size, 'd');
+        EXPECT_TRUE(tab.page->sendBytes(datagram));
+        ASSERT_TRUE(waitUntil([&] { return !tab.page->chunks.isEmpty(); }));
+        ASSERT_EQ(tab.page->chunks.size(), 1);
+        EXPECT_EQ(tab.page->chunks.first().size(), size);
+        EXPECT_TRUE(tab.page->chunks.first() == datagram);
+        EXPECT_TRUE(tab.page->results().text() == QString(size, u'd'));
+    }
+    tab.page->onStop();
+
+    tab.page->setDatagramBufferSize(1000);
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(tab.page->sendBytes(QByteArray(1500, 'c')));
+    ASSERT_TRUE(waitUntil([&] { return !tab.page->chunks.isEmpty(); }));
+    EXPECT_TRUE(tab.page->sendBytes("next\n"));
+    ASSERT_TRUE(waitUntil([&] { return tab.page->chunks.size() == 2; }));
+    EXPECT_EQ(tab.page->chunks.first().size(), 1000);
+    EXPECT_EQ(tab.page->chunks.last(), "next\n");
+    const QString text = tab.page->results().text();
+    EXPECT_TRUE(text.startsWith(QString(1000, u'c') + "\r\n"));
+    EXPECT_EQ(text.mid(1002), "[datagram longer than 1000 bytes: the rest of it was cut off]\r\nnext\r\n");
+    tab.page->onStop();
+    EXPECT_EQ(echo.answered(), 4);
 }

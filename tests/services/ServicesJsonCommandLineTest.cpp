@@ -44,7 +44,7 @@ const QMap<QString, Keys>& recordKeys()
         {"echo", {{"address", "bytes", "port", "sent", "text"}, {"rtt_ms", "rtt_us"}}},
         {"time",
          {{"address", "clock_set", "offset_ms", "offset_us", "port", "protocol", "server_time", "time_value"},
-          {"reference_id", "stratum", "version"}}},
+          {"reason", "reference_id", "stratum", "version"}}},
     };
     return keys;
 }

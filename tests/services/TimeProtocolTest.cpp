@@ -1,7 +1,9 @@
 #include "services/TimeProtocol.h"
+#include "services/TimeSyncTexts.h"
 
 #include "fixtures/TimeZoneScope.h"
 
+#include <QRandomGenerator>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -27,6 +29,19 @@ QByteArray sntpReplyBytes(quint8 first, quint8 stratum, const char* refId, quint
     put(36, receiveFraction);
     put(40, transmitSeconds);
     put(44, transmitFraction);
+    return bytes;
+}
+
+constexpr std::uint64_t kSent = 0x0123456789ABCDEFull;
+
+// A reply with the given first byte, stratum and reference identifier that
+// carries `originate` and otherwise good times.
+QByteArray sntpAnswer(quint8 first, quint8 stratum, const char* refId, std::uint64_t originate = kSent,
+                      quint32 transmitSeconds = 3900000001u)
+{
+    QByteArray bytes = sntpReplyBytes(first, stratum, refId, 3900000000u, 0, transmitSeconds, 0);
+    for (int i = 0; i < 8; ++i)
+        bytes[24 + i] = static_cast<char>(originate >> (56 - 8 * i));
     return bytes;
 }
 } // namespace
@@ -57,14 +72,15 @@ TEST(TimeProtocol, ReplyShorterThanItsValueHasNone)
 {
     EXPECT_EQ(TimeProtocol::parseTimeValue(QByteArray("\x83\xAA\x7E", 3)), std::nullopt);
     EXPECT_EQ(TimeProtocol::parseTimeValue(QByteArray()), std::nullopt);
-    EXPECT_EQ(TimeProtocol::parseSntpReply(QByteArray(47, '\x1C')), std::nullopt);
+    EXPECT_EQ(TimeProtocol::parseSntpReply(QByteArray(47, '\x1C'), 0), std::nullopt);
 }
 
-TEST(TimeProtocol, SntpRequestIsVersionOneClientModeAndOtherwiseZero)
+TEST(TimeProtocol, SntpRequestIsVersionOneClientModeWithItsTransmitTimestamp)
 {
     QByteArray expected(48, '\0');
     expected[0] = 0x0B;
-    EXPECT_EQ(TimeProtocol::sntpRequest(), expected);
+    expected.replace(40, 8, QByteArray::fromHex("0123456789abcdef"));
+    EXPECT_EQ(TimeProtocol::sntpRequest(kSent), expected);
 }
 
 TEST(TimeProtocol, SntpReplyFieldsAreReadFromTheirOffsets)
@@ -86,15 +102,110 @@ TEST(TimeProtocol, SntpReplyFieldsAreReadFromTheirOffsets)
          2 + 4294967295 / 4294967296.0},
     };
     for (const auto& c : cases) {
-        const auto reply = TimeProtocol::parseSntpReply(c.bytes);
+        const auto reply = TimeProtocol::parseSntpReply(c.bytes, kSent);
         ASSERT_TRUE(reply) << c.bytes.toHex().toStdString();
         EXPECT_EQ(reply->leapIndicator, c.leap);
         EXPECT_EQ(reply->version, c.version);
+        EXPECT_EQ(reply->mode, 4);
+        EXPECT_EQ(reply->originateTimestamp, 0xA5A5A5A5A5A5A5A5ull);
         EXPECT_EQ(reply->stratum, c.stratum);
         EXPECT_EQ(QByteArray(reply->referenceId, 4), QByteArray(c.refId, 4));
         EXPECT_DOUBLE_EQ(reply->receiveTime, c.receive);
         EXPECT_DOUBLE_EQ(reply->transmitTime, c.transmit);
     }
+}
+
+TEST(TimeProtocol, SntpReplyIsUsableOnlyWhenItPassesEveryClientCheck)
+{
+    using V = TimeProtocol::Verdict;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        V verdict;
+        const char* reason;
+    } cases[] = {
+        {"server, version 4", sntpAnswer(0x24, 2, "\xC0\xA8\x01\x01"), V::Usable, ""},
+        {"server, version 1, stratum 15", sntpAnswer(0x0C, 15, "abcd"), V::Usable, ""},
+        {"broadcast, leap 1", sntpAnswer(0x65, 1, "GPS\0"), V::Usable, ""},
+        {"client's own packet", sntpAnswer(0x1B, 1, "GPS\0"), V::NotServerMode,
+         "The reply is not a time server's (mode 3); no time was taken."},
+        {"symmetric active", sntpAnswer(0x21, 1, "GPS\0"), V::NotServerMode,
+         "The reply is not a time server's (mode 1); no time was taken."},
+        {"version 0", sntpAnswer(0x04, 1, "GPS\0"), V::UnknownVersion,
+         "The reply has NTP version 0, not 1 to 4; no time was taken."},
+        {"version 5", sntpAnswer(0x2C, 1, "GPS\0"), V::UnknownVersion,
+         "The reply has NTP version 5, not 1 to 4; no time was taken."},
+        {"another request's answer", sntpAnswer(0x24, 1, "GPS\0", kSent + 1), V::NotOurRequest,
+         "The reply does not answer this request (its originate timestamp is not the one sent); "
+         "no time was taken."},
+        {"originate left zero", sntpAnswer(0x24, 1, "GPS\0", 0), V::NotOurRequest,
+         "The reply does not answer this request (its originate timestamp is not the one sent); "
+         "no time was taken."},
+        // Unsynchronised servers send stratum 0 too: the leap indicator speaks first.
+        {"leap 3", sntpAnswer(0xE4, 0, "\0\0\0\0"), V::NotSynchronised,
+         "SNTP Server is reporting that it is not current synchronized."},
+        {"kiss RATE", sntpAnswer(0x24, 0, "RATE"), V::KissCode,
+         "The server sent a kiss code: RATE (stratum 0); no time was taken."},
+        {"kiss with controls", sntpAnswer(0x24, 0, "D\x1b[N"), V::KissCode,
+         "The server sent a kiss code: D [N (stratum 0); no time was taken."},
+        {"stratum 16", sntpAnswer(0x24, 16, "GPS\0"), V::UnknownStratum,
+         "The reply has stratum 16, not 1 to 15; no time was taken."},
+        {"stratum 255", sntpAnswer(0x24, 255, "GPS\0"), V::UnknownStratum,
+         "The reply has stratum -1, not 1 to 15; no time was taken."},
+        {"transmit zero", sntpAnswer(0x24, 1, "GPS\0", kSent, 0), V::NoTransmitTime,
+         "The reply has no transmit time (it is zero); no time was taken."},
+    };
+    for (const auto& c : cases) {
+        const auto reply = TimeProtocol::parseSntpReply(c.bytes, kSent);
+        ASSERT_TRUE(reply) << c.what;
+        EXPECT_EQ(reply->verdict, c.verdict) << c.what;
+        EXPECT_EQ(TimeProtocol::sntpVerdictText(*reply), c.reason) << c.what;
+    }
+    // Noise is never a time: the originate timestamp alone rules it out, and
+    // the reason is one clean line whatever the bytes.
+    QRandomGenerator noise(868);
+    for (int i = 0; i < 500; ++i) {
+        QByteArray bytes(48, '\0');
+        noise.fillRange(reinterpret_cast<quint32*>(bytes.data()), 12);
+        const auto reply = TimeProtocol::parseSntpReply(bytes, kSent);
+        ASSERT_TRUE(reply);
+        ASSERT_NE(reply->verdict, V::Usable) << bytes.toHex().toStdString();
+        const QString reason = TimeProtocol::sntpVerdictText(*reply);
+        ASSERT_TRUE(reason.endsWith("no time was taken.") || reason.startsWith("SNTP Server is reporting"))
+            << reason.toStdString();
+        for (QChar ch : reason)
+            ASSERT_NE(ch.category(), QChar::Other_Control) << reason.toStdString();
+    }
+}
+
+TEST(TimeProtocol, TimeValueIsPlausibleFrom1970ToAYearPastTheBuildDate)
+{
+    using V = TimeProtocol::Verdict;
+    const std::int64_t build = 1798761600; // 2027-01-01 00:00:00 UTC
+    const std::uint32_t buildValue = std::uint32_t(build) + TimeProtocol::kEpochDifference;
+    const std::uint32_t yearOn = buildValue + std::uint32_t(TimeProtocol::kPlausibleSecondsPastBuild);
+    const struct {
+        std::uint32_t value;
+        V verdict;
+    } cases[] = {
+        {TimeProtocol::kEpochDifference, V::Usable}, // 1970-01-01 00:00:00
+        {TimeProtocol::kEpochDifference - 1, V::Before1970},
+        {0x80000000u, V::Before1970},               // 1968
+        {buildValue - 86400 * 365 * 10, V::Usable}, // a server ten years behind is still a time
+        {buildValue, V::Usable},
+        {yearOn, V::Usable},
+        {yearOn + 1, V::PastBuildDate},
+        {1u, V::PastBuildDate},          // 2036, past the 1900 era
+        {0xFFFFFFFFu, V::PastBuildDate}, // 2036
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeProtocol::timeValueVerdict(c.value, build), c.verdict) << c.value;
+    EXPECT_EQ(TimeProtocol::timeValueVerdictText(V::Usable), "");
+    EXPECT_EQ(TimeProtocol::timeValueVerdictText(V::Before1970),
+              "The server's time is before 1970, which cannot be right; the clock is not set from it.");
+    EXPECT_EQ(TimeProtocol::timeValueVerdictText(V::PastBuildDate),
+              "The server's time is more than a year past this program's build date, which cannot be "
+              "right; the clock is not set from it.");
 }
 
 TEST(TimeProtocol, SntpOffsetRoundsWholeHoursOffAndCorrectsTheReplyTime)
@@ -131,42 +242,35 @@ TEST(TimeProtocol, SntpOffsetRoundsWholeHoursOffAndCorrectsTheReplyTime)
     }
 }
 
-TEST(TimeProtocol, ClockReadingIsUtcTakenAsLocalTime)
+TEST(TimeProtocol, ClockReadingIsTrueUtcInEveryZone)
 {
     const std::int64_t utcMs = 1'700'000'000'250; // 2023-11-14 22:13:20.250 UTC
-    const double utcReading = 1'700'000'000.25 + 2208988800.0;
-    const struct {
-        const char* zone;
-        double expected;
-    } cases[] = {
-        {kZoneUtc, utcReading},
-        {kZoneEastTwo, utcReading - 7200},
-        {kZoneWestFive, utcReading + 18000},
-    };
-    for (const auto& c : cases) {
-        const TimeZoneScope zone(c.zone);
-        EXPECT_NEAR(TimeProtocol::clockReading(utcMs), c.expected, 1e-6) << c.zone;
+    for (const char* tz : {kZoneUtc, kZoneEastTwo, kZoneWestFive, kZoneKolkata, kZoneKathmandu}) {
+        const TimeZoneScope zone(tz);
+        EXPECT_NEAR(TimeProtocol::clockReading(utcMs), 1'700'000'000.25 + 2208988800.0, 1e-6) << tz;
     }
 }
 
-TEST(TimeProtocol, SntpThroughShiftedReadingsGivesTheServersTimeInEveryZone)
+TEST(TimeProtocol, SntpGivesTheSameDeltaAndServerTimeInEveryZone)
 {
-    // A server 2 hours ahead of this computer, 0.1 s each way: the shown delta
-    // stays within half an hour of zero whatever the zone, and the corrected
-    // time is the server's true time.
+    // 0.1 s each way to a server in step, and to one 2 hours ahead: the
+    // shown delta is the same whatever the zone, half and quarter hours off
+    // UTC included, and the corrected time is the server's true time.
     const std::int64_t sentMs = 1'700'000'000'000;
     const std::int64_t receivedMs = sentMs + 200;
-    const double serverAhead = 7200;
-    for (const char* tz : {kZoneUtc, kZoneEastTwo, kZoneWestFive}) {
-        const TimeZoneScope zone(tz);
-        TimeProtocol::SntpReply reply;
-        reply.receiveTime = (sentMs + 100) / 1000.0 + 2208988800.0 + serverAhead;
-        reply.transmitTime = reply.receiveTime;
-        const auto result = TimeProtocol::sntpOffset(TimeProtocol::clockReading(sentMs),
-                                                     TimeProtocol::clockReading(receivedMs), reply);
-        EXPECT_NEAR(result.shownDelta, 0, 1e-3) << tz;
-        EXPECT_EQ(TimeProtocol::unixSeconds(result.timeValue), (receivedMs / 1000) + 7200) << tz;
-        EXPECT_NEAR(result.milliseconds, 200, 1) << tz;
+    for (const double serverAhead : {0.0, 7200.0}) {
+        for (const char* tz : {kZoneUtc, kZoneEastTwo, kZoneWestFive, kZoneKolkata, kZoneKathmandu}) {
+            const TimeZoneScope zone(tz);
+            TimeProtocol::SntpReply reply;
+            reply.receiveTime = (sentMs + 100) / 1000.0 + 2208988800.0 + serverAhead;
+            reply.transmitTime = reply.receiveTime;
+            const auto result = TimeProtocol::sntpOffset(TimeProtocol::clockReading(sentMs),
+                                                         TimeProtocol::clockReading(receivedMs), reply);
+            EXPECT_NEAR(result.offset, serverAhead, 1e-3) << tz;
+            EXPECT_NEAR(result.shownDelta, 0, 1e-3) << tz;
+            EXPECT_EQ(TimeProtocol::unixSeconds(result.timeValue), (receivedMs / 1000) + serverAhead) << tz;
+            EXPECT_NEAR(result.milliseconds, 200, 1) << tz;
+        }
     }
 }
 
@@ -244,11 +348,16 @@ TEST(TimeProtocol, ClockSetFailuresByMeaning)
         int error;
         const char* text;
     } cases[] = {
-        {EPERM, "Error: You must have administrator privileges to set system time."},
-        {EACCES, "Error: You must have administrator privileges to set system time."},
+        {EPERM, TimeSyncTexts::kNoPrivilege.text},
+        {EACCES, TimeSyncTexts::kNoPrivilege.text},
         {EINVAL, "Error setting system time."},
         {ENOSYS, "Error: Cannot set system time under Win32s."},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(TimeProtocol::clockSetFailure(c.error).text, c.text) << c.error;
+    // The missing privilege is named, with the one way to have it.
+    const QString privilege = TimeProtocol::clockSetFailure(EPERM).toString();
+    EXPECT_TRUE(privilege.contains("CAP_SYS_TIME")) << privilege.toStdString();
+    EXPECT_TRUE(privilege.contains("run the command as root")) << privilege.toStdString();
+    EXPECT_FALSE(privilege.contains("setcap")) << privilege.toStdString();
 }

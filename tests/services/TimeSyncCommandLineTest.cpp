@@ -1,14 +1,21 @@
 // `lanterna timesync`, run as the real program in a resolver lab of its own,
 // where xinetd serves the Time protocol on port 37 (TCP and UDP) and chronyd
-// SNTP on port 123. No run here sets the clock.
+// SNTP on port 123, or beside a scripted SNTP server. No run here sets the
+// clock.
 #include "fixtures/ChronyServer.h"
 #include "fixtures/HostRoot.h"
+#include "fixtures/JsonLines.h"
+#include "fixtures/ProgramRunner.h"
 #include "fixtures/ResolverLab.h"
+#include "fixtures/ScriptedDnsServer.h"
 #include "fixtures/XinetdServer.h"
+#include "services/SystemClock.h"
+#include "services/TimeProtocol.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -145,4 +152,136 @@ TEST_F(TimeSyncCommandLineTest, NoReplyEndsAfterFiveSecondsAndUsageErrorsExitWit
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_TRUE(result.err.contains(c.error)) << result.err.toStdString();
     }
+}
+
+namespace {
+
+// Runs the program without CAP_SYS_TIME, even as root, so that no run can set
+// the machine's clock whatever the program decides.
+const QStringList kWithoutClockPrivilege{"setpriv", "--inh-caps=-sys_time", "--bounding-set=-sys_time", "--"};
+
+bool mayHoldClockPrivilege(const QStringList& launcher)
+{
+    QProcess probe;
+    probe.start(launcher.first(),
+                launcher.mid(1) + QStringList{"grep", "-E", "^Cap(Prm|Eff):", "/proc/self/status"});
+    if (!probe.waitForFinished(5000) || probe.exitCode() != 0)
+        return true;
+    constexpr quint64 kSysTime = quint64(1) << 25;
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty() && (line.split('\t').last().toULongLong(nullptr, 16) & kSysTime))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(TimeSyncSetClockCommandLine, AReplyThatFailsTheChecksExitsWithOneAndTheReasonAndSetsNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: the scripted server listens on port 123";
+    ASSERT_FALSE(mayHoldClockPrivilege(kWithoutClockPrivilege)) << "setpriv did not drop CAP_SYS_TIME";
+    using Answer = std::function<QByteArray(const QByteArray&)>;
+    // The hostile replies carry the machine's own time, so that even a run
+    // that got to set the clock would leave it as it is.
+    const Answer kissCode = [](const QByteArray& request) {
+        QByteArray reply(48, '\0');
+        reply[0] = 0x24; // version 4, server
+        reply.replace(12, 4, "RATE");
+        reply.replace(24, 8, request.mid(40, 8));
+        const quint32 now = quint32(SystemClock::nowUtcMs() / 1000) + TimeProtocol::kEpochDifference;
+        for (int i = 0; i < 4; ++i)
+            reply[32 + i] = reply[40 + i] = char(now >> (24 - 8 * i));
+        return reply;
+    };
+    const Answer reflected = [](const QByteArray& request) { return request; };
+    const struct {
+        const char* what;
+        Answer answer;
+        const char* reason;
+        const char* info;
+    } cases[] = {
+        {"kiss code", kissCode, "The server sent a kiss code: RATE (stratum 0); no time was taken.",
+         "SNTP Server Info: Stratum=0,  NTP version=4"},
+        {"own request", reflected, "The reply is not a time server's (mode 3); no time was taken.",
+         "SNTP Server Info: Stratum=0,  NTP version=1"},
+    };
+    QTemporaryDir home;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedDnsServer server;
+        QString error;
+        const Answer answer = c.answer;
+        if (!server.start(
+                [answer](const QByteArray& request) {
+                    return std::vector<ScriptedDnsServer::Reply>{{answer(request)}};
+                },
+                nullptr, &error, 123))
+            GTEST_SKIP() << "port 123 is taken (run the tests in a network namespace of their own): "
+                         << error.toStdString();
+        for (bool json : {false, true}) {
+            QStringList args{"timesync", "--type", "sntp", "--set-clock", "127.0.0.1"};
+            if (json)
+                args.insert(1, "--json");
+            QProcess process;
+            startLanterna(process, args, home.path(), kWithoutClockPrivilege);
+            ASSERT_TRUE(process.waitForFinished(15000));
+            const QString out = QString::fromUtf8(process.readAllStandardOutput());
+            const QString err = QString::fromUtf8(process.readAllStandardError());
+            EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+            // A refused setting would say so: the program never tried.
+            EXPECT_FALSE(err.contains("CAP_SYS_TIME")) << err.toStdString();
+            EXPECT_FALSE(out.contains("Time Server Clock")) << out.toStdString();
+            if (!json) {
+                EXPECT_EQ(out, QString(c.info) + "\n") << out.toStdString();
+                EXPECT_TRUE(err.contains(c.reason)) << err.toStdString();
+                continue;
+            }
+            const auto records = parseJsonLines(out);
+            EXPECT_TRUE(ofType(records, "time").empty());
+            const auto errors = ofType(records, "error");
+            ASSERT_EQ(errors.size(), 1u) << out.toStdString();
+            EXPECT_EQ(errors[0].value("error_text").toString(), c.reason);
+        }
+    }
+}
+
+TEST(TimeSyncSetClockCommandLine, WithoutThePrivilegeOneAlertSaysWhatIsMissingAndHowToHaveIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: the scripted server listens on port 123";
+    ASSERT_FALSE(mayHoldClockPrivilege(kWithoutClockPrivilege)) << "setpriv did not drop CAP_SYS_TIME";
+    // A good answer with the machine's own time.
+    ScriptedDnsServer server;
+    QString error;
+    const auto answer = [](const QByteArray& request) {
+        QByteArray reply(48, '\0');
+        reply[0] = 0x24; // version 4, server
+        reply[1] = 2;
+        reply.replace(24, 8, request.mid(40, 8));
+        const quint32 now = quint32(SystemClock::nowUtcMs() / 1000) + TimeProtocol::kEpochDifference;
+        for (int i = 0; i < 4; ++i)
+            reply[32 + i] = reply[40 + i] = char(now >> (24 - 8 * i));
+        return std::vector<ScriptedDnsServer::Reply>{{reply}};
+    };
+    if (!server.start(answer, nullptr, &error, 123))
+        GTEST_SKIP() << "port 123 is taken (run the tests in a network namespace of their own): "
+                     << error.toStdString();
+    QTemporaryDir home;
+    QProcess process;
+    startLanterna(process, {"timesync", "--type", "sntp", "--set-clock", "127.0.0.1"}, home.path(),
+                  kWithoutClockPrivilege);
+    ASSERT_TRUE(process.waitForFinished(15000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_EQ(err.count("Time Sync: "), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("Time Sync: Error: Setting the system time needs the privilege to set the clock "
+                             "(CAP_SYS_TIME)"))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("run the command as root")) << err.toStdString();
+    // Nothing was corrected.
+    EXPECT_TRUE(out.contains("Delta: ")) << out.toStdString();
+    EXPECT_FALSE(out.contains("before correction")) << out.toStdString();
 }

@@ -92,3 +92,75 @@ TEST(DnsCodecTest, StreamMessagesAreTakenWholeOneAtATime)
     QByteArray one = QByteArray::fromHex("00");
     EXPECT_EQ(DnsCodec::takeFramed(one), std::nullopt);
 }
+
+TEST(DnsCodecTest, HeaderCheckPassesOnlyTheReplyToTheQuery)
+{
+    using Verdict = DnsCodec::HeaderCheck::Verdict;
+    struct Case {
+        const char* hex;
+        Verdict verdict;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"beef81800000000000000000", Verdict::Answer, ""},
+        // Reply codes and the other flags are the parser's business.
+        {"beef87830000000000000000", Verdict::Answer, ""},
+        {"beef8180000000000000", Verdict::Malformed, "10 bytes, shorter than a header"},
+        {"", Verdict::Malformed, "0 bytes, shorter than a header"},
+        {"beee81800000000000000000", Verdict::NotOurs, "id 48878"},
+        {"beef01000000000000000000", Verdict::NotOurs, "QR clear"},
+        {"beef90000000000000000000", Verdict::NotOurs, "opcode 2"},
+        {"beeff8000000000000000000", Verdict::NotOurs, "opcode 15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hex);
+        const DnsCodec::HeaderCheck check = DnsCodec::checkHeader(QByteArray::fromHex(c.hex), 0xbeef);
+        EXPECT_EQ(check.verdict, c.verdict);
+        EXPECT_EQ(check.detail, c.detail);
+    }
+}
+
+TEST(DnsCodecTest, SeveralTsigRecordsAreRefusedBeforeParsing)
+{
+    // "a.b" A answered with 10.9.8.7, then `additional` records, counted in the header.
+    const auto reply = [](int additional, const QByteArray& records) {
+        return QByteArray::fromHex("beef8180000100010000") + QByteArray(1, char(0)) +
+               QByteArray(1, char(additional)) +
+               QByteArray::fromHex("01610162000001000"
+                                   "1c00c000100010000003c00040a090807") +
+               records;
+    };
+    // A TSIG record owned by the root: algorithm ".", time 0, fudge 300, no
+    // MAC, the original id, no error, no other data.
+    const QByteArray tsig = QByteArray::fromHex("0000fa00ff000000000011000000000000000"
+                                                "12c0000beef00000000");
+    // The same with its owner given by a pointer to the question's name.
+    const QByteArray pointedTsig = QByteArray::fromHex("c00c00fa00ff000000000011000000000000000"
+                                                       "12c0000beef00000000");
+    const QByteArray address = QByteArray::fromHex("c00c000100010000003c00040a090806");
+    struct Case {
+        const char* what;
+        QByteArray wire;
+        int tsigCount;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"one", reply(1, tsig), 1, true},
+        {"one among others", reply(3, address + tsig + address), 1, true},
+        {"two", reply(2, tsig + pointedTsig), 2, false},
+        {"three", reply(3, tsig + tsig + tsig), 2, false},
+        // ldns would keep the first while it fails on the second.
+        {"the second cut short", reply(2, tsig + tsig.left(12)), 2, false},
+        // More records promised than sent: the walk stops where the bytes do.
+        {"promised", reply(4, tsig), 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DnsCodec::tsigRecordCount(c.wire, 2), c.tsigCount);
+        const DnsCodec::Parsed parsed = DnsCodec::parseReply(c.wire);
+        EXPECT_EQ(parsed.reply.has_value(), c.parses) << parsed.error.toStdString();
+        if (c.tsigCount > 1)
+            EXPECT_EQ(parsed.error, "more than one TSIG record");
+    }
+    EXPECT_EQ(DnsCodec::tsigRecordCount(reply(3, tsig + tsig + tsig), 5), 3);
+}

@@ -72,7 +72,7 @@ TEST(DnsTextTest, OnlyALoneRfc8482AnswerToAnyGetsTheNote)
     EXPECT_FALSE(DnsText::reply({reply, 255, kServer, 53, 0, false}, false).contains(note));
 }
 
-TEST(DnsTextTest, FailuresAndIgnoredDatagramsAreOneLineEach)
+TEST(DnsTextTest, FailuresAreOneLineEach)
 {
     DnsRequest request;
     request.server = kServer;
@@ -90,8 +90,30 @@ TEST(DnsTextTest, FailuresAndIgnoredDatagramsAreOneLineEach)
               "Zone transfer of zone.test refused by 127.0.0.1: REFUSED (query refused)\r\n");
     EXPECT_EQ(DnsText::failure({Kind::ConnectionClosed, {}}, request),
               "127.0.0.1 closed the connection before its reply was complete.\r\n");
-    EXPECT_EQ(DnsText::ignored({DnsIgnored::Why::WrongId, kServer, 53, "4661"}),
-              "Ignored a reply from 127.0.0.1 port 53 with id 4661, which is not this query's.\r\n");
-    EXPECT_EQ(DnsText::ignored({DnsIgnored::Why::OtherSender, kServer, 40000, {}}),
-              "Ignored a datagram from 127.0.0.1 port 40000, which is not the name server.\r\n");
+    EXPECT_EQ(DnsText::failure({Kind::ListingFull, "64 MiB"}, request),
+              "Listing of zone.test stopped: the results keep at most 64 MiB of records.\r\n");
+}
+
+TEST(DnsTextTest, IgnoredDatagramsAreOneLineWithEachReasonAndTheFirst)
+{
+    using Why = DnsIgnored::Why;
+    const auto ignored = [](qint64 notOurs, qint64 malformed, qint64 otherSender, quint16 port,
+                            const QString& detail) {
+        DnsIgnored datagrams;
+        datagrams.counts[int(Why::NotOurs)] = notOurs;
+        datagrams.counts[int(Why::Malformed)] = malformed;
+        datagrams.counts[int(Why::OtherSender)] = otherSender;
+        datagrams.from = kServer;
+        datagrams.port = port;
+        datagrams.detail = detail;
+        return DnsText::ignored(datagrams);
+    };
+    EXPECT_EQ(ignored(1, 0, 0, 53, "id 4661"),
+              "1 reply ignored: 1 not for this query; the first from 127.0.0.1 port 53 (id 4661).\r\n");
+    EXPECT_EQ(ignored(5500000, 2, 1, 40000, {}),
+              "5500003 replies ignored: 5500000 not for this query, 2 malformed, 1 not from the name "
+              "server; the first from 127.0.0.1 port 40000.\r\n");
+    EXPECT_EQ(ignored(0, 1, 0, 53, "more than one TSIG record"),
+              "1 reply ignored: 1 malformed; the first from 127.0.0.1 port 53 (more than one TSIG "
+              "record).\r\n");
 }

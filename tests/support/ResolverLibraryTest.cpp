@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -54,13 +55,14 @@ const QString kAnswer = "host.test.\t60\tIN\tA\t10.9.8.7\r\n";
 
 } // namespace
 
-TEST_F(ResolverLibraryTest, DatagramsThatAreNoReplyAreReportedAndTheWaitGoesOn)
+TEST_F(ResolverLibraryTest, DatagramsThatAreNoReplyAreCountedInOneLineAndTheWaitGoesOn)
 {
     struct Case {
         const char* what;
         std::function<Reply(const QByteArray& query)> bad;
         QString line;
     };
+    const QString from = "; the first from 127.0.0.1 port ";
     const Case cases[] = {
         {"wrong id",
          [](const QByteArray& query) {
@@ -68,17 +70,31 @@ TEST_F(ResolverLibraryTest, DatagramsThatAreNoReplyAreReportedAndTheWaitGoesOn)
              reply[1] = char(reply[1] ^ 1);
              return Reply{reply};
          },
-         "with id "},
+         "1 reply ignored: 1 not for this query" + from},
+        {"a query, not a reply", [](const QByteArray& query) { return Reply{query}; },
+         "1 reply ignored: 1 not for this query" + from},
+        {"another opcode",
+         [](const QByteArray& query) {
+             QByteArray reply = ScriptedDnsServer::addressReply(query);
+             reply[2] = char(reply[2] | 0x20); // opcode 4, NOTIFY
+             return Reply{reply};
+         },
+         "1 reply ignored: 1 not for this query" + from},
         {"cut short",
          [](const QByteArray& query) { return Reply{ScriptedDnsServer::addressReply(query).left(30)}; },
-         "Ignored a malformed reply from 127.0.0.1 port "},
+         "1 reply ignored: 1 malformed" + from},
         {"garbage", [](const QByteArray&) { return Reply{"\x01\x02garbage"}; },
-         "Ignored a malformed reply from 127.0.0.1 port "},
+         "1 reply ignored: 1 malformed" + from},
+        {"several TSIG records",
+         [](const QByteArray& query) {
+             return Reply{ScriptedDnsServer::withTsigRecords(ScriptedDnsServer::addressReply(query), 3)};
+         },
+         "1 reply ignored: 1 malformed" + from},
         {"another port",
          [](const QByteArray& query) {
              return Reply{ScriptedDnsServer::addressReply(query), true};
          },
-         ", which is not the name server."},
+         "1 reply ignored: 1 not from the name server" + from},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,7 +114,74 @@ TEST_F(ResolverLibraryTest, DatagramsThatAreNoReplyAreReportedAndTheWaitGoesOn)
         const qsizetype ignored = output.indexOf(c.line);
         EXPECT_GE(ignored, 0) << output.toStdString();
         EXPECT_GT(output.indexOf(kAnswer), ignored) << output.toStdString();
-        EXPECT_EQ(output.count("Ignored"), 1) << output.toStdString();
+        EXPECT_EQ(output.count("ignored"), 1) << output.toStdString();
+    }
+    // A second query starts its count again.
+    output.clear();
+    finishedCount = 0;
+    ScriptedDnsServer quiet;
+    QString error;
+    ASSERT_TRUE(quiet.start(
+        [](const QByteArray& query) { return std::vector<Reply>{{ScriptedDnsServer::addressReply(query)}}; },
+        nullptr, &error));
+    ASSERT_TRUE(resolver.useNameServer("127.0.0.1", quiet.port()));
+    ASSERT_TRUE(ask());
+    EXPECT_FALSE(output.contains("ignored")) << output.toStdString();
+}
+
+TEST_F(ResolverLibraryTest, FloodOfWrongIdsNeitherHoldsOffTheTimeOutNorTheAnswer)
+{
+    const auto wrongId = [](const QByteArray& query) {
+        QByteArray reply = ScriptedDnsServer::addressReply(query);
+        reply[0] = char(reply[0] ^ 0x80);
+        return reply;
+    };
+    struct Case {
+        const char* what;
+        bool answerAfter; // the real answer comes once the flood has gone on for a while
+    };
+    for (const Case c : {Case{"flood alone", false}, Case{"flood, then the answer", true}}) {
+        SCOPED_TRACE(c.what);
+        ScriptedDnsServer flooding;
+        QString error;
+        ASSERT_TRUE(flooding.start(
+            [&](const QByteArray& query) {
+                std::vector<Reply> replies{{wrongId(query), false, c.answerAfter ? 300 : 4000}};
+                // The answer comes again and again for a while: one sent alone
+                // might find the socket's buffer still full of the flood.
+                if (c.answerAfter)
+                    replies.push_back({ScriptedDnsServer::addressReply(query), false, 200});
+                return replies;
+            },
+            nullptr, &error));
+        ASSERT_TRUE(resolver.useNameServer("127.0.0.1", flooding.port()));
+        resolver.setQueryOptions(options);
+        QStringList notes;
+        qint64 notOurs = 0;
+        const QMetaObject::Connection noting =
+            QObject::connect(&resolver, &ResolverLibrary::ignoredDatagrams,
+                             [&](const DnsIgnored& datagrams, const QString& text) {
+                                 notes << text;
+                                 notOurs = datagrams.count(DnsIgnored::Why::NotOurs);
+                                 EXPECT_EQ(datagrams.total(), notOurs);
+                             });
+        output.clear();
+        finishedCount = 0;
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(resolver.queryHost("host.test."));
+        ASSERT_TRUE(waitUntil([this] { return finishedCount > 0; }, 6000));
+        // The time-out of one second holds while the flood goes on for four.
+        EXPECT_LT(clock.elapsed(), c.answerAfter ? 1000 : 1500);
+        EXPECT_EQ(lastAnswered, c.answerAfter);
+        ASSERT_EQ(notes.size(), 1) << output.left(500).toStdString();
+        EXPECT_TRUE(
+            notes.first().contains(QRegularExpression("^[0-9]{2,} replies ignored: [0-9]+ not for this "
+                                                      "query; the first from 127.0.0.1 port [0-9]+ \\(id ")))
+            << notes.first().toStdString();
+        EXPECT_TRUE(notes.first().startsWith(QString("%1 replies ignored: %1 not").arg(notOurs)));
+        EXPECT_EQ(output.count("\r\n"), c.answerAfter ? 5 : 2) << output.left(500).toStdString();
+        QObject::disconnect(noting);
     }
 }
 
@@ -280,22 +363,30 @@ TEST(ResolverLibraryConfigTest, VersionNamesTheLibraryAndLdns)
         << ResolverLibrary::version().toStdString();
 }
 
+namespace {
+
+QByteArray withRecord(const QByteArray& query, const char* recordHex)
+{
+    QByteArray reply = ScriptedDnsServer::emptyReply(query);
+    reply[7] = 1;
+    return reply + QByteArray::fromHex(recordHex);
+}
+
+// The zone's SOA, with which a transfer starts and ends.
+const char* const soa = "c00c000600010000003c0016"
+                        "0000"
+                        "00000001"
+                        "00000e10"
+                        "00000258"
+                        "00015180"
+                        "0000003c";
+
+} // namespace
+
 TEST_F(ResolverLibraryTest, ZoneTransferStreamsItsRecordsAndTheLoopRunsBetweenThem)
 {
     constexpr int kAddresses = 3000;
-    const auto withRecord = [](const QByteArray& query, const char* recordHex) {
-        QByteArray reply = ScriptedDnsServer::emptyReply(query);
-        reply[7] = 1;
-        return reply + QByteArray::fromHex(recordHex);
-    };
     // The zone's SOA, then one address per message, then the SOA again.
-    const char* const soa = "c00c000600010000003c0016"
-                            "0000"
-                            "00000001"
-                            "00000e10"
-                            "00000258"
-                            "00015180"
-                            "0000003c";
     useServer(nullptr, [&](const QByteArray& query) {
         std::vector<Reply> replies{{withRecord(query, soa)}};
         for (int i = 0; i < kAddresses; ++i)
@@ -321,4 +412,37 @@ TEST_F(ResolverLibraryTest, ZoneTransferStreamsItsRecordsAndTheLoopRunsBetweenTh
     // The records came in many pieces, with the event loop running in between.
     ASSERT_GT(ticksAtPieces.size(), 10);
     EXPECT_GT(ticksAtPieces.last(), ticksAtPieces.first());
+}
+
+TEST_F(ResolverLibraryTest, EndlessZoneTransferStopsAtTheBoundWithOneLine)
+{
+    // The SOA, then the same address for ever.
+    useServer(nullptr, [](const QByteArray& query) {
+        return std::vector<Reply>{{withRecord(query, soa)},
+                                  {withRecord(query, "c00c000100010000003c00040a000001"), false, 30000}};
+    });
+    constexpr qint64 kBound = 64 * 1024;
+    resolver.setMaxListingChars(kBound);
+    QList<DnsRecord> listed;
+    QObject::connect(&resolver, &ResolverLibrary::zoneListed,
+                     [&](const QList<DnsRecord>& records) { listed += records; });
+    std::optional<DnsFailure> failure;
+    QObject::connect(&resolver, &ResolverLibrary::failedWith,
+                     [&](const DnsFailure& f, const DnsRequest&, const QString&) { failure = f; });
+    ASSERT_TRUE(resolver.listDomain("zone.test"));
+    ASSERT_TRUE(waitUntil([this] { return finishedCount > 0; }, 6000));
+    EXPECT_FALSE(lastAnswered);
+    EXPECT_FALSE(resolver.isRunning());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, DnsFailure::Kind::ListingFull);
+    const QString stopLine = "Listing of zone.test stopped: the results keep at most 64 KiB of records.\r\n";
+    ASSERT_TRUE(output.endsWith(stopLine)) << output.right(200).toStdString();
+    // Whole records up to the bound, each one reported, and nothing after the line.
+    const qsizetype records = output.size() - stopLine.size();
+    EXPECT_LE(records, kBound);
+    EXPECT_GT(records, kBound - 100);
+    EXPECT_EQ(output.count("\r\n"), listed.size() + 1);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(finishedCount, 1);
+    EXPECT_TRUE(output.endsWith(stopLine));
 }

@@ -25,8 +25,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <vector>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <vector>
 
 // QtGui's entry for a key press or release as the window system delivers it, with
 // shortcut handling; the same one that the Qt test library uses for windows.
@@ -60,8 +61,10 @@ public:
     void onSheetCommand(SheetCommand command) override { commands << command; }
     bool startCommandLine(const ToolArguments&, QString*) override { return false; }
     void onReset() override { ++resets; }
+    void showNotice(const QString& text) override { notices << text; }
 
     QStringList events;
+    QStringList notices;
     QList<SheetCommand> commands;
     int resets = 0;
     int leaves = 0;
@@ -263,6 +266,30 @@ TEST_F(CMainSheetTest, ThePageLeftHearsOfItBeforeTheNextIsShown)
     EXPECT_EQ(page(TabCatalog::TimeSync).leaves, 1);
     EXPECT_EQ(page(TabCatalog::Ping).leaves, 1);
     EXPECT_EQ(page(TabCatalog::NameServerLookup).leaves, 1);
+}
+
+// A write that fails is told to the tab in front, after the step that wrote
+// it, whose own status would hide it; one that failed before the window
+// opened (as the settings' first write at start-up can) is told to the first tab.
+TEST_F(CMainSheetTest, AFailedWriteIsToldInTheStatusLineOfTheTabInFront)
+{
+    const FileWriter::Result full{false, false, ENOSPC, {}};
+    app.writeReporter.note(dir.path() + "/ping.dat", full);
+    open();
+    ASSERT_TRUE(waitUntil([&] { return !page(TabCatalog::NameServerLookup).notices.isEmpty(); }));
+    EXPECT_EQ(page(TabCatalog::NameServerLookup).notices,
+              QStringList{"Cannot write ping.dat: No space left on device"});
+
+    sheet->tabWidget()->setCurrentIndex(TabCatalog::Ping);
+    app.writeReporter.note(dir.path() + "/autoping.log", full);
+    EXPECT_TRUE(page(TabCatalog::Ping).notices.isEmpty()) << "told before the step that wrote has ended";
+    ASSERT_TRUE(waitUntil([&] { return !page(TabCatalog::Ping).notices.isEmpty(); }));
+    app.writeReporter.note(dir.path() + "/autoping.log", {});
+    ASSERT_TRUE(waitUntil([&] { return page(TabCatalog::Ping).notices.size() == 2; }));
+    EXPECT_EQ(page(TabCatalog::Ping).notices,
+              QStringList(
+                  {"Cannot write autoping.log: No space left on device", "autoping.log is written again."}));
+    EXPECT_EQ(page(TabCatalog::NameServerLookup).notices.size(), 1);
 }
 
 TEST_F(CMainSheetTest, EnterAndOkRunTheActivePagesDefaultAction)

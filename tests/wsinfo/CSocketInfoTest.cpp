@@ -222,7 +222,7 @@ protected:
         if (::geteuid() != 0)
             GTEST_SKIP() << "needs root: a network namespace and a change of user";
         ASSERT_TRUE(home.isValid());
-        // The normal user writes its settings there.
+        // The normal user writes its settings below it.
         ::chmod(home.path().toLocal8Bit().constData(), 0777);
     }
 
@@ -231,8 +231,12 @@ protected:
         QString script = "ip link set lo up && sysctl -qw net.ipv4.ping_group_range=\"$GROUPS_ADMITTED\" && ";
         script += asNobody ? "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$0\" \"$@\""
                            : "exec \"$0\" \"$@\"";
+        // A home of each user's own: root's settings folder is not the normal user's to write.
+        const QString userHome = home.path() + (asNobody ? "/nobody" : "/root");
+        QDir().mkpath(userHome);
+        ::chmod(userHome.toLocal8Bit().constData(), 0777);
         QProcess process;
-        QProcessEnvironment env = lanternaEnvironment(home.path());
+        QProcessEnvironment env = lanternaEnvironment(userHome);
         env.insert("GROUPS_ADMITTED", pingGroups);
         process.setProcessEnvironment(env);
         process.start("unshare", QStringList{"-n", "--", "sh", "-c", script, lanternaProgram()} + args);
