@@ -8,6 +8,7 @@
 //   build/bin/bench_dbtest_window
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"
+#include "ui/TabFactory.h"
 #include "ui/wsinfo/DatabaseTestWidget.h"
 #include "wsinfo/CDatabaseTest.h"
 
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     SettingsStore settings(dir.filePath("settings.conf"));
     AppContext app(settings, dir.path() + "/");
-    TabFactory::Tab tab = DatabaseTestWidget::makeTab(app, TabCatalog::DatabaseTests);
+    TabFactory::Tab tab = TabFactory::makeTab<DatabaseTestWidget>(std::make_unique<CDatabaseTest>(app));
     tab.page->attachView(tab.widget.get());
     tab.widget->resize(800, 600);
     tab.widget->show();

@@ -11,8 +11,10 @@
 //   unshare -n sh -c 'ip link set lo up; build/bin/bench_ping_window [COUNT]'
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"
+#include "app/ToolArguments.h"
 #include "cli/ConsoleView.h"
 #include "icmp/CPing.h"
+#include "ui/TabFactory.h"
 #include "ui/icmp/PingTabWidget.h"
 
 #include <QApplication>
@@ -51,7 +53,7 @@ struct PingRun {
         settings.writeInt("PingSetup", "ResolveIPtoName", 0);
         settings.writeInt("PingSetup", "ViewType", int(viewType));
         if (window) {
-            tab = PingTabWidget::makeTab(app, 0);
+            tab = TabFactory::makeTab<PingTabWidget>(std::make_unique<CPing>(app));
             tab.page->attachView(tab.widget.get());
             tab.widget->resize(800, 600);
             tab.widget->show();
@@ -116,7 +118,7 @@ int main(int argc, char** argv)
         });
         startProcessor = processorSeconds();
         wall.start();
-        run->page().startCommandLine({QStringLiteral("127.0.0.1")}, nullptr);
+        run->page().startCommandLine(ToolArguments({QStringLiteral("127.0.0.1")}), nullptr);
     };
     QTimer::singleShot(0, startNext);
     QApplication::exec();

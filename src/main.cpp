@@ -69,7 +69,7 @@ int runCommandLine(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    if (const int error = ToolCapabilities::keepOnly(ToolCapabilities::keptFor(args))) {
+    if (const int error = ToolCapabilities::keepOnly(CommandLine::capabilitiesFor(args))) {
         std::fprintf(stderr, "lanterna: cannot give up the capabilities this tool does not need: %s\n",
                      std::strerror(error));
         return CommandLine::EndedWithError;

@@ -78,7 +78,6 @@ int main(int argc, char** argv)
     settings.writeText(QStringLiteral("PingSetup"), QStringLiteral("lastQuery"), host);
     AppContext app(settings, dir.path() + QLatin1Char('/'));
     TabFactory factory(app);
-    factory.setMaker(TabCatalog::Ping, &PingTabWidget::makeTab);
     TabFactory::Tab tab = factory.create(TabCatalog::Ping);
     auto& page = static_cast<CPing&>(*tab.page);
     page.onCreate();

@@ -122,13 +122,8 @@ void CAboutTab::showLines()
     results().setText(report + QStringLiteral("\r\n") + fileVersionsText() + QStringLiteral("\r\n"));
 }
 
-bool CAboutTab::startCommandLine(const QStringList& args, QString* error)
+bool CAboutTab::startCommandLine(const ToolArguments&, QString*)
 {
-    if (!args.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("usage: lanterna about");
-        return false;
-    }
     reportFigures();
     emit commandFinished(true);
     return true;

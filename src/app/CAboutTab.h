@@ -74,7 +74,7 @@ public:
     void onActivate() override;
     void onSheetCommand(SheetCommand) override {}
     // No arguments: prints the four lines and the file versions.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     // How many file version lines there are.
     QJsonObject resultSummary() const override;
 

@@ -41,13 +41,8 @@ void CHelpTab::onSheetCommand(SheetCommand command)
     }
 }
 
-bool CHelpTab::startCommandLine(const QStringList& args, QString* error)
+bool CHelpTab::startCommandLine(const ToolArguments&, QString*)
 {
-    if (!args.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("usage: lanterna helptext");
-        return false;
-    }
     for (const BriefHelp::Entry& entry : BriefHelp::entries())
         reportResult(QStringLiteral("tool"),
                      {{QStringLiteral("title"), entry.title},

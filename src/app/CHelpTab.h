@@ -17,7 +17,7 @@ public:
     void onActivate() override;
     void onSheetCommand(SheetCommand command) override;
     // No arguments: prints the help text.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     // How many entries the help has.
     QJsonObject resultSummary() const override;
 };

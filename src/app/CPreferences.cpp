@@ -246,13 +246,8 @@ QJsonObject CPreferences::resultSummary() const
     return {{QStringLiteral("preferences"), int(shownPreferences().size())}};
 }
 
-bool CPreferences::startCommandLine(const QStringList& args, QString* error)
+bool CPreferences::startCommandLine(const ToolArguments&, QString*)
 {
-    if (!args.isEmpty()) {
-        *error = QStringLiteral("usage: lanterna preferences (prints the shared preferences; change "
-                                "them on the Preferences tab)");
-        return false;
-    }
     const std::optional<EchoTransportChoice::Path> echoPath = probe_();
     report_.setText(report(echoPath));
     reportPreferences(echoPath);

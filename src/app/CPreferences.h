@@ -81,7 +81,7 @@ public:
     // results buttons are off and OK hidden.
     void onActivate() override;
     // No arguments: prints the preferences.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     QString resultsText() const override { return report_.text(); }
     // How many preferences the report shows.
     QJsonObject resultSummary() const override;

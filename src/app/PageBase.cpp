@@ -6,10 +6,3 @@ PageBase::PageBase(AppContext& app, int tabIndex, QObject* parent)
 }
 
 PageBase::~PageBase() = default;
-
-bool PageBase::startCommandLine(const QStringList&, QString* error)
-{
-    if (error)
-        *error = QStringLiteral("the %1 tab has no command-line tool").arg(caption());
-    return false;
-}

@@ -10,6 +10,7 @@
 class AppContext;
 class PageView;
 class ResultsPaneView;
+class ToolArguments;
 
 // Commands that the main window's shared buttons and keys post to the active tab.
 enum class SheetCommand {
@@ -22,8 +23,7 @@ enum class SheetCommand {
 };
 
 // Page logic of one tab. It holds the tab's data model, runs its commands and
-// reaches its controls only through a PageView. A tab whose logic has not been
-// built yet is a PageBase with nothing to do.
+// reaches its controls only through a PageView.
 class PageBase : public QObject {
     Q_OBJECT
 public:
@@ -64,10 +64,11 @@ public:
     // main window shows the others disabled meanwhile.
     virtual bool takesWhileBusy(SheetCommand) const { return false; }
 
-    // Runs the tab's main command for the command line. Returns false for a usage
-    // error (the page then writes its usage to `error`); otherwise the command has
-    // started and ends with commandFinished().
-    virtual bool startCommandLine(const QStringList& args, QString* error);
+    // Runs the tab's main command for the command line with the arguments the
+    // option parser took by the tool's declaration. Returns false for a usage error
+    // the declaration cannot express (the page then writes its usage to `error`);
+    // otherwise the command has started and ends with commandFinished().
+    virtual bool startCommandLine(const ToolArguments& args, QString* error) = 0;
     // Which of the tab's command-line tools runs, for a tab that has several.
     void setCommandLineTool(const QString& tool) { commandLineTool_ = tool; }
     const QString& commandLineTool() const { return commandLineTool_; }

@@ -104,6 +104,8 @@ constexpr std::array kSettings{
 
     text("DaytimeSetup", "lastQuery"),
     text("QuoteSetup", "lastQuery"),
+    text("ChargenSetup", "lastQuery"),
+    text("EchoSetup", "lastQuery"),
     choice("TimeSync", "TimeServiceType", 2, 0),
     text("TimeSync", "lastQuery"),
     text("Finger", "lastQuery"),
@@ -129,6 +131,7 @@ constexpr std::array kSettings{
     flag("NSLOOKUPSetup", "AppendDefaultDomainName", 1),
     flag("NSLOOKUPSetup", "VerboseMode", 0),
     choice("GetURLSetup", "AccessType", 1, 0),
+    text("GetURLSetup", "lastQuery"),
     text("GetURLSetup", "ProxyHost"),
     number("GetURLSetup", "ProxyPort", 0, 65535, 80),
     text("GetURLSetup", "WhatsNewURL"),

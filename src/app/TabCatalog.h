@@ -4,13 +4,13 @@
 #include <QStringList>
 #include <span>
 
-// The eighteen tabs of the main window, in their fixed order.
+// The eighteen tabs of the main window, in their fixed order. Their
+// command-line tools and page makers are in tabs/ToolRegistry.
 struct TabInfo {
     const char* caption;        // tab caption, also the caption of its message boxes
     const char* className;      // page class that implements the tab
     int dialogResource;         // dialog number; help context = 0x20000 + this
     const char* helpPage;       // help page name ("ping" -> "pinghelp.html"); empty: no help
-    const char* cliTool;        // command-line tool names, separated by blanks; empty: not on the command line
 };
 
 class TabCatalog {
@@ -23,10 +23,6 @@ public:
 
     static std::span<const TabInfo> tabs();
     static const TabInfo& tab(int index);
-    // Index of the tab whose command-line tools include `tool`, or -1.
-    static int indexOfTool(const QString& tool);
-    // The command-line tool names of a tab.
-    static QStringList tools(int index);
     // Help page file name of a tab, for example "pinghelp.html"; empty when it has none.
     static QString helpFileName(int index);
 };

@@ -1,7 +1,5 @@
 #include "app/ToolCapabilities.h"
 
-#include "app/TabCatalog.h"
-
 #include <cerrno>
 #include <memory>
 #include <sys/capability.h>
@@ -23,16 +21,6 @@ struct CapFree {
 };
 using Caps = std::unique_ptr<std::remove_pointer_t<cap_t>, CapFree>;
 
-// The tool's name and its own arguments, as the command line reads them:
-// what follows the leading "--set" overrides.
-QStringList toolAndArguments(const QStringList& args)
-{
-    qsizetype first = 0;
-    while (first < args.size() && args.at(first) == QLatin1String("--set"))
-        first += 2;
-    return args.mid(first);
-}
-
 bool holds(cap_t caps, cap_value_t value, cap_flag_t flag)
 {
     cap_flag_value_t set = CAP_CLEAR;
@@ -45,27 +33,6 @@ int apply(cap_t caps)
 }
 
 } // namespace
-
-ToolCapabilities::Set ToolCapabilities::keptFor(const QStringList& args)
-{
-    const QStringList tool = toolAndArguments(args);
-    if (tool.isEmpty())
-        return 0;
-    switch (TabCatalog::indexOfTool(tool.first())) {
-    case TabCatalog::Ping:
-    case TabCatalog::TraceRoute:
-    case TabCatalog::ZodUdorevi:
-    case TabCatalog::WinSockInfo:
-    case TabCatalog::Preferences:
-        return NetRaw;
-    case TabCatalog::IdentServer:
-        return NetBindService;
-    case TabCatalog::TimeSync:
-        return tool.contains(QStringLiteral("--set-clock")) ? Set(SysTime) : Set(0);
-    default:
-        return 0;
-    }
-}
 
 int ToolCapabilities::keepOnly(Set kept)
 {

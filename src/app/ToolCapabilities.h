@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QStringList>
-
 // The capabilities a command-line run keeps. Given to the whole program (file
 // capabilities), each one would serve every tool and every library the tool
 // loads; so each tool keeps only what its own work needs, and gives that up
-// as soon as the work is done. Capabilities belong to each thread: the drops
+// as soon as the work is done (each tool's declaration in the tool registry
+// says what it keeps). Capabilities belong to each thread: the drops
 // are made on the UI thread, before it starts the threads that come after.
 class ToolCapabilities {
 public:
@@ -15,12 +14,6 @@ public:
         SysTime = 1u << 2,        // setting the clock
     };
     using Set = unsigned;
-
-    // What `lanterna ARGS` keeps (`args` without the program's name): raw
-    // sockets for the ICMP tools and for the tools that report whether raw
-    // sockets work, the privileged port for the IDENT server, the clock for a
-    // time query that sets it; nothing for the others.
-    static Set keptFor(const QStringList& args);
 
     // Leaves this thread only those of `kept` that it holds: every other
     // capability goes from the permitted, effective and inheritable sets and

@@ -4,28 +4,21 @@
 #include "app/PageBase.h"
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
-#include "app/TabCatalog.h"
 #include "app/WriteReporter.h"
 #include "cli/ConsoleResultsView.h"
 #include "cli/ConsoleView.h"
 #include "cli/JsonLinesWriter.h"
-#include "cli/PageFactory.h"
+#include "cli/OptionParser.h"
 #include "cli/StopSignals.h"
+#include "cli/ToolUsage.h"
 #include "cli/VisibleControls.h"
+#include "tabs/ToolRegistry.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <cstring>
 
 namespace {
-QString toolList()
-{
-    QStringList tools;
-    for (int i = 0; i < TabCatalog::Count; ++i)
-        tools << TabCatalog::tools(i);
-    return tools.join(QLatin1String(", "));
-}
-
 QString quietEndText(PageBase::QuietEnd why)
 {
     switch (why) {
@@ -48,57 +41,23 @@ void writeStatus(QTextStream& err, const QString& text)
 
 QString CommandLine::usage()
 {
-    return QStringLiteral(
-               "Usage: lanterna                      open the window\n"
-               "       lanterna [--set SECTION/KEY=VALUE ...] TOOL [ARGS]\n"
-               "                                     run one tab's command and print its results\n"
-               "       lanterna --help | --version\n"
+    return QStringLiteral("Usage: lanterna                      open the window\n"
+                          "       lanterna [--json] [--set SECTION/KEY=VALUE ...] TOOL [OPTIONS] [ARGS]\n"
+                          "                                     run one tab's command and print its results\n"
+                          "       lanterna TOOL --help | help TOOL\n"
+                          "                                     a tool's options and an example\n"
+                          "       lanterna --help | --version\n"
+                          "\n"
+                          "Tools:\n") +
+           ToolUsage::toolList() +
+           QStringLiteral(
                "\n"
-               "Tools: %1\n"
-               "Tools with options of their own:\n"
-               "       lanterna ping [--autoping] [HOST]\n"
-               "                                     a ping set; --autoping then runs a set every\n"
-               "                                     AutoPing interval, logging each, until stopped\n"
-               "       lanterna finger [--verbose] [--timeout SECONDS] QUERY\n"
-               "                                     asks about user@host, everybody at @host, or\n"
-               "                                     user@host1 through host2 for user@host1@host2;\n"
-               "                                     the answer must begin within SECONDS (30)\n"
-               "       lanterna whois [--server HOST] [--enum] [--timeout SECONDS] QUERY\n"
-               "                                     asks HOST or the whois server of the settings,\n"
-               "                                     following referrals; --enum asks for the server\n"
-               "                                     list; the answer must begin within SECONDS (30)\n"
-               "       lanterna geturl [--headers] [--timeout SECONDS] [--output FILE] URL\n"
-               "                                     fetches an http:// or https:// page and prints\n"
-               "                                     its text (with headers and tags: --headers), or\n"
-               "                                     saves the body as received into FILE\n"
-               "       lanterna scan [--add-to-hosts] [--no-ignore-gateway] START END\n"
-               "                                     ping every address of a range; --verify instead\n"
-               "                                     pings every address of the hosts file\n"
-               "       lanterna echo [--udp] [--timeout SECONDS] HOST TEXT\n"
-               "                                     sends TEXT and a line end to HOST's echo service\n"
-               "                                     and prints what comes back; the echo must begin\n"
-               "                                     within SECONDS (30)\n"
-               "       lanterna chargen [--udp] [--seconds N] HOST\n"
-               "                                     reads HOST's character generator for N seconds\n"
-               "                                     (5): the first characters, then the rate each second\n"
-               "       lanterna timesync [--type tcp|udp|sntp] [--set-clock] [--timeout SECONDS] HOST\n"
-               "                                     the time server's clock and the difference (RFC 868\n"
-               "                                     over TCP unless --type); --set-clock also sets this\n"
-               "                                     computer's clock (needs root) from a reply that\n"
-               "                                     passes the checks; the reply must come within\n"
-               "                                     SECONDS (5)\n"
-               "       lanterna identd [--port N]     run the IDENT server (port 113, or N) until stopped,\n"
-               "                                     printing each line of its log\n"
-               "       lanterna dns [--type A|ANY|HINFO|MX|NS|SOA] [--server S] [--timeout N] [--retries N]\n"
-               "                    [--tcp] [--norecurse] [--nosearch] [--verbose] NAME...\n"
-               "                                     asks a name server, each NAME in turn\n"
-               "       lanterna listdomain [--server S] DOMAIN\n"
-               "                                     lists a zone by transfer\n"
-               "\n"
-               "--set overrides a setting for this run only; it is not written.\n"
-               "--json, among any tool's arguments, prints JSON Lines instead of the results\n"
-               "text: one object per result as it comes, then one \"summary\" object. Every\n"
-               "object has \"tool\", \"type\" and \"time\" (UTC, ISO 8601); durations carry\n"
+               "--set overrides a setting for this run only; it is not written. So do the\n"
+               "options of a tool that stand for a setting; without them the stored setting\n"
+               "holds. \"--\" ends a tool's options.\n"
+               "--json, before the tool or among its options, prints JSON Lines instead of the\n"
+               "results text: one object per result as it comes, then one \"summary\" object.\n"
+               "Every object has \"tool\", \"type\" and \"time\" (UTC, ISO 8601); durations carry\n"
                "their unit in the key (\"rtt_us\", \"rtt_ms\"), addresses are strings, errors\n"
                "and status codes come as \"error_code\"/\"error_text\" and\n"
                "\"status_code\"/\"status_text\". The summary adds \"results\", \"exit\"\n"
@@ -109,68 +68,133 @@ QString CommandLine::usage()
                "text as <U+XXXX>; status texts go to standard error.\n"
                "SIGINT or SIGTERM stops the command and prints what came.\n"
                "Exit status: 0 the command ran to its end, 1 it ended with an error, 2 usage error,\n"
-               "130 stopped by SIGINT, 143 stopped by SIGTERM.\n")
-        .arg(toolList());
+               "130 stopped by SIGINT, 143 stopped by SIGTERM.\n");
 }
 
-bool CommandLine::takeOverrides(LanternaApp& app, QStringList& args)
+bool CommandLine::takeOverride(LanternaApp& app, const QString& assignment)
 {
     static const QRegularExpression setting(QStringLiteral("^([^/=]+)/([^=]+)=(.*)$"),
                                             QRegularExpression::DotMatchesEverythingOption);
-    while (!args.isEmpty() && args.first() == QLatin1String("--set")) {
-        if (args.size() < 2) {
-            err_ << "lanterna: --set needs SECTION/KEY=VALUE\n";
-            return false;
-        }
-        const QRegularExpressionMatch match = setting.match(args.at(1));
-        if (!match.hasMatch()) {
-            err_ << "lanterna: --set needs SECTION/KEY=VALUE, not \"" << args.at(1) << "\"\n";
-            return false;
-        }
-        // A misspelt key or a value out of range would be ignored silently by the reader.
-        if (const auto error =
-                SettingsCatalog::overrideError(match.captured(1), match.captured(2), match.captured(3))) {
-            err_ << "lanterna: --set " << *error << "\n";
-            return false;
-        }
-        app.context().settings().setOverride(match.captured(1), match.captured(2), match.captured(3));
-        args.remove(0, 2);
+    const QRegularExpressionMatch match = setting.match(assignment);
+    if (!match.hasMatch()) {
+        writeStatus(err_,
+                    QStringLiteral("lanterna: --set needs SECTION/KEY=VALUE, not \"%1\"").arg(assignment));
+        return false;
     }
+    // A misspelt key or a value out of range would be ignored silently by the reader.
+    if (const auto error =
+            SettingsCatalog::overrideError(match.captured(1), match.captured(2), match.captured(3))) {
+        writeStatus(err_, QStringLiteral("lanterna: --set ") + *error);
+        return false;
+    }
+    app.context().settings().setOverride(match.captured(1), match.captured(2), match.captured(3));
     return true;
+}
+
+CommandLine::ProgramOptions CommandLine::readProgramOptions(const QStringList& args)
+{
+    ProgramOptions options;
+    qsizetype i = 0;
+    for (; i < args.size() && args.at(i).startsWith(u'-'); ++i) {
+        const QString& option = args.at(i);
+        if (option == QLatin1String("--json")) {
+            options.json = true;
+        } else if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+            options.help = true;
+        } else if (option == QLatin1String("--version")) {
+            options.version = true;
+        } else if (option == QLatin1String("--set") && i + 1 < args.size()) {
+            options.settings << args.at(++i);
+        } else {
+            options.error = option == QLatin1String("--set")
+                                ? QStringLiteral("--set needs SECTION/KEY=VALUE")
+                                : QStringLiteral("unknown option \"%1\"").arg(option);
+            return options;
+        }
+    }
+    options.tool = args.mid(i);
+    if (!options.tool.isEmpty() && options.tool.first() == QLatin1String("help")) {
+        options.help = true;
+        options.tool.removeFirst();
+    }
+    return options;
+}
+
+ToolCapabilities::Set CommandLine::capabilitiesFor(const QStringList& args)
+{
+    const ProgramOptions options = readProgramOptions(args);
+    if (!options.error.isEmpty() || options.help || options.version || options.tool.isEmpty())
+        return 0;
+    const std::optional<ToolRegistry::Tool> tool = ToolRegistry::find(options.tool.first());
+    if (!tool)
+        return 0;
+    const ToolDeclaration& declaration = *tool->declaration;
+    const OptionParser::Result parsed = OptionParser::parse(declaration, options.tool.mid(1));
+    if (parsed.help || !parsed.error.isEmpty())
+        return 0;
+    ToolCapabilities::Set kept = declaration.capabilities;
+    for (const ToolOption& option : declaration.options) {
+        if (parsed.arguments.has(option.name))
+            kept |= option.capabilities;
+    }
+    return kept;
 }
 
 int CommandLine::run(LanternaApp& app, const QStringList& argv,
                      const std::function<std::uint32_t()>& identifySystem)
 {
-    QStringList args = argv.mid(1);
-    if (args.size() == 1 &&
-        (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
-        out_ << usage();
-        return Success;
+    const ProgramOptions options = readProgramOptions(argv.mid(1));
+    if (!options.error.isEmpty()) {
+        writeStatus(err_, QStringLiteral("lanterna: ") + options.error);
+        err_ << "Try 'lanterna --help' for the tools and options.\n";
+        return UsageError;
     }
-    if (args.size() == 1 && args.first() == QLatin1String("--version")) {
+    for (const QString& assignment : options.settings) {
+        if (!takeOverride(app, assignment))
+            return UsageError;
+    }
+    if (options.version) {
         out_ << "Lanterna " << LANTERNA_VERSION << "\n";
         return Success;
     }
-    if (!takeOverrides(app, args))
-        return UsageError;
-    if (!app.startUp(identifySystem))
-        return Success;
-    if (args.isEmpty()) {
+    if (options.tool.isEmpty()) {
+        if (options.help) {
+            out_ << usage();
+            return Success;
+        }
         err_ << "lanterna: no tool given\n\n" << usage();
         return UsageError;
     }
-    const int tabIndex = TabCatalog::indexOfTool(args.first());
-    if (tabIndex < 0) {
-        err_ << "lanterna: unknown tool \"" << args.first() << "\"\n\n" << usage();
+    const QString& name = options.tool.first();
+    const std::optional<ToolRegistry::Tool> tool = ToolRegistry::find(name);
+    if (!tool) {
+        writeStatus(err_, QStringLiteral("lanterna: unknown tool \"%1\"").arg(name));
+        err_ << "\n" << usage();
         return UsageError;
     }
-    QStringList toolArgs = args.mid(1);
-    const bool json = toolArgs.removeAll(QStringLiteral("--json")) > 0;
-    return runTool(app, tabIndex, args.first(), toolArgs, json);
+    const ToolDeclaration& declaration = *tool->declaration;
+    OptionParser::Result parsed;
+    parsed.help = options.help;
+    if (!options.help)
+        parsed = OptionParser::parse(declaration, options.tool.mid(1));
+    if (parsed.help) {
+        out_ << ToolUsage::help(declaration);
+        return Success;
+    }
+    if (!parsed.error.isEmpty()) {
+        writeStatus(err_, QStringLiteral("lanterna: %1: %2").arg(name, parsed.error));
+        err_ << "usage: " << ToolUsage::synopsis(declaration) << "\nTry 'lanterna " << name
+             << " --help' for more.\n";
+        return UsageError;
+    }
+    for (const OptionParser::SettingOverride& setting : parsed.overrides)
+        app.context().settings().setOverride(setting.section, setting.key, setting.value);
+    if (!app.startUp(identifySystem))
+        return Success;
+    return runTool(app, tool->tabIndex, name, parsed.arguments, options.json || parsed.json);
 }
 
-int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, const QStringList& toolArgs,
+int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, const ToolArguments& toolArgs,
                          bool json)
 {
     ConsoleView view(err_);
@@ -178,7 +202,7 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
     JsonLinesWriter records(out_, tool);
     // With --json the records replace the text on standard output.
     results.setDiscarding(json);
-    std::unique_ptr<PageBase> page = PageFactory::create(app.context(), tabIndex);
+    std::unique_ptr<PageBase> page = ToolRegistry::makePage(app.context(), tabIndex);
     page->attachView(&view);
     page->attachResultsView(&results);
     page->onResultsStreamed();

@@ -1,5 +1,7 @@
 #include "icmp/CPing.h"
 
+#include "app/ToolArguments.h"
+
 #include "app/AppContext.h"
 #include "app/DesktopNotifier.h"
 #include "app/FontDescription.h"
@@ -484,16 +486,14 @@ void CPing::onReset()
     table_.writeWidths(app().settings(), kSection);
 }
 
-bool CPing::startCommandLine(const QStringList& args, QString* error)
+bool CPing::startCommandLine(const ToolArguments& args, QString*)
 {
-    QStringList rest = args;
-    const bool autoPing = rest.removeAll(QStringLiteral("--autoping")) > 0;
-    return startWithOptionalHost(rest, error, "ping [--autoping]", [this, autoPing] {
-        // The first set starts at once; AutoPing then runs one per interval until stopped.
-        onPing();
-        if (autoPing && isBusy())
-            onAutoPingToggled(true);
-    });
+    takeOptionalHost(args);
+    // The first set starts at once; AutoPing then runs one per interval until stopped.
+    onPing();
+    if (args.has("autoping") && isBusy())
+        onAutoPingToggled(true);
+    return true;
 }
 
 void CPing::returnToIdle(bool ok)

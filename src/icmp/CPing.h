@@ -94,7 +94,7 @@ public:
     // Stops a running command and keeps the list view's column widths.
     void onReset() override;
     // Arguments: [HOST]; without one the host entry keeps its last query.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     bool piecesAreWholeLines() const override { return true; }
     bool commandContinues() const override { return autoPing_; }
     // The last set's statistics.

@@ -1,5 +1,7 @@
 #include "icmp/CTraceRoute.h"
 
+#include "app/ToolArguments.h"
+
 #include "app/FontDescription.h"
 #include "app/PageView.h"
 #include "app/ResultFields.h"
@@ -586,9 +588,11 @@ void CTraceRoute::onReset()
     table_.writeWidths(app().settings(), kSection);
 }
 
-bool CTraceRoute::startCommandLine(const QStringList& args, QString* error)
+bool CTraceRoute::startCommandLine(const ToolArguments& args, QString*)
 {
-    return startWithOptionalHost(args, error, "traceroute", [this] { onTrace(); });
+    takeOptionalHost(args);
+    onTrace();
+    return true;
 }
 
 void CTraceRoute::returnToIdle(bool ok)

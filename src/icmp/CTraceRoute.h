@@ -87,7 +87,7 @@ public:
     // Stops a running trace and keeps the list view's column widths.
     void onReset() override;
     // Arguments: [HOST]; without one the host entry keeps its last query.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     bool piecesAreWholeLines() const override { return true; }
     // "hops" probed, "reached" (the destination answered), "destination" and "host".
     QJsonObject resultSummary() const override;

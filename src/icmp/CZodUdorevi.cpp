@@ -1,5 +1,7 @@
 #include "icmp/CZodUdorevi.h"
 
+#include "app/ToolArguments.h"
+
 #include "app/PageView.h"
 #include "app/ResultFields.h"
 #include "app/SettingsCatalog.h"
@@ -786,34 +788,22 @@ void CZodUdorevi::onReset()
         onStop();
 }
 
-bool CZodUdorevi::startCommandLine(const QStringList& args, QString* error)
+bool CZodUdorevi::startCommandLine(const ToolArguments& args, QString*)
 {
-    bool verify = false;
-    QStringList addresses;
-    for (const QString& arg : args) {
-        if (arg == QLatin1String("--verify"))
-            verify = true;
-        else if (arg == QLatin1String("--add-to-hosts"))
-            onAddToHostsToggled(true);
-        else if (arg == QLatin1String("--no-ignore-gateway"))
-            onIgnoreGatewayToggled(false);
-        else if (!arg.startsWith(QLatin1String("--")))
-            addresses << arg;
-        else
-            addresses << QString() << QString() << QString(); // an unknown option is a usage error
+    // For this run only: the check boxes' fields, without the Translate setting
+    // that ticking Add to Hosts writes in the window.
+    if (args.has("add-to-hosts")) {
+        translate_ = true;
+        addToHosts_ = true;
     }
-    if (addresses.size() != (verify ? 0 : 2)) {
-        if (error)
-            *error = QStringLiteral("usage: lanterna scan [--add-to-hosts] [--no-ignore-gateway] START END\n"
-                                    "       lanterna scan --verify [--no-ignore-gateway]");
-        return false;
-    }
-    if (verify) {
+    if (args.has("no-ignore-gateway"))
+        ignoreGateway_ = false;
+    if (args.has("verify")) {
         onVerify();
         return true;
     }
-    setHostText(addresses[0]);
-    setEndText(addresses[1]);
+    setHostText(args.positionals().at(0));
+    setEndText(args.positionals().at(1));
     onStart();
     return true;
 }

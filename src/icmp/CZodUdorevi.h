@@ -101,7 +101,7 @@ public:
     void onReset() override;
     // Arguments: [--verify] [--add-to-hosts] [--no-ignore-gateway] START END,
     // the addresses left out with --verify.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
 
 signals:
     // The activity animation runs exactly while a scan or a verify is active.

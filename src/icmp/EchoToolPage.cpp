@@ -1,5 +1,7 @@
 #include "icmp/EchoToolPage.h"
 
+#include "app/ToolArguments.h"
+
 #include "app/PageView.h"
 
 void EchoToolPage::setSummaryText(const QString& text)
@@ -24,16 +26,8 @@ void EchoToolPage::showError(int errorCode, const QString& errorText)
     reportError(errorCode, errorText);
 }
 
-bool EchoToolPage::startWithOptionalHost(const QStringList& args, QString* error, const char* tool,
-                                         const std::function<void()>& command)
+void EchoToolPage::takeOptionalHost(const ToolArguments& args)
 {
-    if (args.size() > 1) {
-        if (error)
-            *error = QStringLiteral("usage: lanterna %1 [HOST]").arg(QLatin1String(tool));
-        return false;
-    }
-    if (!args.isEmpty())
-        setHostText(args.first());
-    command();
-    return true;
+    if (!args.positionals().isEmpty())
+        setHostText(args.positionals().first());
 }

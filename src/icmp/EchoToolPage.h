@@ -3,8 +3,6 @@
 #include "app/ResultFields.h"
 #include "app/ToolPage.h"
 
-#include <functional>
-
 // What the Ping and Trace Route tabs share around their echo exchanges: the
 // status line and the summary pane that the list view shows under its rows,
 // which gets every line the results get.
@@ -31,10 +29,8 @@ protected:
     {
         reportResult(QStringLiteral("error"), ResultFields::error(errorCode, errorText));
     }
-    // The command line's "lanterna TOOL [HOST]": takes the host, when given,
-    // and runs `command`; more arguments are a usage error.
-    bool startWithOptionalHost(const QStringList& args, QString* error, const char* tool,
-                               const std::function<void()>& command);
+    // The command line's "lanterna TOOL [HOST]": takes the host, when given.
+    void takeOptionalHost(const ToolArguments& args);
 
 private:
     QString summaryText_;

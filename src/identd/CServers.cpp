@@ -1,5 +1,7 @@
 #include "identd/CServers.h"
 
+#include "app/ToolArguments.h"
+
 #include "app/AppContext.h"
 #include "app/HelpSite.h"
 #include "app/PageView.h"
@@ -14,11 +16,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <unistd.h>
 
 namespace {
-
-constexpr quint16 kIdentPort = 113;
 
 QString text(const char* source)
 {
@@ -175,25 +174,10 @@ bool CServers::isBusy() const
     return ownServer_ && ownServer_->isRunning();
 }
 
-bool CServers::startCommandLine(const QStringList& args, QString* error)
+bool CServers::startCommandLine(const ToolArguments& args, QString*)
 {
-    bool portOk = args.isEmpty();
-    if (args.size() == 2 && args.first() == QLatin1String("--port")) {
-        const uint port = args.at(1).toUInt(&portOk);
-        portOk = portOk && port >= 1 && port <= 65535;
-        // The capability to bind below 1024 is for the IDENT port: lent to the
-        // program, it must not let a user take over another service's port.
-        if (portOk && port < 1024 && port != kIdentPort && ::getuid() != 0) {
-            *error = text(IdentTexts::kPortReservedForRoot).arg(port);
-            return false;
-        }
-        if (portOk)
-            app().identPort = quint16(port);
-    }
-    if (!portOk) {
-        *error = QStringLiteral("usage: lanterna identd [--port N] (N from 1 to 65535; 113 without it)");
-        return false;
-    }
+    // The port's range and who may serve below 1024 are checked with the tool's arguments.
+    app().identPort = quint16(args.number("port", app().identPort));
     // The command is to serve, whatever the window's check box was left at.
     app().settings().setOverride(section(), QStringLiteral("EnableIdent"), QStringLiteral("1"));
     ownServer_ = std::make_unique<IdentServer>(app());

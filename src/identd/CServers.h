@@ -42,7 +42,7 @@ public:
     void onReset() override;
     bool isBusy() const override;
     // `lanterna identd [--port N]`: runs until stopped.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     // The command line's server: its port, the requests it answered and refused, its errors.
     QJsonObject resultSummary() const override;
 

@@ -1,5 +1,7 @@
 #include "lookup/CGetHostName.h"
 
+#include "app/ToolArguments.h"
+
 #include "app/AppContext.h"
 #include "app/PageView.h"
 #include "app/SettingsCatalog.h"
@@ -186,18 +188,14 @@ void CGetHostName::onResultsStreamed()
     resolver_.setMaxListingChars(0);
 }
 
-bool CGetHostName::startCommandLine(const QStringList& args, QString* error)
+bool CGetHostName::startCommandLine(const ToolArguments& args, QString* error)
 {
     counts_ = {};
     if (commandLineTool() == QLatin1String("dns"))
         return startAdvancedCommandLine(Advanced::Query, args, error);
     if (commandLineTool() == QLatin1String("listdomain"))
         return startAdvancedCommandLine(Advanced::ListDomain, args, error);
-    if (args.size() != 1) {
-        *error = QStringLiteral("usage: lanterna lookup HOST (a host name or a dotted IPv4 address)");
-        return false;
-    }
-    setHostText(args.first());
+    setHostText(args.positionals().first());
     simpleQuery();
     return true;
 }
@@ -530,68 +528,12 @@ void CGetHostName::onNameServerFound(int error, const HostEntry& entry)
     finishAdvanced(resolverActive_);
 }
 
-bool CGetHostName::startAdvancedCommandLine(Advanced command, QStringList args, QString* error)
+bool CGetHostName::startAdvancedCommandLine(Advanced command, const ToolArguments& args, QString* error)
 {
-    const QString usage =
-        command == Advanced::Query
-            ? QStringLiteral("usage: lanterna dns [--type A|ANY|HINFO|MX|NS|SOA] [--server S] "
-                             "[--timeout N] [--retries N] [--tcp] [--norecurse] [--nosearch] "
-                             "[--verbose] NAME...")
-            : QStringLiteral("usage: lanterna listdomain [--server S] DOMAIN");
-    QString server;
-    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
-        const QString option = args.takeFirst();
-        const bool takesValue = option == QLatin1String("--server") ||
-                                (command == Advanced::Query &&
-                                 (option == QLatin1String("--type") || option == QLatin1String("--timeout") ||
-                                  option == QLatin1String("--retries")));
-        if (takesValue && args.isEmpty()) {
-            *error = option + QStringLiteral(" needs a value; ") + usage;
-            return false;
-        }
-        const QString value = takesValue ? args.takeFirst() : QString();
-        bool ok = true;
-        if (option == QLatin1String("--server")) {
-            server = value.trimmed();
-            ok = !server.isEmpty();
-        } else if (option == QLatin1String("--type")) {
-            ok = false;
-            for (const ResolverSetup::Type& type : ResolverSetup::kTypes) {
-                if (value.compare(QString::fromLatin1(type.label).section(u' ', 0, 0), Qt::CaseInsensitive) ==
-                    0) {
-                    setup_.queryType = type.code;
-                    ok = true;
-                }
-            }
-        } else if (option == QLatin1String("--timeout") || option == QLatin1String("--retries")) {
-            const KnownSetting& setting = SettingsCatalog::setting(
-                kSettingsSection, option == QLatin1String("--timeout") ? "Timeout" : "Retries");
-            const int number = value.toInt(&ok);
-            ok = ok && setting.inRange(number);
-            (option == QLatin1String("--timeout") ? setup_.options.timeoutSeconds : setup_.options.retries) =
-                number;
-        } else if (command == Advanced::Query && option == QLatin1String("--tcp")) {
-            setup_.options.virtualCircuit = true;
-        } else if (command == Advanced::Query && option == QLatin1String("--norecurse")) {
-            setup_.options.recursion = false;
-        } else if (command == Advanced::Query && option == QLatin1String("--nosearch")) {
-            setup_.options.appendDefaultDomain = false;
-        } else if (command == Advanced::Query && option == QLatin1String("--verbose")) {
-            setup_.options.verbose = true;
-        } else {
-            *error = QStringLiteral("unknown option \"%1\"; ").arg(option) + usage;
-            return false;
-        }
-        if (!ok) {
-            *error = QStringLiteral("bad value \"%1\" for %2; ").arg(value, option) + usage;
-            return false;
-        }
-    }
-    if (args.isEmpty() || (command == Advanced::ListDomain && args.size() != 1)) {
-        *error = usage;
-        return false;
-    }
-    for (const QString& name : args) {
+    // The options have come as the run's resolver settings.
+    setup_ = ResolverSetup::read(app().settings());
+    const QStringList& names = args.positionals();
+    for (const QString& name : names) {
         if (refuseHostEntry(name)) {
             *error = QStringLiteral("a name is too long or holds a control character");
             return false;
@@ -599,10 +541,10 @@ bool CGetHostName::startAdvancedCommandLine(Advanced command, QStringList args, 
     }
     command_ = command;
     allAnswered_ = true;
-    queued_ = args;
-    queuedCount_ = int(args.size());
-    if (!server.isEmpty()) {
-        setup_.defaultServer = server;
+    queued_ = names;
+    queuedCount_ = int(names.size());
+    // A server named for this run is looked up first, as the Setup's choice is.
+    if (args.has("server")) {
         setNameServer();
         return true;
     }

@@ -108,7 +108,7 @@ public:
     QJsonObject resultSummary() const override;
     // `lanterna lookup HOST`: a Simple Query for HOST; `lanterna dns` and
     // `lanterna listdomain` run Adv Query and List Domain.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     // The results and a listing go unkept and unbounded.
     void onResultsStreamed() override;
     void attachLookupView(LookupPageView* view) { lookupView_ = view; }
@@ -167,7 +167,7 @@ private:
     void setNameServer();
     void onNameServerFound(int error, const HostEntry& entry);
     void finishAdvanced(bool ok);
-    bool startAdvancedCommandLine(Advanced command, QStringList args, QString* error);
+    bool startAdvancedCommandLine(Advanced command, const ToolArguments& args, QString* error);
 
     HostLookup lookup_{app().resolver};
     IdentServer identServer_{app()};

@@ -1,5 +1,7 @@
 #include "services/CChargen.h"
 
+#include "app/ToolArguments.h"
+
 // The character generator (RFC 864).
 const ServiceSession::TabData CChargen::kData{
     .tabIndex = TabCatalog::Chargen,
@@ -121,28 +123,11 @@ QJsonObject CChargen::resultSummary() const
     return summary;
 }
 
-bool CChargen::startCommandLine(const QStringList& arguments, QString* error)
+bool CChargen::startCommandLine(const ToolArguments& args, QString*)
 {
-    QStringList args = arguments;
-    const QString usage = QStringLiteral("usage: lanterna chargen [--udp] [--seconds N] HOST");
-    udp_ = args.removeAll(QStringLiteral("--udp")) > 0;
-    commandLineSeconds_ = kDefaultCommandLineSeconds;
-    if (const qsizetype at = args.indexOf(QStringLiteral("--seconds")); at >= 0) {
-        bool ok = false;
-        commandLineSeconds_ = at + 1 < args.size() ? args.at(at + 1).toInt(&ok) : 0;
-        if (!ok || commandLineSeconds_ < 1 || commandLineSeconds_ > kMaxCommandLineSeconds) {
-            if (error)
-                *error = QStringLiteral("--seconds needs a number from 1 to %1").arg(kMaxCommandLineSeconds);
-            return false;
-        }
-        args.remove(at, 2);
-    }
-    if (args.size() != 1) {
-        if (error)
-            *error = usage;
-        return false;
-    }
-    setHostText(args.first());
+    udp_ = args.has("udp");
+    commandLineSeconds_ = args.number("seconds", kDefaultCommandLineSeconds);
+    setHostText(args.positionals().first());
     onCommand();
     return true;
 }

@@ -40,7 +40,7 @@ public:
     // Arguments: [--udp] [--seconds N] HOST. Prints the header, the first
     // characters and the rate each second, and stops after N seconds (5)
     // with the rate of the whole run as the last line.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     // Adds "protocol" and the rate of the whole run as the rate records give it.
     QJsonObject resultSummary() const override;
 

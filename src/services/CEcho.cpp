@@ -1,5 +1,7 @@
 #include "services/CEcho.h"
 
+#include "app/ToolArguments.h"
+
 #include "app/PageView.h"
 #include "app/ResultFields.h"
 
@@ -164,20 +166,14 @@ QJsonObject CEcho::resultSummary() const
     return summary;
 }
 
-bool CEcho::startCommandLine(const QStringList& arguments, QString* error)
+bool CEcho::startCommandLine(const ToolArguments& args, QString*)
 {
-    QStringList args = arguments;
-    if (!takeTimeoutOption(&args, error))
-        return false;
+    const QString text = args.positionals().at(1);
+    applyTimeoutOption(args);
     boundEveryChunkWait();
-    udp_ = args.removeAll(QStringLiteral("--udp")) > 0;
-    if (args.size() != 2 || args.at(1).isEmpty()) {
-        if (error)
-            *error = QStringLiteral("usage: lanterna echo [--udp] [--timeout SECONDS] HOST TEXT");
-        return false;
-    }
-    setHostText(args.at(0));
-    commandLineText_ = args.at(1).left(kMaxInputLength - 1) + QLatin1Char('\n');
+    udp_ = args.has("udp");
+    setHostText(args.positionals().at(0));
+    commandLineText_ = text.left(kMaxInputLength - 1) + QLatin1Char('\n');
     echoDue_ = 0;
     onConnect();
     return true;

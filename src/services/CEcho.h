@@ -43,7 +43,7 @@ public:
     // Arguments: [--udp] [--timeout SECONDS] HOST TEXT. TEXT goes as if typed
     // and followed by Enter; the command ends once all of it has come back, or
     // when SECONDS pass without the next piece of it.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     // Adds "bytes_sent".
     QJsonObject resultSummary() const override;
 

@@ -1,5 +1,7 @@
 #include "services/CFingerClient.h"
 
+#include "app/ToolArguments.h"
+
 #include "app/AppContext.h"
 #include "app/PageView.h"
 #include "app/SettingsStore.h"
@@ -46,18 +48,11 @@ void CFingerClient::onSheetCommand(SheetCommand command)
     ServiceSession::onSheetCommand(command);
 }
 
-bool CFingerClient::startCommandLine(const QStringList& args, QString* error)
+bool CFingerClient::startCommandLine(const ToolArguments& args, QString*)
 {
-    QStringList rest = args;
-    if (!takeTimeoutOption(&rest, error))
-        return false;
-    setVerbose(rest.removeAll(QStringLiteral("--verbose")) > 0);
-    if (rest.size() != 1 || rest.first().startsWith(QLatin1String("--"))) {
-        if (error)
-            *error = QStringLiteral("usage: lanterna finger [--verbose] [--timeout SECONDS] QUERY");
-        return false;
-    }
-    setHostText(rest.first());
+    applyTimeoutOption(args);
+    setVerbose(args.has("verbose"));
+    setHostText(args.positionals().first());
     onCommand();
     return true;
 }

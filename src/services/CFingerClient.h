@@ -33,7 +33,7 @@ public:
     void onCreate() override;
     void onSheetCommand(SheetCommand command) override;
     // Arguments: [--verbose] [--timeout SECONDS] QUERY.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     // The Setup button; does nothing while a query runs or the dialog is open.
     void onSetup();
 

@@ -1,5 +1,7 @@
 #include "services/CGetURL.h"
 
+#include "app/ToolArguments.h"
+
 #include "app/AppContext.h"
 #include "app/PageView.h"
 #include "app/ResultFields.h"
@@ -97,28 +99,13 @@ void CGetURL::onSheetCommand(SheetCommand command)
     ServiceSession::onSheetCommand(command);
 }
 
-bool CGetURL::startCommandLine(const QStringList& args, QString* error)
+bool CGetURL::startCommandLine(const ToolArguments& args, QString*)
 {
-    QStringList rest = args;
-    if (!takeTimeoutOption(&rest, error))
-        return false;
-    showHeaders_ = rest.removeAll(QStringLiteral("--headers")) > 0;
-    if (const qsizetype at = rest.indexOf(QStringLiteral("--output")); at >= 0) {
-        if (at + 1 >= rest.size()) {
-            rest.clear();
-        } else {
-            outputFile_ = rest.at(at + 1);
-            rest.remove(at, 2);
-        }
-    }
-    if (rest.size() != 1 || rest.first().startsWith(QLatin1String("--"))) {
-        if (error)
-            *error =
-                QStringLiteral("usage: lanterna geturl [--headers] [--timeout SECONDS] [--output FILE] URL");
-        return false;
-    }
+    applyTimeoutOption(args);
+    showHeaders_ = args.has("headers");
+    outputFile_ = args.value("output");
     firstActivation_ = false;
-    setHostText(rest.first());
+    setHostText(args.positionals().first());
     onCommand();
     return true;
 }

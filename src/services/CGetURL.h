@@ -65,7 +65,7 @@ public:
     void onActivate() override;
     void onSheetCommand(SheetCommand command) override;
     // Arguments: [--headers] [--timeout SECONDS] [--output FILE] URL.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     // "bytes_received" (the reply's bytes), the last "url" asked for,
     // "redirects" followed, and with --output the "file" and its "bytes_written".
     QJsonObject resultSummary() const override;

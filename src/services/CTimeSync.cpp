@@ -6,6 +6,7 @@
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "app/SheetView.h"
+#include "app/ToolArguments.h"
 #include "services/SystemClock.h"
 #include "services/TimeSyncTexts.h"
 
@@ -147,42 +148,20 @@ void CTimeSync::onSheetCommand(SheetCommand command)
     results().autoPaste(hostText());
 }
 
-bool CTimeSync::startCommandLine(const QStringList& arguments, QString* error)
+bool CTimeSync::startCommandLine(const ToolArguments& args, QString*)
 {
-    QStringList args = arguments;
-    const QString usage = QStringLiteral("usage: lanterna timesync [--type tcp|udp|sntp] [--set-clock] "
-                                         "[--timeout SECONDS] HOST");
-    const qsizetype typeAt = args.indexOf(QStringLiteral("--type"));
-    if (typeAt >= 0) {
-        const QString name = typeAt + 1 < args.size() ? args.at(typeAt + 1) : QString();
-        int type = 0;
-        while (type < ServiceTypeCount && name != QLatin1String(kTypeNames[type]))
-            ++type;
-        if (type == ServiceTypeCount) {
-            *error = QStringLiteral("--type takes tcp, udp or sntp\n") + usage;
-            return false;
-        }
-        setServiceType(type);
-        args.remove(typeAt, 2);
-    }
-    const bool setClock = args.removeAll(QStringLiteral("--set-clock")) > 0;
-    const bool timeoutGiven = args.contains(QStringLiteral("--timeout"));
-    if (!takeTimeoutOption(&args, error))
-        return false;
-    if (!timeoutGiven)
-        setFirstReplyTimeout(kCommandLineTimeoutSeconds * 1000);
-    if (args.size() != 1 || args.first().startsWith(u'-')) {
-        *error = usage;
-        return false;
-    }
-    setHostText(args.first());
-    runQuery(setClock);
+    // --type has come as the run's TimeServiceType, which onCreate() read.
+    applyTimeoutOption(args, kCommandLineTimeoutSeconds);
+    setHostText(args.positionals().first());
+    runQuery(args.has("set-clock"));
     return true;
 }
 
 bool CTimeSync::checkEntry(QString* targetHost)
 {
-    writeServiceType();
+    // On the command line the protocol is the run's own (--type), never stored.
+    if (commandLineTool().isEmpty())
+        writeServiceType();
     return ServiceSession::checkEntry(targetHost);
 }
 

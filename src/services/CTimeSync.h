@@ -74,7 +74,7 @@ public:
     void onSheetCommand(SheetCommand command) override;
     bool takesWhileBusy(SheetCommand command) const override { return command == SheetCommand::AutoPaste; }
     // Arguments: [--type tcp|udp|sntp] [--set-clock] HOST.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     // Adds "protocol".
     QJsonObject resultSummary() const override;
 

@@ -1,5 +1,7 @@
 #include "services/CWhois.h"
 
+#include "app/ToolArguments.h"
+
 #include "app/AppContext.h"
 #include "app/EntryCheck.h"
 #include "app/PageView.h"
@@ -233,45 +235,18 @@ void CWhois::showProxyLabel()
                                setup_.useProxy ? QString::fromLatin1(WhoisTexts::kProxyActive) : QString());
 }
 
-bool CWhois::startCommandLine(const QStringList& args, QString* error)
+bool CWhois::startCommandLine(const ToolArguments& args, QString*)
 {
-    const auto usage = [error] {
-        if (error)
-            *error =
-                QStringLiteral("usage: lanterna whois [--server HOST] [--enum] [--timeout SECONDS] [QUERY]");
-        return false;
-    };
-    QStringList rest = args;
     // Nothing bounds the wait for the first chunk in the window; a script needs an end.
-    if (!takeTimeoutOption(&rest, error))
-        return false;
-    bool enumHosts = false;
-    qsizetype i = 0;
-    for (; i < rest.size(); ++i) {
-        const QString& arg = rest.at(i);
-        if (arg == QLatin1String("--")) {
-            ++i;
-            break;
-        }
-        if (arg == QLatin1String("--enum")) {
-            enumHosts = true;
-        } else if (arg == QLatin1String("--server") && i + 1 < rest.size()) {
-            // For this run only; the setting stays as it is.
-            setup_.whoisHost = rest.at(++i).trimmed();
-        } else if (arg.startsWith(u'-') && arg.size() > 1) {
-            return usage();
-        } else {
-            break;
-        }
+    applyTimeoutOption(args);
+    // --server has come as the run's WhoisHost, which onCreate() read.
+    const QStringList& words = args.positionals();
+    if (args.has("enum")) {
+        onEnumHosts();
+        return true;
     }
-    const QStringList words = rest.mid(i);
-    if (enumHosts && !words.isEmpty())
-        return usage();
     if (!words.isEmpty())
         setHostText(words.join(u' '));
-    if (enumHosts)
-        onEnumHosts();
-    else
-        onCommand();
+    onCommand();
     return true;
 }

@@ -57,7 +57,7 @@ public:
     // Arguments: [--server HOST] [--enum] [--timeout SECONDS] [QUERY...]. The
     // query words are joined by blanks; without any the query entry keeps its
     // last query. A question of the server is answered as by Cancel.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     // Adds "servers": how many servers the query was asked of.
     QJsonObject resultSummary() const override;
 

@@ -1,5 +1,7 @@
 #include "services/ServiceSession.h"
 
+#include "app/ToolArguments.h"
+
 #include "app/AppContext.h"
 #include "app/PageView.h"
 #include "app/ResultFields.h"
@@ -440,36 +442,17 @@ void ServiceSession::onReset()
         onStop();
 }
 
-bool ServiceSession::startCommandLine(const QStringList& args, QString* error)
+bool ServiceSession::startCommandLine(const ToolArguments& args, QString*)
 {
-    if (args.size() > 1) {
-        if (error)
-            *error = QStringLiteral("usage: lanterna %1 [HOST]").arg(QString::fromLatin1(tab().cliTool));
-        return false;
-    }
-    if (!args.isEmpty())
-        setHostText(args.first());
+    if (!args.positionals().isEmpty())
+        setHostText(args.positionals().first());
     onCommand();
     return true;
 }
 
-bool ServiceSession::takeTimeoutOption(QStringList* args, QString* error)
+void ServiceSession::applyTimeoutOption(const ToolArguments& args, int defaultSeconds)
 {
-    int seconds = kDefaultCommandLineTimeoutSeconds;
-    const qsizetype at = args->indexOf(QStringLiteral("--timeout"));
-    if (at >= 0) {
-        bool ok = false;
-        seconds = at + 1 < args->size() ? args->at(at + 1).toInt(&ok) : 0;
-        if (!ok || seconds < 1 || seconds > kMaxCommandLineTimeoutSeconds) {
-            if (error)
-                *error = QStringLiteral("--timeout needs a number of seconds from 1 to %1")
-                             .arg(kMaxCommandLineTimeoutSeconds);
-            return false;
-        }
-        args->remove(at, 2);
-    }
-    setFirstReplyTimeout(seconds * 1000);
-    return true;
+    setFirstReplyTimeout(args.number("timeout", defaultSeconds) * 1000);
 }
 
 QString ServiceSession::headerLine() const

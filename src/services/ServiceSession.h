@@ -122,7 +122,7 @@ public:
     void onDefaultAction() override { onCommand(); }
     void onReset() override;
     // Arguments: [HOST]; without one the host entry keeps its last query.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
 
     // The port to connect to; the protocol's port unless changed (tests use a free one).
     quint16 servicePort() const { return port_; }
@@ -226,10 +226,11 @@ protected:
     void connectAgain(const QString& targetHost, quint16 port);
     // An error text ends the session; by default it replaces the results.
     virtual void presentError(const QString& text) { results().setText(text); }
-    // Takes "--timeout SECONDS" from `args` and bounds the wait for the first
-    // chunk by it (kDefaultCommandLineTimeoutSeconds when it is not given).
-    bool takeTimeoutOption(QStringList* args, QString* error);
-    // After takeTimeoutOption(), for a tab without a receive timer: the same
+    // Bounds the wait for the first chunk by the "--timeout" seconds of `args`,
+    // or `defaultSeconds` when it is not given.
+    void applyTimeoutOption(const ToolArguments& args,
+                            int defaultSeconds = kDefaultCommandLineTimeoutSeconds);
+    // After applyTimeoutOption(), for a tab without a receive timer: the same
     // limit bounds each wait for the next chunk too, so that a command whose
     // server stops part way ends.
     void boundEveryChunkWait()

@@ -115,13 +115,6 @@ PreferencesWidget::PreferencesWidget(CPreferences& page, QWidget* parent) : Page
     });
 }
 
-TabFactory::Tab PreferencesWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CPreferences>(app);
-    auto widget = std::make_unique<PreferencesWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}
-
 QAbstractButton* PreferencesWidget::addButton(int controlId, QAbstractButton* button)
 {
     buttons_.insert(controlId, button);

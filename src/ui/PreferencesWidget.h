@@ -3,7 +3,6 @@
 #include "app/PreferencesView.h"
 #include "ui/CHistoryEditorDialog.h"
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 
 #include <QFontDialog>
 #include <QHash>
@@ -20,8 +19,6 @@ class PreferencesWidget : public PageWidget, public PreferencesView {
     Q_OBJECT
 public:
     explicit PreferencesWidget(CPreferences& page, QWidget* parent = nullptr);
-
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
     // The open dialogs, or null.
     QFontDialog* fontDialog() const { return fontDialog_; }

@@ -1,19 +1,27 @@
 #include "ui/TabFactory.h"
 
-#include "cli/PageFactory.h"
+#include "app/CAboutTab.h"
+#include "app/CHelpTab.h"
+#include "app/CPreferences.h"
+#include "icmp/CPing.h"
+#include "icmp/CTraceRoute.h"
+#include "icmp/CZodUdorevi.h"
+#include "identd/CServers.h"
+#include "lookup/CGetHostName.h"
 #include "services/CChargen.h"
-#include "services/CDaytime.h"
 #include "services/CEcho.h"
 #include "services/CFingerClient.h"
 #include "services/CGetURL.h"
-#include "services/CQuote.h"
+#include "services/CTimeSync.h"
+#include "services/CWhois.h"
+#include "tabs/ToolRegistry.h"
 #include "ui/PreferencesWidget.h"
 #include "ui/icmp/PingTabWidget.h"
-#include "ui/info/AboutTabWidget.h"
-#include "ui/info/HelpTabWidget.h"
 #include "ui/icmp/TraceRouteTabWidget.h"
 #include "ui/icmp/ZodUdoreviTabWidget.h"
 #include "ui/identd/IdentServerWidget.h"
+#include "ui/info/AboutTabWidget.h"
+#include "ui/info/HelpTabWidget.h"
 #include "ui/lookup/NameServerLookupWidget.h"
 #include "ui/services/ChargenTabWidget.h"
 #include "ui/services/EchoServiceTabWidget.h"
@@ -21,47 +29,52 @@
 #include "ui/services/GetUrlTabWidget.h"
 #include "ui/services/ServiceTabWidget.h"
 #include "ui/services/TimeSyncTabWidget.h"
+#include "ui/services/WhoisTabWidget.h"
 #include "ui/wsinfo/DatabaseTestWidget.h"
 #include "ui/wsinfo/SocketInfoWidget.h"
-#include "ui/services/WhoisTabWidget.h"
+#include "wsinfo/CDatabaseTest.h"
+#include "wsinfo/CSocketInfo.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
-// The tab's page logic with an empty widget, until the tab has widgets of its own.
-TabFactory::Tab makePlainTab(AppContext& app, int tabIndex)
+// The registry's page of tab `tabIndex` under a `Widget`, which shows a `Page`.
+template <typename Widget, typename Page> TabFactory::Tab registeredTab(AppContext& app, int tabIndex)
 {
-    return {PageFactory::create(app, tabIndex), std::make_unique<PageWidget>()};
+    std::unique_ptr<PageBase> page = ToolRegistry::makePage(app, tabIndex);
+    // A widget paired with another tab's page is a bug, found by the first window that opens.
+    if (!dynamic_cast<Page*>(page.get()))
+        std::abort();
+    return TabFactory::makeTab<Widget>(std::unique_ptr<Page>(static_cast<Page*>(page.release())));
 }
+
+// In TabCatalog's order.
+constexpr std::array<TabFactory::Tab (*)(AppContext&, int), TabCatalog::Count> kWidgets{{
+    registeredTab<NameServerLookupWidget, CGetHostName>,
+    registeredTab<FingerTabWidget, CFingerClient>,
+    registeredTab<PingTabWidget, CPing>,
+    registeredTab<TraceRouteTabWidget, CTraceRoute>,
+    registeredTab<WhoisTabWidget, CWhois>,
+    registeredTab<GetUrlTabWidget, CGetURL>,
+    registeredTab<ZodUdoreviTabWidget, CZodUdorevi>,
+    registeredTab<ServiceTabWidget, ServiceSession>,
+    registeredTab<ServiceTabWidget, ServiceSession>,
+    registeredTab<ChargenTabWidget, CChargen>,
+    registeredTab<EchoServiceTabWidget, CEcho>,
+    registeredTab<TimeSyncTabWidget, CTimeSync>,
+    registeredTab<IdentServerWidget, CServers>,
+    registeredTab<DatabaseTestWidget, CDatabaseTest>,
+    registeredTab<SocketInfoWidget, CSocketInfo>,
+    registeredTab<HelpTabWidget, CHelpTab>,
+    registeredTab<PreferencesWidget, CPreferences>,
+    registeredTab<AboutTabWidget, CAboutTab>,
+}};
 } // namespace
 
 TabFactory::TabFactory(AppContext& app) : app_(app)
 {
-    makers_.fill(makePlainTab);
-    setMaker(TabCatalog::NameServerLookup, NameServerLookupWidget::makeTab);
-    setMaker(TabCatalog::Finger, [](AppContext& app, int) {
-        return FingerTabWidget::makeTab(std::make_unique<CFingerClient>(app));
-    });
-    setMaker(TabCatalog::GetUrl, [](AppContext& app, int) {
-        return GetUrlTabWidget::makeTab(std::make_unique<CGetURL>(app));
-    });
-    setMaker(TabCatalog::Ping, PingTabWidget::makeTab);
-    setMaker(TabCatalog::TraceRoute, TraceRouteTabWidget::makeTab);
-    setMaker(TabCatalog::Whois, WhoisTabWidget::makeTab);
-    setMaker(TabCatalog::ZodUdorevi, ZodUdoreviTabWidget::makeTab);
-    setMaker(TabCatalog::Daytime,
-             [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CDaytime>(app)); });
-    setMaker(TabCatalog::IdentServer, IdentServerWidget::makeTab);
-    setMaker(TabCatalog::TimeSync, TimeSyncTabWidget::makeTab);
-    setMaker(TabCatalog::Quote,
-             [](AppContext& app, int) { return ServiceTabWidget::makeTab(std::make_unique<CQuote>(app)); });
-    setMaker(TabCatalog::Chargen,
-             [](AppContext& app, int) { return ChargenTabWidget::makeTab(std::make_unique<CChargen>(app)); });
-    setMaker(TabCatalog::Echo,
-             [](AppContext& app, int) { return EchoServiceTabWidget::makeTab(std::make_unique<CEcho>(app)); });
-    setMaker(TabCatalog::DatabaseTests, DatabaseTestWidget::makeTab);
-    setMaker(TabCatalog::WinSockInfo, SocketInfoWidget::makeTab);
-    setMaker(TabCatalog::Help, HelpTabWidget::makeTab);
-    setMaker(TabCatalog::About, AboutTabWidget::makeTab);
-    setMaker(TabCatalog::Preferences, PreferencesWidget::makeTab);
+    std::copy(kWidgets.begin(), kWidgets.end(), makers_.begin());
 }
 
 void TabFactory::setMaker(int tabIndex, Maker maker)

@@ -10,7 +10,8 @@
 
 class AppContext;
 
-// Makes each tab of the main window: its page logic and its widget.
+// Makes each tab of the main window: its page logic, from the tool registry,
+// and its widget.
 class TabFactory {
 public:
     struct Tab {
@@ -19,10 +20,9 @@ public:
     };
     using Maker = std::function<Tab(AppContext& app, int tabIndex)>;
 
-    // Every tab starts as its page logic with an empty widget.
     explicit TabFactory(AppContext& app);
 
-    // Replaces how tab `tabIndex` is made (a tab's real classes, or a test's).
+    // Replaces how tab `tabIndex` is made (a test's own classes).
     void setMaker(int tabIndex, Maker maker);
 
     // Tab `tabIndex` with its widget attached as the page's view. The page's
@@ -30,6 +30,13 @@ public:
     Tab create(int tabIndex) const;
 
     AppContext& app() const { return app_; }
+
+    // The tab made of `page` and a `Widget` over it.
+    template <typename Widget, typename Page> static Tab makeTab(std::unique_ptr<Page> page)
+    {
+        auto widget = std::make_unique<Widget>(*page);
+        return {std::move(page), std::move(widget)};
+    }
 
 private:
     AppContext& app_;

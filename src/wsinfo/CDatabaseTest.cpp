@@ -1,5 +1,7 @@
 #include "wsinfo/CDatabaseTest.h"
 
+#include "app/ToolArguments.h"
+
 #include "app/AppContext.h"
 #include "app/PageView.h"
 #include "app/SheetView.h"
@@ -94,16 +96,10 @@ void CDatabaseTest::stop()
     finishRun();
 }
 
-bool CDatabaseTest::startCommandLine(const QStringList& args, QString* error)
+bool CDatabaseTest::startCommandLine(const ToolArguments& args, QString*)
 {
-    const bool protocols = args == QStringList{QStringLiteral("--protocols")};
-    if (!args.isEmpty() && !protocols) {
-        if (error)
-            *error = QStringLiteral("usage: lanterna dbtest [--protocols]");
-        return false;
-    }
     // The run replaces the pane's text at once: no intro text to show first.
-    choice_ = protocols ? Protocols : Services;
+    choice_ = args.has("protocols") ? Protocols : Services;
     analyze();
     return true;
 }

@@ -84,7 +84,7 @@ public:
     void onSheetCommand(SheetCommand command) override;
     void onReset() override { stop(); }
     // Arguments: [--protocols].
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
 
     DatabaseScan& scan() { return scan_; }
     // The database of the last run and the entries it has listed.

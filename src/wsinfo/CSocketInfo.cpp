@@ -123,13 +123,8 @@ void CSocketInfo::onSheetCommand(SheetCommand command)
     }
 }
 
-bool CSocketInfo::startCommandLine(const QStringList& args, QString* error)
+bool CSocketInfo::startCommandLine(const ToolArguments&, QString*)
 {
-    if (!args.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("usage: lanterna wsinfo");
-        return false;
-    }
     reportFields();
     emit commandFinished(true);
     return true;

@@ -60,7 +60,7 @@ public:
     void onActivate() override;
     void onSheetCommand(SheetCommand command) override;
     // No arguments: prints the report.
-    bool startCommandLine(const QStringList& args, QString* error) override;
+    bool startCommandLine(const ToolArguments& args, QString* error) override;
     // How many kinds of socket were tried and how many could be created.
     QJsonObject resultSummary() const override;
 

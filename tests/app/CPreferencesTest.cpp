@@ -7,6 +7,7 @@
 #include "app/PreferencesView.h"
 #include "app/SettingsStore.h"
 #include "app/ToolPage.h"
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/RecordingResultsPaneView.h"
 #include "fixtures/RecordingSheet.h"
 #include "fixtures/RecordingView.h"
@@ -52,6 +53,7 @@ public:
         attachView(&view);
         attachResultsView(&pane);
     }
+    bool startCommandLine(const ToolArguments&, QString*) override { return false; }
     void record(const QString& host)
     {
         view.texts[1000] = host;
@@ -321,7 +323,7 @@ TEST_F(CPreferencesTest, CommandLinePrintsThePreferences)
     app.historyEnabled = false;
     probed = Path::RawSocket;
     QString error;
-    ASSERT_TRUE(page.startCommandLine({}, &error));
+    ASSERT_TRUE(startFromCommandLine(page, {}, &error));
     EXPECT_EQ(page.resultsText(),
               QString("Results font: Courier New, 9 points (\"-12,0,0,0,400,0,0,0,0,3,2,1,49,9\")\r\n"
                       "Enable Listbox History: off\r\n"
@@ -330,7 +332,7 @@ TEST_F(CPreferencesTest, CommandLinePrintsThePreferences)
                   "\r\nMinimize to Taskbar Tray: off\r\n"
                   "Show NSLOOKUP Color Banner: on\r\n"
                   "Colours: System\r\n");
-    EXPECT_FALSE(page.startCommandLine({"dark"}, &error));
+    EXPECT_FALSE(startFromCommandLine(page, {"dark"}, &error));
     EXPECT_TRUE(error.startsWith("usage: lanterna preferences")) << error.toStdString();
 }
 

@@ -5,6 +5,7 @@
 #include "app/CAboutTab.h"
 #include "app/CPreferences.h"
 #include "app/SettingsStore.h"
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/JsonLines.h"
 #include "fixtures/ProgramRunner.h"
 #include "fixtures/RecordingResultsPaneView.h"
@@ -116,7 +117,7 @@ TEST(InfoTabRecordsTest, AboutRecordsGiveTheFiguresBehindItsLines)
     page.setResolverVersion([] { return QStringLiteral("resolver 9"); });
     page.onCreate();
     QString error;
-    ASSERT_TRUE(page.startCommandLine({}, &error));
+    ASSERT_TRUE(startFromCommandLine(page, {}, &error));
     ASSERT_EQ(sink.results.size(), 5u);
     EXPECT_EQ(sink.results[0], QJsonObject({{"type", "memory"},
                                             {"available", true},
@@ -151,7 +152,7 @@ TEST(InfoTabRecordsTest, PreferenceRecordsGiveTheStoredValueBesideTheShownOne)
     page.attachResultSink(&sink);
     page.setEchoPathProbe([] { return std::nullopt; });
     QString error;
-    ASSERT_TRUE(page.startCommandLine({}, &error));
+    ASSERT_TRUE(startFromCommandLine(page, {}, &error));
     struct Expected {
         const char* name;
         QJsonValue setting;

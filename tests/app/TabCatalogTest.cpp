@@ -1,4 +1,5 @@
 #include "app/TabCatalog.h"
+#include "tabs/ToolRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,6 @@ TEST(TabCatalog, FixedOrderStartsWithNameServerLookupAndEndsWithAbout)
     EXPECT_STREQ(TabCatalog::tab(17).caption, "About");
     EXPECT_EQ(TabCatalog::helpFileName(TabCatalog::TraceRoute), "traceroutehelp.html");
     EXPECT_TRUE(TabCatalog::helpFileName(TabCatalog::About).isEmpty());
-    EXPECT_EQ(TabCatalog::indexOfTool("quote"), TabCatalog::Quote);
-    EXPECT_EQ(TabCatalog::indexOfTool("nosuchtool"), -1);
+    EXPECT_EQ(ToolRegistry::find("quote")->tabIndex, TabCatalog::Quote);
+    EXPECT_FALSE(ToolRegistry::find("nosuchtool"));
 }

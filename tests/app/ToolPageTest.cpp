@@ -31,6 +31,7 @@ public:
         attachView(&view);
         attachResultsView(&paneView);
     }
+    bool startCommandLine(const ToolArguments&, QString*) override { return false; }
     using ToolPage::recordHostText;
     using ToolPage::setBusy;
     using ToolPage::showStatusLine;
@@ -48,6 +49,7 @@ public:
         attachView(&view);
         attachResultsView(&paneView);
     }
+    bool startCommandLine(const ToolArguments&, QString*) override { return false; }
 
     RecordingView view;
     RecordingResultsPaneView paneView;
@@ -170,6 +172,6 @@ TEST_F(ToolPageTest, HelpLinkPointsIntoTheHelpSite)
 {
     settings.writeText("Preferences", "HelpSite", "https://help.example.com");
     EXPECT_EQ(ping.helpUrl(), QUrl("https://help.example.com/activehelp/pinghelp.html"));
-    ToolPage about(app, TabCatalog::About, kHostControl, "none.dat");
+    TestPage about(app, TabCatalog::About, "none.dat");
     EXPECT_TRUE(about.helpUrl().isEmpty());
 }

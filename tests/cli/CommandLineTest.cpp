@@ -57,7 +57,8 @@ TEST(CommandLine, SetRejectsWhatNoReaderWouldTake)
 TEST(CommandLine, SetOverridesAreNeverWritten)
 {
     QTemporaryDir home;
-    runLanterna({"--set", "PingSetup/Timeout=1234", "nosuchtool"}, home.path());
+    // The address 0 has nothing to reach: the tool starts up and ends at once.
+    runLanterna({"--set", "PingSetup/Timeout=1234", "daytime", "0.0.0.0"}, home.path());
     QFile conf(home.path() + "/config/Corvane/Lanterna 3.00.conf");
     ASSERT_TRUE(conf.open(QIODevice::ReadOnly)) << "start-up records the data folder";
     const QByteArray text = conf.readAll();

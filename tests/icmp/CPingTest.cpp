@@ -3,6 +3,7 @@
 
 #include "PingPageHarness.h"
 #include "WithoutRawSockets.h"
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/FileSizeLimit.h"
 #include "fixtures/NetnsLab.h"
 #include "fixtures/TestFiles.h"
@@ -427,8 +428,8 @@ TEST(CPingTest, CommandLineTakesAtMostOneHost)
     PingPageHarness tab;
     tab.create();
     QString error;
-    EXPECT_FALSE(tab.page->startCommandLine({"a", "b"}, &error));
-    EXPECT_EQ(error, "usage: lanterna ping [--autoping] [HOST]");
+    EXPECT_FALSE(startFromCommandLine(*tab.page, {"a", "b"}, &error));
+    EXPECT_TRUE(error.startsWith("usage: lanterna ping [--autoping] [HOST]\n")) << error.toStdString();
 }
 
 } // namespace

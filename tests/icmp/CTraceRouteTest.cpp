@@ -4,6 +4,7 @@
 
 #include "LoopbackHops.h"
 #include "TracePageHarness.h"
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/NetnsLab.h"
 #include "support/SocketsError.h"
 
@@ -579,8 +580,8 @@ TEST(CTraceRouteTest, ViewsSharedButtonsCaptionAndCommandLine)
                   {"Nothing to save. Command cancelled.", "TraceRoute", PageView::Icon::Stop}}));
 
     QString error;
-    EXPECT_FALSE(tab.page->startCommandLine({"one", "two"}, &error));
-    EXPECT_EQ(error, "usage: lanterna traceroute [HOST]");
+    EXPECT_FALSE(startFromCommandLine(*tab.page, {"one", "two"}, &error));
+    EXPECT_TRUE(error.startsWith("usage: lanterna traceroute [HOST]\n")) << error.toStdString();
 }
 
 } // namespace

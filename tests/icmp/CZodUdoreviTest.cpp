@@ -2,6 +2,7 @@
 // and whole scans and verifies on loopback in a namespace of each test's own.
 
 #include "ZodUdoreviPageHarness.h"
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/JsonLines.h"
 #include "fixtures/NetnsLab.h"
 #include "icmp/ParallelScan.h"
@@ -169,7 +170,7 @@ TEST(CZodUdoreviTest, CommandLineUsage)
         ZodUdoreviPageHarness tab;
         tab.create();
         QString error;
-        EXPECT_FALSE(tab.page->startCommandLine(args, &error)) << args.join(' ').toStdString();
+        EXPECT_FALSE(startFromCommandLine(*tab.page, args, &error)) << args.join(' ').toStdString();
         EXPECT_TRUE(error.startsWith("usage: lanterna scan")) << error.toStdString();
         EXPECT_FALSE(tab.page->isBusy());
     }

@@ -59,7 +59,9 @@ TEST(ScanCommandLine, AddsRespondersToTheNamedHostsFileVerifiesItAndLeavesTheSys
     EXPECT_EQ(verify.out, "127.0.0.3\tthree\tOK\n127.0.0.1\tlocalhost\tOK\n127.0.0.1\tLOCALHOST\tOK\n");
 
     EXPECT_EQ(usage.status, 2);
-    EXPECT_TRUE(usage.err.contains("usage: lanterna scan [--add-to-hosts] [--no-ignore-gateway] START END"))
+    EXPECT_TRUE(usage.err.contains(
+        "lanterna: scan: give START and END, or --verify without them\n"
+        "usage: lanterna scan [--add-to-hosts] [--no-ignore-gateway] [--verify] [START] [END]"))
         << usage.err.toStdString();
 }
 

@@ -4,6 +4,7 @@
 #include "identd/IdentTestSupport.h"
 
 #include "fixtures/ChildProcess.h"
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/JsonLines.h"
 #include "fixtures/NetnsLab.h"
 #include "fixtures/ProgramRunner.h"
@@ -132,7 +133,7 @@ TEST_F(IdentPeerTest, CommandLinePageGivesEachLogLineAsARecordOfTheRequest)
         const auto inside = lab.enter("irc");
         ASSERT_TRUE(inside->ok());
         QString error;
-        ASSERT_TRUE(page.startCommandLine({"--port", "113"}, &error)) << error.toStdString();
+        ASSERT_TRUE(startFromCommandLine(page, {"--port", "113"}, &error)) << error.toStdString();
     }
     ASSERT_TRUE(page.isBusy());
     const QByteArray answered = welcome("tester");

@@ -3,6 +3,7 @@
 // system resolver and a real name server: ResolverLabTest.
 #include "lookup/LookupPageFixture.h"
 
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/LoopbackResolver.h"
 
 #include "support/SocketsError.h"
@@ -201,12 +202,12 @@ TEST_F(CGetHostNameTest, CreationOnTheCommandLineFillsTheControlsOnly)
         EXPECT_TRUE(view.isEnabled(id)) << id;
 
     QString error;
-    EXPECT_FALSE(page.startCommandLine({}, &error));
+    EXPECT_FALSE(startFromCommandLine(page, {}, &error));
     EXPECT_TRUE(error.startsWith("usage: lanterna lookup HOST")) << error.toStdString();
-    EXPECT_FALSE(page.startCommandLine({"a", "b"}, &error));
+    EXPECT_FALSE(startFromCommandLine(page, {"a", "b"}, &error));
 
     QSignalSpy finished(&page, &PageBase::commandFinished);
-    ASSERT_TRUE(page.startCommandLine({kBroadcast}, &error));
+    ASSERT_TRUE(startFromCommandLine(page, {kBroadcast}, &error));
     ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
     EXPECT_TRUE(finished.first().first().toBool());
     EXPECT_TRUE(page.resultsText().startsWith("[255.255.255.255]\r\n"));

@@ -3,6 +3,7 @@
 // of the records, then one line says so and the transfer stops.
 #include "LookupPageFixture.h"
 
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/NetnsLab.h"
 #include "fixtures/ScriptedDnsServer.h"
 
@@ -50,7 +51,8 @@ TEST_F(ListingBoundPage, EndlessZoneStopsAtWhatTheResultsKeepWithOneLine)
         &error, 53))
         << error.toStdString();
     page.setCommandLineTool("listdomain");
-    ASSERT_TRUE(page.startCommandLine({"--server", "127.0.0.1", "zone.test"}, &error)) << error.toStdString();
+    ASSERT_TRUE(startFromCommandLine(page, {"--server", "127.0.0.1", "zone.test"}, &error))
+        << error.toStdString();
     ASSERT_TRUE(waitIdle(60000));
 
     const QString& text = page.results().text();

@@ -1,6 +1,7 @@
 // The records the Name Server Lookup page gives beside its text, checked
 // against the text of the same run: the page runs in a resolver lab (see
 // ResolverLab.h for its zones), started there by the last test of this file.
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/JsonLines.h"
 #include "fixtures/ProgramRunner.h"
 #include "fixtures/ResolverLab.h"
@@ -51,7 +52,7 @@ protected:
         sink.results.clear();
         page.setCommandLineTool(QLatin1String(tool));
         QString error;
-        ASSERT_TRUE(page.startCommandLine(args, &error)) << error.toStdString();
+        ASSERT_TRUE(startFromCommandLine(page, args, &error)) << error.toStdString();
         ASSERT_TRUE(waitIdle(20000));
     }
     std::vector<QJsonObject> records(const char* type) const { return ofType(sink.results, type); }

@@ -3,6 +3,7 @@
 #include "services/CEcho.h"
 #include "services/ServicePageHarness.h"
 
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/DatagramRecorder.h"
 #include "fixtures/ScriptedTcpServer.h"
 #include "fixtures/ScriptedUdpServer.h"
@@ -248,7 +249,7 @@ TEST_F(EchoTest, AnEchoThatStopsPartWayEndsTheCommandLineAtItsLimitButNotTheWind
     // The command line's --timeout bounds the wait for each next piece too.
     tab.finished.clear();
     QString usage;
-    ASSERT_TRUE(tab.page->startCommandLine({"--timeout", "1", "127.0.0.1", "hello"}, &usage))
+    ASSERT_TRUE(startFromCommandLine(*tab.page, {"--timeout", "1", "127.0.0.1", "hello"}, &usage))
         << usage.toStdString();
     ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 4000));
     EXPECT_EQ(tab.page->results().text(), "hel");

@@ -4,6 +4,7 @@
 #include "services/FingerPageView.h"
 #include "services/ServicePageHarness.h"
 
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/FingerdLab.h"
 #include "fixtures/ScriptedTcpServer.h"
 #include "fixtures/XinetdServer.h"
@@ -125,7 +126,7 @@ TEST_F(FingerClientTest, TheCommandLineTakesTheVerboseFlagAndATimeout)
         serve(server, {Server::readLine(), Server::send("ok\r\n")});
         QString error;
         const qsizetype before = tab.finished.size();
-        ASSERT_TRUE(tab.page->startCommandLine(c.args, &error)) << error.toStdString();
+        ASSERT_TRUE(startFromCommandLine(*tab.page, c.args, &error)) << error.toStdString();
         ASSERT_TRUE(waitUntil([&] { return tab.finished.size() > before; }));
         EXPECT_EQ(server.received(), c.request);
     }

@@ -3,6 +3,7 @@
 // reach the page, and Chargen's are locked while a session runs.
 #include "services/CChargen.h"
 #include "services/CEcho.h"
+#include "ui/TabFactory.h"
 #include "ui/ResultsPaneWidget.h"
 #include "ui/services/ChargenTabWidget.h"
 #include "ui/services/EchoServiceTabWidget.h"
@@ -29,7 +30,7 @@ namespace {
 template <class Page, class Widget> struct WidgetTab {
     WidgetTab()
     {
-        tab = Widget::makeTab(std::make_unique<Page>(app));
+        tab = TabFactory::makeTab<Widget>(std::make_unique<Page>(app));
         page = static_cast<Page*>(tab.page.get());
         widget = static_cast<Widget*>(tab.widget.get());
         page->attachView(widget);

@@ -1,4 +1,5 @@
 // The Finger tab's widget and its Setup dialog, offscreen, over a real page.
+#include "ui/TabFactory.h"
 #include "ui/services/FingerTabWidget.h"
 #include "services/CFingerClient.h"
 #include "ui/ResultsPaneWidget.h"
@@ -25,7 +26,7 @@ class FingerTabWidgetTest : public ::testing::Test {
 protected:
     FingerTabWidgetTest()
     {
-        tab = FingerTabWidget::makeTab(std::make_unique<CFingerClient>(app));
+        tab = TabFactory::makeTab<FingerTabWidget>(std::make_unique<CFingerClient>(app));
         page = static_cast<CFingerClient*>(tab.page.get());
         widget = static_cast<FingerTabWidget*>(tab.widget.get());
         page->attachView(widget);

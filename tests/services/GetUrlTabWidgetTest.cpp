@@ -1,4 +1,5 @@
 // The Get URL tab's widget and its HTTP Internet Access dialog, offscreen, over a real page.
+#include "ui/TabFactory.h"
 #include "ui/services/GetUrlTabWidget.h"
 #include "services/CGetURL.h"
 #include "ui/services/CGetUrlSetupDialog.h"
@@ -23,7 +24,7 @@ protected:
     GetUrlTabWidgetTest()
     {
         app.resolver = loopbackResolver();
-        tab = GetUrlTabWidget::makeTab(std::make_unique<CGetURL>(app));
+        tab = TabFactory::makeTab<GetUrlTabWidget>(std::make_unique<CGetURL>(app));
         page = static_cast<CGetURL*>(tab.page.get());
         widget = static_cast<GetUrlTabWidget*>(tab.widget.get());
         page->attachView(widget);

@@ -13,6 +13,7 @@
 #include "services/WhoisProtocol.h"
 
 #include "fixtures/ChronyServer.h"
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/FingerdLab.h"
 #include "fixtures/JsonLines.h"
 #include "fixtures/ScriptedDnsServer.h"
@@ -216,7 +217,8 @@ TEST(ServiceRecords, ChargenRatesAreTheRateLinesOfTheRun)
     ASSERT_TRUE(xinetd.start({"chargen-stream"}, &error)) << error.toStdString();
     RecordedPage<CChargen> tab;
     tab.page->setServicePort(xinetd.port("chargen-stream"));
-    ASSERT_TRUE(tab.page->startCommandLine({"--seconds", "2", "127.0.0.1"}, &error)) << error.toStdString();
+    ASSERT_TRUE(startFromCommandLine(*tab.page, {"--seconds", "2", "127.0.0.1"}, &error))
+        << error.toStdString();
     ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 6000));
 
     const QString results = tab.page->results().text();

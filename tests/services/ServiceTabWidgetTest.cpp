@@ -1,4 +1,5 @@
 // The widget of the Daytime and Quote tabs, offscreen, over a real page.
+#include "ui/TabFactory.h"
 #include "ui/services/ServiceTabWidget.h"
 #include "services/CQuote.h"
 #include "ui/ActivityIndicator.h"
@@ -23,7 +24,7 @@ class ServiceTabWidgetTest : public ::testing::Test {
 protected:
     ServiceTabWidgetTest()
     {
-        tab = ServiceTabWidget::makeTab(std::make_unique<CQuote>(app));
+        tab = TabFactory::makeTab<ServiceTabWidget>(std::make_unique<CQuote>(app));
         page = static_cast<CQuote*>(tab.page.get());
         widget = static_cast<ServiceTabWidget*>(tab.widget.get());
         page->attachView(widget);

@@ -59,6 +59,7 @@ public:
     }
     void onDefaultAction() override { events << "default"; }
     void onSheetCommand(SheetCommand command) override { commands << command; }
+    bool startCommandLine(const ToolArguments&, QString*) override { return false; }
     void onReset() override { ++resets; }
     void showNotice(const QString& text) override { notices << text; }
     bool isBusy() const override { return busy; }

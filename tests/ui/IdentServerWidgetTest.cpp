@@ -1,3 +1,4 @@
+#include "ui/TabFactory.h"
 #include "ui/identd/IdentServerWidget.h"
 
 #include "app/AppContext.h"
@@ -23,7 +24,7 @@ protected:
     {
         app.identPort = 0;
         app.identServer = &server;
-        tab = IdentServerWidget::makeTab(app, TabCatalog::IdentServer);
+        tab = TabFactory::makeTab<IdentServerWidget>(std::make_unique<CServers>(app));
         tab.page->attachView(tab.widget.get());
         widget().show();
     }

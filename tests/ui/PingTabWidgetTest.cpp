@@ -1,3 +1,4 @@
+#include "ui/TabFactory.h"
 #include "ui/icmp/PingTabWidget.h"
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"
@@ -39,7 +40,6 @@ TEST(PingTabWidgetTest, AnEditorThatCannotStartLeavesAMessageNamingTheLog)
     SettingsStore store{dir.path() + "/s.conf"};
     AppContext app{store, dir.path() + "/"};
     TabFactory factory(app);
-    factory.setMaker(TabCatalog::Ping, &PingTabWidget::makeTab);
     TabFactory::Tab tab = factory.create(TabCatalog::Ping);
     tab.widget->show();
     ScopedVariable visual("VISUAL", "");
@@ -59,7 +59,6 @@ TEST(PingTabWidgetTest, GraphViewIsAThirdViewKeptInTheSettings)
     store.writeInt("PingSetup", "ViewType", 2);
     AppContext app{store, dir.path() + "/"};
     TabFactory factory(app);
-    factory.setMaker(TabCatalog::Ping, &PingTabWidget::makeTab);
     TabFactory::Tab tab = factory.create(TabCatalog::Ping);
     auto& page = static_cast<CPing&>(*tab.page);
     auto& widget = static_cast<PingTabWidget&>(*tab.widget);

@@ -1,3 +1,4 @@
+#include "ui/TabFactory.h"
 #include "ui/PreferencesWidget.h"
 
 #include "app/AppContext.h"
@@ -26,7 +27,7 @@ class PreferencesWidgetTest : public ::testing::Test {
 protected:
     PreferencesWidgetTest()
     {
-        tab = PreferencesWidget::makeTab(app, TabCatalog::Preferences);
+        tab = TabFactory::makeTab<PreferencesWidget>(std::make_unique<CPreferences>(app));
         tab.page->attachView(tab.widget.get());
         tab.page->onCreate();
         widget().show();

@@ -2,6 +2,7 @@
 // their messages, the dialog's round trip to the settings, view switching, and
 // the rows and lines of a trace to this host.
 
+#include "ui/TabFactory.h"
 #include "ui/icmp/TraceRouteTabWidget.h"
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"

@@ -2,6 +2,7 @@
 // sees it, the setup dialog's refusals and its round trip to the settings,
 // and a scan of this host into the results pane.
 
+#include "ui/TabFactory.h"
 #include "ui/icmp/ZodUdoreviTabWidget.h"
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"
+#include "fixtures/CommandLineStart.h"
 #include "fixtures/JsonLines.h"
 #include "fixtures/ProgramRunner.h"
 #include "fixtures/RecordingResultsPaneView.h"
@@ -130,7 +131,7 @@ TEST_F(SocketInfoPage, CommandGivesTheFieldsAndEachSocketKindAsRecords)
     kinds = {Kind::Stream, Kind::Raw};
     page.onCreate();
     QString error;
-    ASSERT_TRUE(page.startCommandLine({}, &error));
+    ASSERT_TRUE(startFromCommandLine(page, {}, &error));
     ASSERT_EQ(sink.results.size(), size_t(1 + SocketTypes::allKinds().size()));
     const QJsonObject& startup = sink.results.front();
     EXPECT_EQ(startup["type"].toString(), "startup");

@@ -30,13 +30,6 @@ PingTabWidget::PingTabWidget(CPing& page, QWidget* parent)
     page.attachPingView(this);
 }
 
-TabFactory::Tab PingTabWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CPing>(app);
-    auto widget = std::make_unique<PingTabWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}
-
 void PingTabWidget::runSetupDialog(const PingSetup& values,
                                    std::function<void(std::optional<PingSetup>)> done)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "icmp/PingPageView.h"
-#include "ui/TabFactory.h"
+#include "ui/PageWidget.h"
 #include "ui/icmp/CPingSetupDialog.h"
 #include "ui/icmp/EchoTabWidget.h"
 
@@ -23,8 +23,6 @@ public:
     using EditorLauncher = std::function<bool(const TextEditorCommand& command, const QString& filePath)>;
 
     explicit PingTabWidget(CPing& page, QWidget* parent = nullptr);
-
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
     CPingSetupDialog* setupDialog() const { return setupDialog_; }
     PingGraphWidget* graphView() const { return graph_; }

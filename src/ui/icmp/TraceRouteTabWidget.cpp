@@ -17,13 +17,6 @@ TraceRouteTabWidget::TraceRouteTabWidget(CTraceRoute& page, QWidget* parent)
     page.attachTraceView(this);
 }
 
-TabFactory::Tab TraceRouteTabWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CTraceRoute>(app);
-    auto widget = std::make_unique<TraceRouteTabWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}
-
 void TraceRouteTabWidget::runSetupDialog(const TraceSetup& values,
                                          std::function<void(std::optional<TraceSetup>)> done)
 {

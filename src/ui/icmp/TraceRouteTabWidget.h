@@ -1,7 +1,7 @@
 #pragma once
 
 #include "icmp/TraceRoutePageView.h"
-#include "ui/TabFactory.h"
+#include "ui/PageWidget.h"
 #include "ui/icmp/CTraceSetupDialog.h"
 #include "ui/icmp/EchoTabWidget.h"
 
@@ -15,8 +15,6 @@ class TraceRouteTabWidget : public EchoTabWidget, public TraceRoutePageView {
     Q_OBJECT
 public:
     explicit TraceRouteTabWidget(CTraceRoute& page, QWidget* parent = nullptr);
-
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
     CTraceSetupDialog* setupDialog() const { return setupDialog_; }
 

@@ -106,13 +106,6 @@ ZodUdoreviTabWidget::ZodUdoreviTabWidget(CZodUdorevi& page, QWidget* parent) : P
     page.attachZodView(this);
 }
 
-TabFactory::Tab ZodUdoreviTabWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CZodUdorevi>(app);
-    auto widget = std::make_unique<ZodUdoreviTabWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}
-
 void ZodUdoreviTabWidget::setChecked(int controlId, bool checked)
 {
     showChecked(controlId, checked);

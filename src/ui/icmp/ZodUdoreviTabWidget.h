@@ -2,7 +2,6 @@
 
 #include "icmp/ZodUdoreviPageView.h"
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 #include "ui/icmp/CZodUdoreviSetupDialog.h"
 
 #include <QPointer>
@@ -19,8 +18,6 @@ class ZodUdoreviTabWidget : public PageWidget, public ZodUdoreviPageView {
     Q_OBJECT
 public:
     explicit ZodUdoreviTabWidget(CZodUdorevi& page, QWidget* parent = nullptr);
-
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
     HostComboBox* startEntry() const { return start_; }
     HostComboBox* endEntry() const { return end_; }

@@ -44,13 +44,6 @@ IdentServerWidget::IdentServerWidget(CServers& page, QWidget* parent)
     connect(editLog, &QPushButton::clicked, &page, &CServers::onEditLog);
 }
 
-TabFactory::Tab IdentServerWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CServers>(app);
-    auto widget = std::make_unique<IdentServerWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}
-
 void IdentServerWidget::setChecked(int controlId, bool checked)
 {
     if (controlId == CServers::EnableIdent)

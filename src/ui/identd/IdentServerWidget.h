@@ -2,7 +2,6 @@
 
 #include "identd/IdentTabView.h"
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 #include "ui/identd/CIdentConfigDialog.h"
 
 #include <QPointer>
@@ -21,8 +20,6 @@ public:
     using EditorLauncher = std::function<bool(const TextEditorCommand& command, const QString& filePath)>;
 
     explicit IdentServerWidget(CServers& page, QWidget* parent = nullptr);
-
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
     void setEditorLauncher(EditorLauncher launcher) { launcher_ = std::move(launcher); }
     QCheckBox* enableBox() const { return enable_; }

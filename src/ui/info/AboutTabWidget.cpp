@@ -75,10 +75,3 @@ AboutTabWidget::AboutTabWidget(CAboutTab& page, QWidget* parent) : PageWidget(pa
     connect(tip, &QPushButton::clicked, this,
             [this, &page] { CTipDialog::showTip(page.app().settings(), window()); });
 }
-
-TabFactory::Tab AboutTabWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CAboutTab>(app);
-    auto widget = std::make_unique<AboutTabWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}

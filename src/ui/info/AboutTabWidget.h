@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 
 class CAboutTab;
 class CStaticLink;
@@ -12,8 +11,6 @@ class AboutTabWidget : public PageWidget {
     Q_OBJECT
 public:
     explicit AboutTabWidget(CAboutTab& page, QWidget* parent = nullptr);
-
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
     CStaticLink* mailLink() const { return mailLink_; }
     CStaticLink* webLink() const { return webLink_; }

@@ -38,13 +38,6 @@ HelpTabWidget::HelpTabWidget(CHelpTab& page, QWidget* parent) : PageWidget(paren
     page.attachResultsView(pane_);
 }
 
-TabFactory::Tab HelpTabWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CHelpTab>(app);
-    auto widget = std::make_unique<HelpTabWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}
-
 bool HelpTabWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // The results font can change on every activation; the indents follow it.

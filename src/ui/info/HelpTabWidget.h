@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 
 class CHelpTab;
 class QListWidget;
@@ -12,8 +11,6 @@ class HelpTabWidget : public PageWidget {
     Q_OBJECT
 public:
     explicit HelpTabWidget(CHelpTab& page, QWidget* parent = nullptr);
-
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
     ResultsPaneWidget* helpPane() const { return pane_; }
     QListWidget* acknowledgements() const { return acknowledgements_; }

@@ -115,13 +115,6 @@ QWidget* NameServerLookupWidget::createButtons(CGetHostName& page)
     return row;
 }
 
-TabFactory::Tab NameServerLookupWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CGetHostName>(app);
-    auto widget = std::make_unique<NameServerLookupWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}
-
 void NameServerLookupWidget::runSetupDialog(const ResolverSetup& values, const QStringList& currentServers,
                                             const QStringList& rootServers,
                                             std::function<void(std::optional<ResolverSetup>)> done)

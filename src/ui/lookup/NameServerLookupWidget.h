@@ -3,7 +3,6 @@
 #include "lookup/LookupPageView.h"
 #include "ui/HostComboBox.h"
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 
 #include <QPointer>
 
@@ -24,9 +23,6 @@ public:
     static constexpr const char* kExampleHost = "(for example: www.debian.org or 10.0.0.1)";
 
     explicit NameServerLookupWidget(CGetHostName& page, QWidget* parent = nullptr);
-
-    // The tab as the main window makes it.
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
     HostComboBox* hostCombo() const { return host_; }
     RichResultsPaneWidget* resultsPane() const { return pane_; }

@@ -30,9 +30,3 @@ ChargenTabWidget::ChargenTabWidget(CChargen& page, QWidget* parent) : ServiceTab
     // A running session keeps the protocol it began with.
     connect(&page, &ServiceSession::animationRunning, protocol_, &QWidget::setDisabled);
 }
-
-TabFactory::Tab ChargenTabWidget::makeTab(std::unique_ptr<CChargen> page)
-{
-    auto widget = std::make_unique<ChargenTabWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}

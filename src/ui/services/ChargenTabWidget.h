@@ -12,8 +12,6 @@ class ChargenTabWidget : public ServiceTabWidget {
 public:
     explicit ChargenTabWidget(CChargen& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(std::unique_ptr<CChargen> page);
-
     ProtocolButtons* protocolButtons() const { return protocol_; }
 
 private:

@@ -42,12 +42,6 @@ EchoServiceTabWidget::EchoServiceTabWidget(CEcho& page, QWidget* parent) : Servi
     connect(protocol_, &ProtocolButtons::udpChosen, &page, &CEcho::setUdp);
 }
 
-TabFactory::Tab EchoServiceTabWidget::makeTab(std::unique_ptr<CEcho> page)
-{
-    auto widget = std::make_unique<EchoServiceTabWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}
-
 bool EchoServiceTabWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == resultsPane() && event->type() == QEvent::FontChange)

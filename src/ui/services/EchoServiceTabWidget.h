@@ -13,8 +13,6 @@ class EchoServiceTabWidget : public ServiceTabWidget {
 public:
     explicit EchoServiceTabWidget(CEcho& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(std::unique_ptr<CEcho> page);
-
     ProtocolButtons* protocolButtons() const { return protocol_; }
     QPlainTextEdit* inputBox() const { return input_; }
 

@@ -37,12 +37,6 @@ FingerTabWidget::FingerTabWidget(CFingerClient& page, QWidget* parent)
     connect(verbose_, &QCheckBox::toggled, &page, &CFingerClient::setVerbose);
 }
 
-TabFactory::Tab FingerTabWidget::makeTab(std::unique_ptr<CFingerClient> page)
-{
-    auto widget = std::make_unique<FingerTabWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}
-
 void FingerTabWidget::runSetupDialog(FingerSetup& setup, std::function<void(bool accepted)> done)
 {
     if (setupDialog_)

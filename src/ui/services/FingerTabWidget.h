@@ -20,8 +20,6 @@ public:
 
     explicit FingerTabWidget(CFingerClient& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(std::unique_ptr<CFingerClient> page);
-
     QCheckBox* verboseBox() const { return verbose_; }
     CFingerSetupDialog* setupDialog() const { return setupDialog_; }
 

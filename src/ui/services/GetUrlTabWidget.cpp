@@ -47,12 +47,6 @@ GetUrlTabWidget::GetUrlTabWidget(CGetURL& page, QWidget* parent)
     connect(showHeaders_, &QCheckBox::toggled, &page, &CGetURL::setShowHeaders);
 }
 
-TabFactory::Tab GetUrlTabWidget::makeTab(std::unique_ptr<CGetURL> page)
-{
-    auto widget = std::make_unique<GetUrlTabWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}
-
 void GetUrlTabWidget::runSetupDialog(CGetURL& page)
 {
     if (setupDialog_)

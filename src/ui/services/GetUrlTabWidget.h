@@ -18,8 +18,6 @@ public:
 
     explicit GetUrlTabWidget(CGetURL& page, QWidget* parent = nullptr);
 
-    static TabFactory::Tab makeTab(std::unique_ptr<CGetURL> page);
-
     QCheckBox* showHeadersBox() const { return showHeaders_; }
     CGetUrlSetupDialog* setupDialog() const { return setupDialog_; }
 

@@ -77,12 +77,6 @@ ServiceTabWidget::ServiceTabWidget(ServiceSession& page, const QString& promptTe
     connect(&page, &ServiceSession::animationRunning, this, &ServiceTabWidget::showActivity);
 }
 
-TabFactory::Tab ServiceTabWidget::makeTab(std::unique_ptr<ServiceSession> page)
-{
-    auto widget = std::make_unique<ServiceTabWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}
-
 void ServiceTabWidget::addButton(QWidget* button)
 {
     // The activity indicator stays last.

@@ -2,7 +2,6 @@
 
 #include "ui/HostComboBox.h"
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 
 #include <memory>
 
@@ -22,9 +21,6 @@ public:
     static constexpr const char* kExampleHost = "For example: localhost or 127.0.0.1";
 
     explicit ServiceTabWidget(ServiceSession& page, QWidget* parent = nullptr);
-
-    // The tab made of `page` and a widget of this class.
-    static TabFactory::Tab makeTab(std::unique_ptr<ServiceSession> page);
 
     HostComboBox* hostEntry() const { return hostEntry_; }
     ResultsPaneWidget* resultsPane() const { return resultsPane_; }

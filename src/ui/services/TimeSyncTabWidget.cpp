@@ -111,10 +111,3 @@ TimeSyncTabWidget::TimeSyncTabWidget(CTimeSync& page, QWidget* parent) : PageWid
     connect(&page, &CTimeSync::hostHistoryChanged, hostEntry_, &HostComboBox::showHistory);
     connect(&page, &CTimeSync::animationRunning, activity_, &ActivityIndicator::setRunning);
 }
-
-TabFactory::Tab TimeSyncTabWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CTimeSync>(app);
-    auto widget = std::make_unique<TimeSyncTabWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}

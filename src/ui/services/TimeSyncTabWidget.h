@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 
 #include <memory>
 
@@ -16,8 +15,6 @@ class TimeSyncTabWidget : public PageWidget {
     Q_OBJECT
 public:
     explicit TimeSyncTabWidget(CTimeSync& page, QWidget* parent = nullptr);
-
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
     HostComboBox* hostEntry() const { return hostEntry_; }
     QButtonGroup* protocols() const { return protocols_; }

@@ -81,13 +81,6 @@ WhoisTabWidget::WhoisTabWidget(CWhois& page, QWidget* parent) : PageWidget(paren
     connect(&page, &CWhois::animationRunning, activity_, &ActivityIndicator::setRunning);
 }
 
-TabFactory::Tab WhoisTabWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CWhois>(app);
-    auto widget = std::make_unique<WhoisTabWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}
-
 void WhoisTabWidget::runSetupDialog(const WhoisSetup& values, const QStringList& serverChoices,
                                     const QStringList& proxyChoices,
                                     std::function<std::optional<Refusal>(WhoisSetup&)> check,

@@ -3,7 +3,6 @@
 #include "services/WhoisPageView.h"
 #include "ui/HostComboBox.h"
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 #include "ui/services/CWhoisResponseDialog.h"
 #include "ui/services/CWhoisSetupDialog.h"
 
@@ -21,8 +20,6 @@ class WhoisTabWidget : public PageWidget, public WhoisPageView {
     Q_OBJECT
 public:
     explicit WhoisTabWidget(CWhois& page, QWidget* parent = nullptr);
-
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
     HostComboBox* queryEntry() const { return queryEntry_; }
     RichResultsPaneWidget* resultsPane() const { return resultsPane_; }

@@ -122,10 +122,3 @@ void DatabaseTestWidget::applyTabStops()
     option.setTabArray({first, second});
     pane_->document()->setDefaultTextOption(option);
 }
-
-TabFactory::Tab DatabaseTestWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CDatabaseTest>(app);
-    auto widget = std::make_unique<DatabaseTestWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/PageWidget.h"
-#include "ui/TabFactory.h"
 
 class CDatabaseTest;
 class QRadioButton;
@@ -13,8 +12,6 @@ class DatabaseTestWidget : public PageWidget {
     Q_OBJECT
 public:
     explicit DatabaseTestWidget(CDatabaseTest& page, QWidget* parent = nullptr);
-
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
     ResultsPaneWidget* resultsPane() const { return pane_; }
     QRadioButton* servicesChoice() const { return services_; }

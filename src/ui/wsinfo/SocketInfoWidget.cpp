@@ -45,10 +45,3 @@ void SocketInfoWidget::setPaneFont(const QFont& font)
             line->deselect();
     }
 }
-
-TabFactory::Tab SocketInfoWidget::makeTab(AppContext& app, int)
-{
-    auto page = std::make_unique<CSocketInfo>(app);
-    auto widget = std::make_unique<SocketInfoWidget>(*page);
-    return {std::move(page), std::move(widget)};
-}

@@ -3,7 +3,6 @@
 #include "app/ResultsPaneView.h"
 #include "ui/PageWidget.h"
 #include "ui/ResultsPaneDialogs.h"
-#include "ui/TabFactory.h"
 
 class CSocketInfo;
 
@@ -15,8 +14,6 @@ class SocketInfoWidget : public PageWidget, public ResultsPaneView {
     Q_OBJECT
 public:
     explicit SocketInfoWidget(CSocketInfo& page, QWidget* parent = nullptr);
-
-    static TabFactory::Tab makeTab(AppContext& app, int tabIndex);
 
     void setPaneText(const QString&) override {}
     void appendPaneText(const QString&) override {}

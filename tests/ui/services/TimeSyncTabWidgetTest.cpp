@@ -1,4 +1,5 @@
 // The Time Sync tab's widget, offscreen, over a real page.
+#include "ui/TabFactory.h"
 #include "ui/services/TimeSyncTabWidget.h"
 #include "services/CTimeSync.h"
 #include "ui/HostComboBox.h"
@@ -18,7 +19,7 @@ class TimeSyncTabWidgetTest : public ::testing::Test {
 protected:
     void create()
     {
-        tab = TimeSyncTabWidget::makeTab(app, TabCatalog::TimeSync);
+        tab = TabFactory::makeTab<TimeSyncTabWidget>(std::make_unique<CTimeSync>(app));
         page = static_cast<CTimeSync*>(tab.page.get());
         widget = static_cast<TimeSyncTabWidget*>(tab.widget.get());
         page->attachView(widget);
