@@ -57,6 +57,8 @@ std::optional<SettingsDocument> SettingsDocument::parse(const QByteArray& bytes)
         return std::nullopt;
 
     SettingsDocument document;
+    // The decoder drops a byte order mark; one an editor put there goes back.
+    document.byteOrderMark_ = bytes.startsWith("\xEF\xBB\xBF");
     const qsizetype firstLineFeed = text.indexOf(u'\n');
     document.crLf_ = firstLineFeed > 0 && text[firstLineFeed - 1] == u'\r';
     QStringList lines = text.split(u'\n');
@@ -98,7 +100,7 @@ QByteArray SettingsDocument::toBytes() const
         for (const Line& line : section.lines)
             text += line.text + u'\n';
     }
-    return text.toUtf8();
+    return (byteOrderMark_ ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
 }
 
 const SettingsDocument::Line* SettingsDocument::find(const QString& section, const QString& key) const

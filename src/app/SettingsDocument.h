@@ -52,4 +52,5 @@ private:
 
     std::vector<Section> sections_{Section{}};
     bool crLf_ = false;
+    bool byteOrderMark_ = false;
 };

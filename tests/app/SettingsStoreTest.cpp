@@ -332,6 +332,7 @@ TEST_F(SettingsStoreTest, HandWrittenTextsAreReadAndTheirLinesKeptByteForByte)
         // The escapes the program writes are still undone.
         {"[S]\nTab=\"one\\ttwo\"\n", "S", "Tab", "one\ttwo"},
         {"[S]\r\nName=Value\r\n; note\r\n", "S", "Name", "Value", true},
+        {"\xEF\xBB\xBF[S]\r\nName=Value\r\n", "S", "Name", "Value", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
