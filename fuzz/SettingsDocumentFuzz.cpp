@@ -1,7 +1,7 @@
-// The settings file's reader and writer. A document written out reads back
-// as itself, and a value set in it, coded as the program codes its values,
-// reads back as set, leaving the other values alone. The input is a section
-// name, two key names, a value and an integer, then the file's bytes.
+// The settings file's reader and writer. A document written out is the file it
+// was read from (a last line given its line feed), and a value set in it, coded as the program codes its
+// values, reads back as set, leaving the other values alone. The input is a section name, two key names, a
+// value and an integer, then the file's bytes.
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 
@@ -21,9 +21,9 @@ void checkCodecs(const QString& text, int number)
     require(!SettingsDocument::encodeText(text).contains(u'\n') &&
                 !SettingsDocument::encodeText(text).contains(u'\r'),
             "a coded text is one line");
-    if (const std::optional<QString> decoded = SettingsDocument::decodeText(text))
-        require(SettingsDocument::decodeText(SettingsDocument::encodeText(*decoded)) == decoded,
-                "a decoded text codes again to the same text");
+    const QString decoded = SettingsDocument::decodeText(text);
+    require(SettingsDocument::decodeText(SettingsDocument::encodeText(decoded)) == decoded,
+            "a decoded text codes again to the same text");
 }
 
 // Sets `key` in `section` and reads back, from the document and from the file
@@ -59,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!document)
         return 0;
     const QByteArray written = document->toBytes();
+    require(written == (bytes.isEmpty() || bytes.endsWith('\n') ? bytes : bytes + '\n'),
+            "a document is written back byte for byte");
     const std::optional<SettingsDocument> reread = SettingsDocument::parse(written);
     require(reread.has_value(), "a written document reads");
     require(reread->toBytes() == written, "a written document reads back as itself");

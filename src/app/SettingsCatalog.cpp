@@ -123,8 +123,9 @@ constexpr std::array kSettings{
     text("NSLOOKUPSetup", "RootServer"),
     // A record type code; codes the dialog does not offer read as A.
     number("NSLOOKUPSetup", "QueryType", 0, 65535, 1),
-    // The dialog takes any unsigned number typed, beyond its up-down ranges.
-    number("NSLOOKUPSetup", "Timeout", 0, 86400, 5),
+    // The dialog takes any unsigned number typed beyond its up-down ranges, but
+    // no time-out of 0: a wait of no time could never see a reply.
+    number("NSLOOKUPSetup", "Timeout", 1, 86400, 5),
     number("NSLOOKUPSetup", "Retries", 0, 1000, 1),
     flag("NSLOOKUPSetup", "VirtualCircuit", 0),
     flag("NSLOOKUPSetup", "Recursion", 1),

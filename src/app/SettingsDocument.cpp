@@ -57,10 +57,16 @@ std::optional<SettingsDocument> SettingsDocument::parse(const QByteArray& bytes)
         return std::nullopt;
 
     SettingsDocument document;
+    // The decoder drops a byte order mark; one an editor put there goes back.
+    document.byteOrderMark_ = bytes.startsWith("\xEF\xBB\xBF");
+    const qsizetype firstLineFeed = text.indexOf(u'\n');
+    document.crLf_ = firstLineFeed > 0 && text[firstLineFeed - 1] == u'\r';
     QStringList lines = text.split(u'\n');
     if (lines.last().isEmpty())
         lines.removeLast();
-    for (QString line : lines) {
+    for (const QString& asRead : lines) {
+        // A CR before the line feed ends the line; the line goes back as it came.
+        QString line = asRead;
         if (line.endsWith(u'\r'))
             line.chop(1);
         const QString trimmed = line.trimmed();
@@ -71,16 +77,16 @@ std::optional<SettingsDocument> SettingsDocument::parse(const QByteArray& bytes)
             // meant for another one, so they belong to none.
             const QString name =
                 trimmed.endsWith(u']') ? trimmed.mid(1, trimmed.size() - 2).trimmed() : QString();
-            document.sections_.push_back({name, line, {}});
+            document.sections_.push_back({name, asRead, {}});
             continue;
         }
         const qsizetype equals = trimmed.indexOf(u'=');
         const QString key = trimmed.left(equals).trimmed();
         // Anything but a key (comments, stray words, broken lines) is kept as it stands.
         if (foreign || isCommentOrBlank(trimmed) || equals < 0 || key.isEmpty())
-            document.sections_.back().lines.push_back({{}, {}, line});
+            document.sections_.back().lines.push_back({{}, {}, asRead});
         else
-            document.sections_.back().lines.push_back({key, trimmed.mid(equals + 1).trimmed(), {}});
+            document.sections_.back().lines.push_back({key, trimmed.mid(equals + 1).trimmed(), asRead});
     }
     return document;
 }
@@ -91,14 +97,10 @@ QByteArray SettingsDocument::toBytes() const
     for (const Section& section : sections_) {
         if (!section.header.isEmpty())
             text += section.header + u'\n';
-        for (const Line& line : section.lines) {
-            const QString written = line.key.isEmpty() ? line.text : line.key + u'=' + line.value;
-            // The reader takes a CR before the LF as part of the line end, so a
-            // line whose own text ends in CR goes out with CR LF to read back the same.
-            text += written + QLatin1String(written.endsWith(u'\r') ? "\r\n" : "\n");
-        }
+        for (const Line& line : section.lines)
+            text += line.text + u'\n';
     }
-    return text.toUtf8();
+    return (byteOrderMark_ ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
 }
 
 const SettingsDocument::Line* SettingsDocument::find(const QString& section, const QString& key) const
@@ -131,6 +133,9 @@ bool SettingsDocument::setRawValue(const QString& section, const QString& key, c
         return false;
     if (Line* line = find(section, key)) {
         line->value = rawValue;
+        // The key keeps its spelling and the line its end.
+        line->text =
+            line->key + u'=' + rawValue + (line->text.endsWith(u'\r') ? QStringLiteral("\r") : QString());
         return true;
     }
     auto target = std::find_if(sections_.begin(), sections_.end(), [&](const Section& candidate) {
@@ -140,15 +145,15 @@ bool SettingsDocument::setRawValue(const QString& section, const QString& key, c
         // Keep a blank line between sections, for the human reader.
         std::vector<Line>& previous = sections_.back().lines;
         if (!previous.empty() && !(previous.back().key.isEmpty() && previous.back().text.trimmed().isEmpty()))
-            previous.push_back({});
-        sections_.push_back({section, QString(u'[') + section + u']', {}});
+            previous.push_back({{}, {}, newLineEnd()});
+        sections_.push_back({section, QString(u'[') + section + u']' + newLineEnd(), {}});
         target = sections_.end() - 1;
     }
     // A new key goes after the last key of its section, ahead of trailing blank lines.
     std::vector<Line>& lines = target->lines;
     auto lastKey =
         std::find_if(lines.rbegin(), lines.rend(), [](const Line& line) { return !line.key.isEmpty(); });
-    lines.insert(lastKey.base(), {key, rawValue, {}});
+    lines.insert(lastKey.base(), {key, rawValue, key + u'=' + rawValue + newLineEnd()});
     return true;
 }
 
@@ -199,22 +204,25 @@ QString SettingsDocument::encodeText(const QString& text)
     return raw + u'"';
 }
 
-std::optional<QString> SettingsDocument::decodeText(const QString& raw)
+QString SettingsDocument::decodeText(const QString& raw)
 {
     if (raw.size() < 2 || !raw.startsWith(u'"') || !raw.endsWith(u'"'))
-        return std::nullopt;
+        return raw;
     const QStringView inner = QStringView(raw).mid(1, raw.size() - 2);
+    // Quotes written by hand around a text with a stray backslash or quote of
+    // its own: the text between them is the value.
+    const QString asWritten = inner.toString();
     QString text;
     for (qsizetype i = 0; i < inner.size(); ++i) {
         const QChar c = inner[i];
         if (c == u'"')
-            return std::nullopt;
+            return asWritten;
         if (c != u'\\') {
             text += c;
             continue;
         }
         if (++i == inner.size())
-            return std::nullopt;
+            return asWritten;
         switch (inner[i].unicode()) {
         case '\\':
             text += u'\\';
@@ -234,13 +242,13 @@ std::optional<QString> SettingsDocument::decodeText(const QString& raw)
         case 'x': {
             const QStringView hex = inner.mid(i + 1, 2);
             if (hex.size() != 2 || !std::all_of(hex.begin(), hex.end(), isHexDigit))
-                return std::nullopt;
+                return asWritten;
             text += QChar(hex.toUShort(nullptr, 16));
             i += 2;
             break;
         }
         default:
-            return std::nullopt;
+            return asWritten;
         }
     }
     return text;

@@ -6,11 +6,13 @@
 #include <vector>
 
 // The settings file in memory: "[Section]" headers, "Key=value" lines, blank lines
-// and ';' or '#' comments, all kept in their order so that a rewrite changes only
-// the value written. A line of no known kind (a stray word, a key above the first
-// section or under a broken header) is kept as it stands and never read. Values
-// stay as their raw text; the codecs below give them a type: integers are bare
-// decimals, texts are double-quoted with C-style escapes.
+// and ';' or '#' comments, all kept in their order and byte for byte, so that a
+// rewrite changes only the line of the value written. A line of no known kind (a
+// stray word, a key above the first section or under a broken header) is kept as
+// it stands and never read. Values stay as their raw text, blanks around them
+// trimmed; the codecs below give them a type: integers are bare decimals, texts
+// are written double-quoted with C-style escapes and read as INI files are read
+// elsewhere, so that a value written by hand without quotes counts.
 class SettingsDocument {
 public:
     // nullopt when the bytes cannot be read as text (invalid UTF-8 or a NUL byte):
@@ -27,22 +29,28 @@ public:
     static QString encodeInt(int value);
     static std::optional<int> decodeInt(const QString& raw);
     static QString encodeText(const QString& text);
-    static std::optional<QString> decodeText(const QString& raw);
+    // Within one pair of enclosing double quotes, the text between them, its
+    // escapes undone when all of them are escapes; otherwise the raw text itself.
+    static QString decodeText(const QString& raw);
 
 private:
     struct Line {
         QString key; // empty for a blank or comment line
         QString value;
-        QString text; // the blank or comment line
+        QString text; // the line as it goes to the file, up to its line feed
     };
     struct Section {
         QString name;   // empty above the first section and under a broken header
-        QString header; // the header line as written; empty above the first section
+        QString header; // the header line as it goes to the file; empty above the first section
         std::vector<Line> lines;
     };
 
     Line* find(const QString& section, const QString& key);
     const Line* find(const QString& section, const QString& key) const;
+    // The end of a line this document adds: CR LF in a file that ends its lines so.
+    QString newLineEnd() const { return crLf_ ? QStringLiteral("\r") : QString(); }
 
     std::vector<Section> sections_{Section{}};
+    bool crLf_ = false;
+    bool byteOrderMark_ = false;
 };

@@ -91,6 +91,16 @@ bool moveAside(const QString& path)
     return QFile::rename(path, asidePath);
 }
 
+// Whether the stored raw value already reads as the one to be written does, as
+// a text or as an integer: then the line stays as the user wrote it.
+bool readsAlike(const QString& stored, const QString& written, bool text)
+{
+    if (text)
+        return SettingsDocument::decodeText(stored) == SettingsDocument::decodeText(written);
+    const std::optional<int> number = SettingsDocument::decodeInt(stored);
+    return number && number == SettingsDocument::decodeInt(written);
+}
+
 using OverrideKey = std::pair<QString, QString>;
 
 OverrideKey overrideKey(const QString& section, const QString& key)
@@ -110,10 +120,10 @@ struct SettingsStore::Impl {
     const SettingsDocument& current();
     std::optional<QString> rawValue(const QString& section, const QString& key);
     void remember(LoadedFile loaded);
-    void write(const QString& section, const QString& key, const QString& rawValue);
+    void write(const QString& section, const QString& key, const QString& rawValue, bool text);
     // The write itself; nullopt when nothing was to be written.
     std::optional<FileWriter::Result> store(const QString& section, const QString& key,
-                                            const QString& rawValue);
+                                            const QString& rawValue, bool text);
 };
 
 void SettingsStore::Impl::remember(LoadedFile loaded)
@@ -136,16 +146,17 @@ std::optional<QString> SettingsStore::Impl::rawValue(const QString& section, con
     return current().rawValue(section, key);
 }
 
-void SettingsStore::Impl::write(const QString& section, const QString& key, const QString& rawValue)
+void SettingsStore::Impl::write(const QString& section, const QString& key, const QString& rawValue,
+                                bool text)
 {
     overrides.erase(overrideKey(section, key));
-    const std::optional<FileWriter::Result> written = store(section, key, rawValue);
+    const std::optional<FileWriter::Result> written = store(section, key, rawValue, text);
     if (written && reporter)
         reporter->note(path, *written);
 }
 
 std::optional<FileWriter::Result> SettingsStore::Impl::store(const QString& section, const QString& key,
-                                                             const QString& rawValue)
+                                                             const QString& rawValue, bool text)
 {
     errno = 0;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -157,7 +168,8 @@ std::optional<FileWriter::Result> SettingsStore::Impl::store(const QString& sect
         return lock.refusal();
     LoadedFile loaded = load(path, cache);
     // Rewriting a value as it stands would only wake everyone watching the file.
-    if (!loaded.damaged && loaded.document.rawValue(section, key) == rawValue) {
+    const std::optional<QString> stored = loaded.document.rawValue(section, key);
+    if (!loaded.damaged && stored && readsAlike(*stored, rawValue, text)) {
         remember(std::move(loaded));
         return std::nullopt;
     }
@@ -218,17 +230,17 @@ QString SettingsStore::readText(const QString& section, const QString& key, cons
     if (override != d->overrides.end())
         return override->second;
     const auto raw = d->rawValue(section, key);
-    return raw ? SettingsDocument::decodeText(*raw).value_or(defaultValue) : defaultValue;
+    return raw ? SettingsDocument::decodeText(*raw) : defaultValue;
 }
 
 void SettingsStore::writeInt(const QString& section, const QString& key, int value)
 {
-    d->write(section, key, SettingsDocument::encodeInt(value));
+    d->write(section, key, SettingsDocument::encodeInt(value), false);
 }
 
 void SettingsStore::writeText(const QString& section, const QString& key, const QString& value)
 {
-    d->write(section, key, SettingsDocument::encodeText(value));
+    d->write(section, key, SettingsDocument::encodeText(value), true);
 }
 
 void SettingsStore::setWriteReporter(WriteReporter* reporter)

@@ -463,6 +463,12 @@ void CGetHostName::advancedQuerySetup()
         return;
     }
     takeHostEntry();
+    // Read anew on every opening: another instance may have added servers, and
+    // OK must know what the files hold so that it does not add a server twice.
+    for (HostHistory* servers : {&currentServers_, &rootServers_}) {
+        *servers = HostHistory(servers->filePath(), &app().writeReporter);
+        servers->load(view(), caption());
+    }
     lookupView_->runSetupDialog(setup_, currentServers_.entries(), rootServers_.entries(),
                                 [this](std::optional<ResolverSetup> values) {
                                     if (!values || isBusy())

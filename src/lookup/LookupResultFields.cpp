@@ -130,6 +130,7 @@ QJsonObject LookupResultFields::ignored(const DnsIgnored& datagrams, const QStri
     using Why = DnsIgnored::Why;
     return {{QStringLiteral("ignored"), datagrams.total()},
             {QStringLiteral("not_for_query"), datagrams.count(Why::NotOurs)},
+            {QStringLiteral("not_a_reply"), datagrams.count(Why::NotReply)},
             {QStringLiteral("malformed"), datagrams.count(Why::Malformed)},
             {QStringLiteral("other_sender"), datagrams.count(Why::OtherSender)},
             {QStringLiteral("first_address"), ResultFields::ipv4(datagrams.from)},

@@ -23,7 +23,7 @@ public:
     // A query or listing that ended without an answer; `text` is its line.
     static QJsonObject failure(const DnsFailure& failure, const DnsRequest& request, const QString& text);
     // The datagrams dropped while waiting for the reply: "ignored" (all of
-    // them), "not_for_query", "malformed", "other_sender", where the first
+    // them), "not_for_query", "not_a_reply", "malformed", "other_sender", where the first
     // came from ("first_address", "first_port", "first_detail") and `text`.
     static QJsonObject ignored(const DnsIgnored& datagrams, const QString& text);
     // An error that only has its text (and a number, 0 when none is behind it).

@@ -87,8 +87,9 @@ protected:
     bool checkEntry(QString* targetHost) override;
     QByteArray buildRequest() override;
     void onReceived(const QByteArray& bytes) override;
-    // The byte count stays in the status line while a chunk is read.
-    QString receivingStatus() const override { return bytesReadText(); }
+    // The byte count stays in the status line while a chunk is read; before
+    // the first bytes are counted the status stays as it was.
+    QString receivingStatus() const override { return byteCount_ > 0 ? bytesReadText() : QString(); }
     void onServerClosed() override;
     void onSessionEnded() override;
     void presentError(const QString& text) override;

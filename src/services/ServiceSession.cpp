@@ -417,9 +417,11 @@ void ServiceSession::onStop()
     if (socket_.isValid())
         socket_.asyncSelect(0);
     timers_.killTimer(kReceiveTimerId);
-    setActive(false);
+    // Said before the session ends: ending it runs the tab's own last steps,
+    // whose texts come after the cancellation.
     if (!data_.statusHoldsResult)
         setStatusText(ServiceTexts::kCancelling);
+    setActive(false);
     // Nothing here ever blocks, so there is no blocking call to cancel; a
     // cancelled lookup never reports.
     if (lookupId_ != 0) {

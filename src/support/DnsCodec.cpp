@@ -111,7 +111,7 @@ DnsCodec::HeaderCheck DnsCodec::checkHeader(const QByteArray& wire, quint16 id)
     if (got != id)
         return {Verdict::NotOurs, QStringLiteral("id %1").arg(got), got};
     if (!(flags & 0x80))
-        return {Verdict::NotOurs, QStringLiteral("QR clear"), got};
+        return {Verdict::NotReply, QStringLiteral("QR clear"), got};
     if (opcode != kQueryOpcode)
         return {Verdict::NotOurs, QStringLiteral("opcode %1").arg(opcode), got};
     return {Verdict::Answer, {}, got};

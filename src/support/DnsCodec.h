@@ -32,7 +32,8 @@ public:
         enum class Verdict {
             Answer,    // id, QR and opcode are those of the reply to the query
             Malformed, // shorter than a header
-            NotOurs,   // another id, a query rather than a reply, or another opcode
+            NotOurs,   // another id or another opcode
+            NotReply,  // our id, but QR clear: a query, perhaps ours looped back
         };
         Verdict verdict = Verdict::Answer;
         QString detail; // what was wrong: "id 4661", "QR clear", "opcode 2"

@@ -5,6 +5,23 @@
 
 #include <QRandomGenerator>
 
+namespace {
+
+DnsIgnored::Why ignoredFor(DnsCodec::HeaderCheck::Verdict verdict)
+{
+    using Verdict = DnsCodec::HeaderCheck::Verdict;
+    switch (verdict) {
+    case Verdict::NotOurs:
+        return DnsIgnored::Why::NotOurs;
+    case Verdict::NotReply:
+        return DnsIgnored::Why::NotReply;
+    default:
+        return DnsIgnored::Why::Malformed;
+    }
+}
+
+} // namespace
+
 DnsExchange::DnsExchange(QObject* parent) : QObject(parent)
 {
     timer_.setSingleShot(true);
@@ -119,9 +136,7 @@ void DnsExchange::readDatagrams()
         const QByteArray message = buffer.left(got);
         const DnsCodec::HeaderCheck header = DnsCodec::checkHeader(message, id_);
         if (header.verdict != DnsCodec::HeaderCheck::Verdict::Answer) {
-            ignore(header.verdict == DnsCodec::HeaderCheck::Verdict::NotOurs ? DnsIgnored::Why::NotOurs
-                                                                             : DnsIgnored::Why::Malformed,
-                   from, port, header.detail);
+            ignore(ignoredFor(header.verdict), from, port, header.detail);
             continue;
         }
         DnsCodec::Parsed parsed = DnsCodec::parseReply(message);

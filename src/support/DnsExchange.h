@@ -39,13 +39,13 @@ struct DnsFailure {
 // The datagrams that were no reply to the question, dropped while the wait
 // went on: how many for each reason, and where the first came from.
 struct DnsIgnored {
-    enum class Why { OtherSender, Malformed, NotOurs };
-    static constexpr int kWhyCount = 3;
+    enum class Why { OtherSender, Malformed, NotOurs, NotReply };
+    static constexpr int kWhyCount = 4;
     qint64 counts[kWhyCount] = {};
     quint32 from = 0;
     quint16 port = 0;
     QString detail; // of the first: the parser's complaint or what the header said
-    qint64 total() const { return counts[0] + counts[1] + counts[2]; }
+    qint64 total() const { return counts[0] + counts[1] + counts[2] + counts[3]; }
     qint64 count(Why why) const { return counts[int(why)]; }
 };
 

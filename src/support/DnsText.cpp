@@ -117,6 +117,8 @@ QString DnsText::ignored(const DnsIgnored& datagrams)
     using Why = DnsIgnored::Why;
     const std::pair<Why, const char*> reasons[] = {
         {Why::NotOurs, "not for this query"},
+        // Our own id with QR clear: a query, most likely ours sent back.
+        {Why::NotReply, "marked as a query"},
         {Why::Malformed, "malformed"},
         {Why::OtherSender, "not from the name server"},
     };

@@ -108,6 +108,21 @@ TEST_F(FontSettingsTest, StoredDescriptionIsReadAsIs)
     EXPECT_EQ(file.readAll(), before) << "nothing is written back";
 }
 
+TEST_F(FontSettingsTest, DescriptionWrittenByHandWithoutQuotesIsReadAndKept)
+{
+    const QByteArray file = "[fonts]\n"
+                            "displayFontName = Nimbus Mono PS\n"
+                            "display=-13,0,0,0,700,0,0,0,0,3,2,1,49,10\n";
+    ASSERT_TRUE(writeAll(path, file));
+    SettingsStore store(path);
+    const FontDescription font = FontDescription::readOrRepair(store);
+    EXPECT_EQ(font.faceName, "Nimbus Mono PS");
+    EXPECT_EQ(font.height, -13);
+    EXPECT_EQ(font.weight, 700);
+    EXPECT_EQ(font.pointSize, 10);
+    EXPECT_EQ(readAll(path), file) << "nothing is written back";
+}
+
 TEST_F(FontSettingsTest, PointSizeNoFontIsMadeAtGivesTheSystemFontForTheRun)
 {
     const FontDescription system = FontDescription::systemFont();

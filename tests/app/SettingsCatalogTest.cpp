@@ -36,7 +36,10 @@ TEST(SettingsCatalog, StoredValuesOutOfRangeReadAsTheNearestBoundOrTheDefault)
                                "[Preferences]\n"
                                "TTLOption=7\n"
                                "SavePreviousEntries=0\n"
-                               "Banner=-1\n"));
+                               "Banner=-1\n"
+                               "[NSLOOKUPSetup]\n"
+                               "Timeout=0\n"
+                               "Retries=0\n"));
     struct Case {
         const char* section;
         const char* key;
@@ -48,7 +51,8 @@ TEST(SettingsCatalog, StoredValuesOutOfRangeReadAsTheNearestBoundOrTheDefault)
         {"PingSetup", "Timeout", 3000},      {"PingSetup", "ViewType", 0},
         {"PingSetup", "colWidth0", 0},       {"PingSetup", "AutoPingFrequency", 30},
         {"Preferences", "TTLOption", 0},     {"Preferences", "SavePreviousEntries", 0},
-        {"Preferences", "Banner", 1},
+        {"Preferences", "Banner", 1},        {"NSLOOKUPSetup", "Timeout", 1},
+        {"NSLOOKUPSetup", "Retries", 0},
     };
     SettingsStore store(path);
     for (const Case& c : cases)
@@ -75,6 +79,8 @@ TEST(SettingsCatalog, OverrideErrorsNameTheSettingAndItsRange)
          "PingSetup/PacketLength takes an integer from 4 to 4000, not \"8192\""},
         {"PingSetup", "Timeout", "3s", "PingSetup/Timeout takes an integer from 1 to 20000, not \"3s\""},
         {"PingSetup", "Timeout", "", "PingSetup/Timeout takes an integer from 1 to 20000, not \"\""},
+        {"NSLOOKUPSetup", "Timeout", "0",
+         "NSLOOKUPSetup/Timeout takes an integer from 1 to 86400, not \"0\""},
         {"Preferences", "TTLOption", "2", ""},
         {"Preferences", "TTLOption", "7", "Preferences/TTLOption takes 0, 1 or 2, not \"7\""},
         {"Preferences", "Banner", "yes", "Preferences/Banner takes 0 or 1, not \"yes\""},

@@ -84,7 +84,7 @@ TEST_F(SettingsStoreTest, RewriteKeepsSpellingOrderCommentsAndUnknownEntries)
                              "\n"
                              "# unknown section\n"
                              "[Unknown]\n"
-                             "Odd=12abc\n"
+                             "Odd = 12abc\n"
                              "\n"
                              "[Tip]\n"
                              "StartUp=1\n");
@@ -113,12 +113,23 @@ TEST_F(SettingsStoreTest, ReadsAreTyped)
         int expectedInt;
         const char* expectedText;
     };
+    // A text is what stands after '=', without the blanks around it and
+    // without one pair of enclosing quotes; only a missing key reads as the default.
     const Case cases[] = {
-        {"Int", 42, "default"},      {"Min", INT_MIN, "default"},   {"TooBig", -1, "default"},
-        {"Junk", -1, "default"},     {"Plus", -1, "default"},       {"Spaced", 7, "default"},
-        {"Number", -1, "42"},        {"Empty", -1, "default"},      {"EmptyText", -1, ""},
-        {"Unclosed", -1, "default"}, {"InnerQuote", -1, "default"}, {"BadEscape", -1, "default"},
-        {"ShortHex", -1, "default"}, {"Missing", -1, "default"},
+        {"Int", 42, "42"},
+        {"Min", INT_MIN, "-2147483648"},
+        {"TooBig", -1, "2147483648"},
+        {"Junk", -1, "12abc"},
+        {"Plus", -1, "+5"},
+        {"Spaced", 7, "7"},
+        {"Number", -1, "42"},
+        {"Empty", -1, ""},
+        {"EmptyText", -1, ""},
+        {"Unclosed", -1, "\"abc"},
+        {"InnerQuote", -1, "a\"b"},
+        {"BadEscape", -1, "a\\qb"},
+        {"ShortHex", -1, "\\x4"},
+        {"Missing", -1, "default"},
     };
     SettingsStore store(path);
     for (const Case& c : cases) {
@@ -277,7 +288,8 @@ TEST_F(SettingsStoreTest, ForeignLinesAreKeptAndSkipped)
         {"[]\nY=6\n[A]\nX=5\n", "[]\nY=6\n[A]\nX=5\nY=1\n"},
         {"[A]\nX=5\n=6\n", "[A]\nX=5\nY=1\n=6\n"},
         {"[A]\nX=5\nbell\x07 Y=6\n", "[A]\nX=5\nY=1\nbell\x07 Y=6\n"},
-        {" [ A ] \r\nX=5\r\n", " [ A ] \nX=5\nY=1\n"},
+        // A file of CR LF lines keeps them, and gets its new lines so too.
+        {" [ A ] \r\nX=5\r\n", " [ A ] \r\nX=5\r\nY=1\r\n"},
         // The CR of the line's own text stays, so the line stays foreign.
         {"[A]\nX=5\nY=6\r\r\n", "[A]\nX=5\nY=1\nY=6\r\r\n"},
         {"[A]\nX=5\n\r\r", "[A]\nX=5\nY=1\n\r\r\n"},
@@ -295,6 +307,57 @@ TEST_F(SettingsStoreTest, ForeignLinesAreKeptAndSkipped)
         EXPECT_EQ(filesBeside(), storeFiles) << "no file is kept aside as damaged";
         EXPECT_EQ(store.readInt("A", "Y", 7), 1);
     }
+}
+
+TEST_F(SettingsStoreTest, HandWrittenTextsAreReadAndTheirLinesKeptByteForByte)
+{
+    struct Case {
+        const char* file;
+        const char* section;
+        const char* key;
+        QString text;
+        bool crLf = false;
+    };
+    const Case cases[] = {
+        {"[fonts]\ndisplayFontName=Nimbus Mono PS\ndisplay=-13,0,0,0,400,0,0,0,0,3,2,1,49,10\n", "fonts",
+         "displayFontName", "Nimbus Mono PS"},
+        {"[fonts]\ndisplayFontName=Nimbus Mono PS\ndisplay=-13,0,0,0,400,0,0,0,0,3,2,1,49,10\n", "fonts",
+         "display", "-13,0,0,0,400,0,0,0,0,3,2,1,49,10"},
+        {"[S]\n  Name =  spaced value \t\n", "S", "Name", "spaced value"},
+        {"[S]\nName=\n", "S", "Name", ""},
+        {"[S]\nOpen=\"abc\n", "S", "Open", "\"abc"},
+        // Quotes by hand around backslashes or quotes that are no escapes.
+        {"[S]\nPath=\"C:\\Program Files\\x\"\n", "S", "Path", "C:\\Program Files\\x"},
+        {"[S]\nSay=\"a \"word\" here\"\n", "S", "Say", "a \"word\" here"},
+        // The escapes the program writes are still undone.
+        {"[S]\nTab=\"one\\ttwo\"\n", "S", "Tab", "one\ttwo"},
+        {"[S]\r\nName=Value\r\n; note\r\n", "S", "Name", "Value", true},
+        {"\xEF\xBB\xBF[S]\r\nName=Value\r\n", "S", "Name", "Value", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(writeAll(path, c.file));
+        SettingsStore store(path);
+        EXPECT_EQ(store.readText(c.section, c.key, "default"), c.text);
+
+        // Another key's write adds its own lines only.
+        store.writeInt("Tip", "StartUp", 1);
+        const QByteArray after =
+            QByteArray(c.file) + (c.crLf ? "\r\n[Tip]\r\nStartUp=1\r\n" : "\n[Tip]\nStartUp=1\n");
+        EXPECT_EQ(readAll(path), after);
+        // Writing the value the line already reads as leaves it as the user wrote it.
+        store.writeText(c.section, c.key, c.text);
+        EXPECT_EQ(readAll(path), after);
+        EXPECT_EQ(store.readText(c.section, c.key, "default"), c.text);
+    }
+
+    // A new value replaces the line, keeping the key's spelling and the line's end.
+    ASSERT_TRUE(writeAll(path, "[S]\r\n  name = old \r\nOther = 1\r\n"));
+    SettingsStore store(path);
+    store.writeText("S", "Name", "new");
+    store.writeInt("S", "Other", 1);
+    EXPECT_EQ(readAll(path), "[S]\r\nname=\"new\"\r\nOther = 1\r\n");
 }
 
 TEST_F(SettingsStoreTest, WritingAStoredValueAgainLeavesTheFileAlone)

@@ -2,7 +2,6 @@
 // only inside a resolver lab (AdvancedLabTest starts this program there).
 #include "fixtures/ResolverLab.h"
 #include "lookup/LookupPageFixture.h"
-#include "lookup/LookupPageView.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -14,22 +13,6 @@
 
 namespace {
 using Text = CGetHostName::Text;
-
-// Answers the options dialog as the test says, when it says.
-class RecordingLookupView : public LookupPageView {
-public:
-    void runSetupDialog(const ResolverSetup& values, const QStringList& current, const QStringList& root,
-                        std::function<void(std::optional<ResolverSetup>)> done) override
-    {
-        shown = values;
-        currentShown = current;
-        rootShown = root;
-        answer = std::move(done);
-    }
-    ResolverSetup shown;
-    QStringList currentShown, rootShown;
-    std::function<void(std::optional<ResolverSetup>)> answer;
-};
 
 class AdvLabPage : public LookupPageFixture {
 protected:

@@ -5,6 +5,7 @@
 
 #include "fixtures/CommandLineStart.h"
 #include "fixtures/LoopbackResolver.h"
+#include "fixtures/TestFiles.h"
 
 #include "support/SocketsError.h"
 
@@ -260,4 +261,50 @@ TEST_F(CGetHostNameTest, EnterRunsSimpleQuery)
     EXPECT_EQ(status(), Text::kGettingHostByName);
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(page.results().text().startsWith("[255.255.255.255]"));
+}
+
+TEST_F(CGetHostNameTest, ServerListsComeFromTheirFilesAndKeepEachServerOnceAcrossARestart)
+{
+    const QString current = app.dataFilePath("nslkdef.dat");
+    const QString root = app.dataFilePath("nslkroot.dat");
+    ASSERT_TRUE(writeAll(current, "192.0.2.1\r\n192.0.2.53\r\n"));
+    ASSERT_TRUE(writeAll(root, "a.root-servers.net.\r\n"));
+
+    // Each opening of the dialog reads the files; OK with a server already in
+    // its list (in any letter case) leaves the file as it was.
+    RecordingLookupView lookupView;
+    page.attachLookupView(&lookupView);
+    page.advancedQuerySetup();
+    ASSERT_TRUE(lookupView.answer);
+    EXPECT_EQ(lookupView.currentShown, QStringList({"192.0.2.53", "192.0.2.1"}));
+    EXPECT_EQ(lookupView.rootShown, QStringList({"a.root-servers.net."}));
+    ResolverSetup values = lookupView.shown;
+    values.defaultServer = "192.0.2.1";
+    values.rootServer = "A.ROOT-SERVERS.NET.";
+    ASSERT_EQ(values.accept(), std::nullopt);
+    lookupView.answer(values);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(readAll(current), "192.0.2.1\r\n192.0.2.53\r\n");
+    EXPECT_EQ(readAll(root), "a.root-servers.net.\r\n");
+
+    // A new server goes to the end of its file and heads the list after a restart.
+    page.advancedQuerySetup();
+    values = lookupView.shown;
+    values.defaultServer = "192.0.2.99";
+    ASSERT_EQ(values.accept(), std::nullopt);
+    lookupView.answer(values);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(readAll(current), "192.0.2.1\r\n192.0.2.53\r\n192.0.2.99\r\n");
+
+    CGetHostName restarted{app};
+    RecordingView restartedView;
+    RecordingLookupView restartedLookupView;
+    restarted.attachView(&restartedView);
+    restarted.attachLookupView(&restartedLookupView);
+    restarted.onCreate();
+    restarted.advancedQuerySetup();
+    ASSERT_TRUE(restartedLookupView.answer);
+    EXPECT_EQ(restartedLookupView.currentShown, QStringList({"192.0.2.99", "192.0.2.53", "192.0.2.1"}));
+    EXPECT_EQ(restartedLookupView.rootShown, QStringList({"a.root-servers.net."}));
+    EXPECT_EQ(restartedLookupView.shown.defaultServer, "192.0.2.99");
 }

@@ -6,9 +6,26 @@
 #include "fixtures/RecordingResultsPaneView.h"
 #include "fixtures/RecordingView.h"
 #include "lookup/CGetHostName.h"
+#include "lookup/LookupPageView.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+// Answers the options dialog as the test says, when it says.
+class RecordingLookupView : public LookupPageView {
+public:
+    void runSetupDialog(const ResolverSetup& values, const QStringList& current, const QStringList& root,
+                        std::function<void(std::optional<ResolverSetup>)> done) override
+    {
+        shown = values;
+        currentShown = current;
+        rootShown = root;
+        answer = std::move(done);
+    }
+    ResolverSetup shown;
+    QStringList currentShown, rootShown;
+    std::function<void(std::optional<ResolverSetup>)> answer;
+};
 
 // A Name Server Lookup page over recording views, with its own settings and
 // data folder. `inWindow()` makes the page start the sockets layer and look

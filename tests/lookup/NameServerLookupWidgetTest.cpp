@@ -12,6 +12,8 @@
 #include "ui/TabFactory.h"
 #include "ui/lookup/CAdvQueryOptionsDialog.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,7 +65,6 @@ protected:
 TEST_F(NameServerLookupWidgetTest, ShowsItsControlsAllEnabled)
 {
     EXPECT_EQ(widget().hostCombo()->currentText(), "localhost");
-    EXPECT_EQ(widget().hostCombo()->lineEdit()->maxLength(), 255);
     EXPECT_EQ(widget().controlText(CGetHostName::Status), "Ready.");
     EXPECT_TRUE(button(CGetHostName::SimpleQuery)->isDefault());
     struct Case {
@@ -188,4 +189,49 @@ TEST_F(NameServerLookupWidgetTest, SetupDialogRefusesMissingServersThenSetsUpThe
     dialog->reject();
     EXPECT_TRUE(page().isResolverActive());
     EXPECT_EQ(store.readText("NSLOOKUPSetup", "DefaultServer", "<unset>"), "192.0.2.53");
+}
+
+TEST_F(NameServerLookupWidgetTest, OverlongPasteIsKeptWholeAndRefusedWithTheMessage)
+{
+    const QString pasted = QString(300, 'a');
+    QApplication::clipboard()->setText(pasted);
+    widget().hostCombo()->clearEditText();
+    widget().hostCombo()->lineEdit()->paste();
+    EXPECT_EQ(widget().hostCombo()->currentText(), pasted);
+
+    button(CGetHostName::SimpleQuery)->click();
+    EXPECT_FALSE(page().isBusy());
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (box = sheet->findChild<QMessageBox*>()) && box->isVisible(); }));
+    EXPECT_EQ(box->text(), "Please enter no more than 255 characters.");
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    box->accept();
+    EXPECT_EQ(widget().hostCombo()->currentText(), pasted);
+    EXPECT_EQ(widget().hostCombo()->count(), 0);
+}
+
+TEST_F(NameServerLookupWidgetTest, SetupDialogTakesTimeOutsFromOneAndBeyondTheArrows)
+{
+    button(CGetHostName::AdvQuerySetup)->click();
+    auto* dialog = widget().findChild<CAdvQueryOptionsDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    static_cast<QComboBox*>(dialog->field(CAdvQueryOptionsDialog::CurrentServerList))
+        ->setEditText("192.0.2.53");
+    auto* timeout = static_cast<QLineEdit*>(dialog->field(CAdvQueryOptionsDialog::Timeout));
+    for (const char* typed : {"0", "-1", "", "5s", "86401"}) {
+        SCOPED_TRACE(typed);
+        timeout->setText(typed);
+        dialog->accept();
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (box = dialog->findChild<QMessageBox*>()) && box->isVisible(); }));
+        EXPECT_EQ(box->text(), "Please enter an integer between 1 and 86400.");
+        box->accept();
+        ASSERT_TRUE(waitUntil([&] { return dialog->findChild<QMessageBox*>() == nullptr; }));
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    // Past the arrows' 1000 a typed number is taken.
+    timeout->setText(" 1001 ");
+    dialog->accept();
+    EXPECT_EQ(page().resolverSetup().options.timeoutSeconds, 1001);
+    EXPECT_EQ(store.readInt("NSLOOKUPSetup", "Timeout", -1), 1001);
 }

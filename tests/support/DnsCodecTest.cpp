@@ -108,7 +108,9 @@ TEST(DnsCodecTest, HeaderCheckPassesOnlyTheReplyToTheQuery)
         {"beef8180000000000000", Verdict::Malformed, "10 bytes, shorter than a header"},
         {"", Verdict::Malformed, "0 bytes, shorter than a header"},
         {"beee81800000000000000000", Verdict::NotOurs, "id 48878"},
-        {"beef01000000000000000000", Verdict::NotOurs, "QR clear"},
+        {"beef01000000000000000000", Verdict::NotReply, "QR clear"},
+        // Another id says more than a clear QR.
+        {"beee01000000000000000000", Verdict::NotOurs, "id 48878"},
         {"beef90000000000000000000", Verdict::NotOurs, "opcode 2"},
         {"beeff8000000000000000000", Verdict::NotOurs, "opcode 15"},
     };

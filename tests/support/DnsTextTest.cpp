@@ -97,10 +97,11 @@ TEST(DnsTextTest, FailuresAreOneLineEach)
 TEST(DnsTextTest, IgnoredDatagramsAreOneLineWithEachReasonAndTheFirst)
 {
     using Why = DnsIgnored::Why;
-    const auto ignored = [](qint64 notOurs, qint64 malformed, qint64 otherSender, quint16 port,
-                            const QString& detail) {
+    const auto ignored = [](qint64 notOurs, qint64 notReply, qint64 malformed, qint64 otherSender,
+                            quint16 port, const QString& detail) {
         DnsIgnored datagrams;
         datagrams.counts[int(Why::NotOurs)] = notOurs;
+        datagrams.counts[int(Why::NotReply)] = notReply;
         datagrams.counts[int(Why::Malformed)] = malformed;
         datagrams.counts[int(Why::OtherSender)] = otherSender;
         datagrams.from = kServer;
@@ -108,12 +109,14 @@ TEST(DnsTextTest, IgnoredDatagramsAreOneLineWithEachReasonAndTheFirst)
         datagrams.detail = detail;
         return DnsText::ignored(datagrams);
     };
-    EXPECT_EQ(ignored(1, 0, 0, 53, "id 4661"),
+    EXPECT_EQ(ignored(1, 0, 0, 0, 53, "id 4661"),
               "1 reply ignored: 1 not for this query; the first from 127.0.0.1 port 53 (id 4661).\r\n");
-    EXPECT_EQ(ignored(5500000, 2, 1, 40000, {}),
-              "5500003 replies ignored: 5500000 not for this query, 2 malformed, 1 not from the name "
-              "server; the first from 127.0.0.1 port 40000.\r\n");
-    EXPECT_EQ(ignored(0, 1, 0, 53, "more than one TSIG record"),
+    EXPECT_EQ(ignored(0, 1, 0, 0, 53, "QR clear"),
+              "1 reply ignored: 1 marked as a query; the first from 127.0.0.1 port 53 (QR clear).\r\n");
+    EXPECT_EQ(ignored(5500000, 3, 2, 1, 40000, {}),
+              "5500006 replies ignored: 5500000 not for this query, 3 marked as a query, 2 malformed, 1 not "
+              "from the name server; the first from 127.0.0.1 port 40000.\r\n");
+    EXPECT_EQ(ignored(0, 0, 1, 0, 53, "more than one TSIG record"),
               "1 reply ignored: 1 malformed; the first from 127.0.0.1 port 53 (more than one TSIG "
               "record).\r\n");
 }

@@ -71,8 +71,9 @@ TEST_F(ResolverLibraryTest, DatagramsThatAreNoReplyAreCountedInOneLineAndTheWait
              return Reply{reply};
          },
          "1 reply ignored: 1 not for this query" + from},
+        // The query itself sent back: this query's id, but QR clear.
         {"a query, not a reply", [](const QByteArray& query) { return Reply{query}; },
-         "1 reply ignored: 1 not for this query" + from},
+         "1 reply ignored: 1 marked as a query" + from},
         {"another opcode",
          [](const QByteArray& query) {
              QByteArray reply = ScriptedDnsServer::addressReply(query);

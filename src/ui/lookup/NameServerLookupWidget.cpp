@@ -36,7 +36,8 @@ NameServerLookupWidget::NameServerLookupWidget(CGetHostName& page, QWidget* pare
 {
     using Text = CGetHostName::Text;
 
-    host_->lineEdit()->setMaxLength(CGetHostName::kMaxHostLength);
+    // No length limit on the entry: it would cut a paste silently, where the
+    // page refuses an over-long entry with a message.
     host_->setMinimumWidth(280);
     registerControl(CGetHostName::HostCombo, host_);
 
