@@ -59,7 +59,27 @@ TEST_F(GetUrlTabWidgetTest, TheCheckBoxSwitchesTheViewOfOneFetch)
     widget->showHeadersBox()->click();
     EXPECT_EQ(page->resultsText(), "  bold  ");
     EXPECT_EQ(server.acceptedCount(), 1);
-    EXPECT_EQ(widget->hostEntry()->lineEdit()->maxLength(), 255);
+}
+
+// The entry keeps what was pasted whole, so the refusal can say it is too long
+// instead of a cut address being fetched.
+TEST_F(GetUrlTabWidgetTest, AnOverlongUrlIsKeptWholeAndRefusedWithTheMessage)
+{
+    const QString url = "http://127.0.0.1/" + QString(300, 'a');
+    widget->hostEntry()->setEditText(url);
+    EXPECT_EQ(widget->hostEntry()->currentText(), url);
+    button(CGetURL::kData.commandButtonId)->click();
+    EXPECT_FALSE(page->isBusy());
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QMessageBox* open : widget->window()->findChildren<QMessageBox*>())
+            if (open->isVisible())
+                box = open;
+        return box != nullptr;
+    }));
+    EXPECT_EQ(box->text(), "Please enter no more than 255 characters.");
+    box->accept();
+    EXPECT_EQ(widget->hostEntry()->currentText(), url);
 }
 
 TEST_F(GetUrlTabWidgetTest, TheSetupDialogKeepsAWrongPortAndStoresWhatItTakes)

@@ -30,8 +30,6 @@ GetUrlTabWidget::GetUrlTabWidget(CGetURL& page, QWidget* parent)
     row->addStretch(1);
     addRowBelowEntry(row);
 
-    if (QLineEdit* edit = hostEntry()->lineEdit())
-        edit->setMaxLength(CGetURL::kMaxUrlLength);
     resultsPane()->setTabStopColumns(kTabStopColumns);
     addAboveResults(makeProgressBar());
 

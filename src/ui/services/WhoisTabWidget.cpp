@@ -16,7 +16,6 @@ WhoisTabWidget::WhoisTabWidget(CWhois& page, QWidget* parent) : PageWidget(paren
 {
     auto* prompt = new QLabel(tr(WhoisTexts::kPrompt), this);
     queryEntry_ = new HostComboBox(this);
-    queryEntry_->lineEdit()->setMaxLength(ToolPage::kMaxHostLength);
 
     auto* query = new QPushButton(tr("Query"), this);
     query->setToolTip(WhoisTexts::kQueryToolTip.toString());
