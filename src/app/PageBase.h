@@ -98,6 +98,7 @@ public:
         NoAddress,       // the host's address is 0.0.0.0
         ReceiveTimedOut, // the server went silent part way through its reply
         NoReplyInTime,   // no reply came within the time the command line allows
+        ClosedUnanswered, // the server closed the connection before it sent anything
     };
 
 signals:

@@ -35,6 +35,8 @@ QString quietEndText(PageBase::QuietEnd why)
         return QStringLiteral("timed out waiting for more data from the server");
     case PageBase::QuietEnd::NoReplyInTime:
         return QStringLiteral("no reply came from the server within the time limit (see --timeout)");
+    case PageBase::QuietEnd::ClosedUnanswered:
+        return QStringLiteral("the server closed the connection without a reply");
     }
     return {};
 }
@@ -174,7 +176,7 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
                          bool json)
 {
     ConsoleView view(err_);
-    ConsoleResultsView results(out_);
+    ConsoleResultsView results(out_, err_);
     JsonLinesWriter records(out_, tool);
     // With --json the records replace the text on standard output.
     results.setDiscarding(json);
@@ -217,7 +219,7 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
     QObject::connect(page.get(), &PageBase::commandFinished, page.get(), [&](bool ok) {
         if (page->commandContinues())
             return;
-        status = ok && !endedQuietly ? Success : EndedWithError;
+        status = ok && !endedQuietly && !results.errorShown() ? Success : EndedWithError;
         QCoreApplication::exit(status);
     });
     // The first signal stops the command, which then ends as it does on Stop (a

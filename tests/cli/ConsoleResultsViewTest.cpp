@@ -5,8 +5,10 @@
 namespace {
 struct Console {
     QString out;
+    QString err;
     QTextStream stream{&out};
-    ConsoleResultsView view{stream};
+    QTextStream errStream{&err};
+    ConsoleResultsView view{stream, errStream};
 };
 } // namespace
 
