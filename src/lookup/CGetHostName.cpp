@@ -48,6 +48,7 @@ CGetHostName::CGetHostName(AppContext& app, QObject* parent)
     connect(&timers_, &PageTimers::timeout, this, &CGetHostName::onTimer);
     connect(&resolver_, &ResolverLibrary::finished, this, &CGetHostName::onResolverFinished);
     resolver_.setOutput([this](const QString& answer) { results().append(answer); });
+    resolver_.setFailureOutput([this](const QString& failure) { results().appendError(failure); });
     reportResolverEvents();
 }
 
