@@ -108,11 +108,11 @@ QString CommandLine::usage()
                "lists each tool's types and keys.\n"
                "Results go to standard output line by line as they come, with LF line ends and\n"
                "control characters shown as ^X (or M-^X) and invisible ones that reorder or hide\n"
-               "text as <U+XXXX>; status texts go to standard error.\n"
-               "SIGINT or SIGTERM stops the command and prints what came.\n"
-               "Exit status: 0 the command ran to its end, 1 it ended with an error, 2 usage error,\n"
-               "130 stopped by SIGINT, 143 stopped by SIGTERM.\n")
-        .arg(toolList());
+               "text as <U+XXXX>; status texts, and an error text that ends the command, go to\n"
+               "standard error.\n"
+               "SIGINT or SIGTERM stops the command and prints what came.\n")
+               .arg(toolList()) +
+           QLatin1String(kExitStatusText);
 }
 
 bool CommandLine::takeOverrides(LanternaApp& app, QStringList& args)

@@ -76,7 +76,7 @@ private:
     bool discarding_ = false;
     bool wholeLines_ = false;
     bool lineEndedEarly_ = false; // a line break written that the text has not given yet
-    QString held_;    // shown in the pane, not written yet
+    QString held_;                // shown in the pane, not written yet
     // Of the text written since the page last replaced its text: its length,
     // an FNV-1a hash of it and whether it ends a line.
     qsizetype writtenLength_ = 0;

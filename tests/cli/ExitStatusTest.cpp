@@ -68,7 +68,8 @@ protected:
             EXPECT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
         }
         if (row.hosts != Row::Hosts::Default)
-            launcher << "env" << "LANTERNA_HOSTS_FILE=" + hostsFile;
+            launcher << "env"
+                     << "LANTERNA_HOSTS_FILE=" + hostsFile;
         QProcess process;
         startLanterna(process, row.args, home.path(), launcher);
         ProgramRun result;
@@ -93,12 +94,16 @@ protected:
 
 TEST_F(ExitStatusTest, EachEndHasItsStatusAndItsErrorTextOnStandardError)
 {
-    const QStringList twoPings{"--set", "PingSetup/NumberOfPackets=2", "--set", "PingSetup/Timeout=300", "ping"};
+    const QStringList twoPings{"--set", "PingSetup/NumberOfPackets=2", "--set", "PingSetup/Timeout=300",
+                               "ping"};
     const Row rows[] = {
         // 0: the command produced its result.
         {"a reply", Place::Peers, {"daytime", "127.0.0.1"}, 0, "Sun Jan  3 04:00:00 2027"},
         {"a ping answered", Place::Peers, twoPings + QStringList{"127.0.0.2"}, 0, "2 packets received"},
-        {"a zone transfer", Place::ResolverLab, {"listdomain", "--server", "127.0.0.1", "lanterna.test"}, 0,
+        {"a zone transfer",
+         Place::ResolverLab,
+         {"listdomain", "--server", "127.0.0.1", "lanterna.test"},
+         0,
          "mail"},
         // 1: an error text, and nothing on standard output.
         {"a name that does not resolve",
@@ -153,6 +158,7 @@ TEST_F(ExitStatusTest, EachEndHasItsStatusAndItsErrorTextOnStandardError)
             EXPECT_EQ(result.out, "") << result.err.toStdString();
         else
             EXPECT_TRUE(result.out.contains(row.outHolds)) << result.out.toStdString();
-        EXPECT_TRUE(result.err.contains(row.errHolds)) << result.err.toStdString() << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains(row.errHolds))
+            << result.err.toStdString() << result.out.toStdString();
     }
 }
