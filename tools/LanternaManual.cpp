@@ -4,6 +4,7 @@
 //   lanterna_manual man FILE | lanterna_manual bash FILE
 
 #include "app/SettingsCatalog.h"
+#include "cli/CommandLine.h"
 #include "cli/ToolUsage.h"
 #include "tabs/ToolRegistry.h"
 
@@ -82,13 +83,10 @@ QString manPage()
             page += manOption(ToolUsage::optionLabel(option), ToolUsage::optionHelp(option));
         page += QStringLiteral(".PP\nExample:\n.RS\n.B %1\n.RE\n").arg(roff(ToolUsage::example(declaration)));
     }
+    // The same table as the usage text and the README, without its heading.
+    const QString exitStatuses = QString::fromLatin1(CommandLine::kExitStatusText).section(u'\n', 1).trimmed();
+    page += QStringLiteral(".SH EXIT STATUS\n.nf\n") + roff(exitStatuses) + QStringLiteral("\n.fi\n");
     page += QStringLiteral(
-        ".SH EXIT STATUS\n"
-        ".TP\n.B 0\nThe command ran to its end with a result.\n"
-        ".TP\n.B 1\nIt ended with an error, or without a result.\n"
-        ".TP\n.B 2\nUsage error: nothing was sent and nothing written.\n"
-        ".TP\n.B 130\nStopped by SIGINT.\n"
-        ".TP\n.B 143\nStopped by SIGTERM.\n"
         ".SH ENVIRONMENT\n"
         ".TP\n.B XDG_CONFIG_HOME\nWhere the settings file is (\\fI~/.config\\fR when unset).\n"
         ".TP\n.B XDG_DATA_HOME\nWhere the data folder is (\\fI~/.local/share\\fR when unset).\n"

@@ -99,9 +99,10 @@ public:
     // Ends that the results do not tell of: the window just shows the idle page,
     // a front end without one has to say why nothing more came.
     enum class QuietEnd {
-        NoAddress,       // the host's address is 0.0.0.0
-        ReceiveTimedOut, // the server went silent part way through its reply
-        NoReplyInTime,   // no reply came within the time the command line allows
+        NoAddress,        // the host's address is 0.0.0.0
+        ReceiveTimedOut,  // the server went silent part way through its reply
+        NoReplyInTime,    // no reply came within the time the command line allows
+        ClosedUnanswered, // the server closed the connection before it sent anything
     };
 
 signals:

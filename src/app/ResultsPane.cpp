@@ -40,17 +40,21 @@ void ResultsPane::attachView(ResultsPaneView* view)
         view_->setPaneText(paneText(text_, false));
 }
 
-void ResultsPane::setText(const QString& text)
+void ResultsPane::replaceText(const QString& text, bool isError)
 {
     text_ = keepsText_ ? text : QString();
     endsInCR_ = text.endsWith(u'\r');
     const QString shown = paneText(text, false);
     paneLength_ = static_cast<int>(shown.size());
-    if (view_)
+    if (!view_)
+        return;
+    if (isError)
+        view_->setPaneErrorText(shown);
+    else
         view_->setPaneText(shown);
 }
 
-void ResultsPane::append(const QString& text)
+void ResultsPane::appendText(const QString& text, bool isError)
 {
     const QString piece = paneText(text, endsInCR_);
     if (!text.isEmpty())
@@ -60,7 +64,10 @@ void ResultsPane::append(const QString& text)
         paneLength_ += static_cast<int>(piece.size());
     }
     if (view_) {
-        view_->appendPaneText(piece);
+        if (isError)
+            view_->appendPaneErrorText(piece);
+        else
+            view_->appendPaneText(piece);
         if (followsEnd_)
             view_->moveCaretToLastLine();
     }

@@ -24,10 +24,14 @@ public:
 
     const QString& text() const { return text_; }
     // Replaces the whole text.
-    void setText(const QString& text);
+    void setText(const QString& text) { replaceText(text, false); }
     // Adds `text` at the end; the pane gets only the new piece, and the caret
     // goes to the start of the last line unless the pane does not follow the end.
-    void append(const QString& text);
+    void append(const QString& text) { appendText(text, false); }
+    // The same with the error text that ends the command without its result:
+    // the text is kept as any other, and the view is told that it is an error.
+    void setErrorText(const QString& text) { replaceText(text, true); }
+    void appendError(const QString& text) { appendText(text, true); }
     // False passes the text on to the view and keeps none of it (text() stays
     // empty), for a command line whose results may never end. True by default.
     void setKeepsText(bool keeps) { keepsText_ = keeps; }
@@ -66,6 +70,8 @@ public:
     qsizetype textIndex(int paneOffset) const;
 
 private:
+    void replaceText(const QString& text, bool isError);
+    void appendText(const QString& text, bool isError);
     void search(PageView& page);
     QString selectedText() const;
     // `handle` wrapped to run only if the pane and its current view still exist.

@@ -20,6 +20,11 @@ public:
     virtual void setPaneText(const QString& text) = 0;
     // Adds `text` at the end; what the pane shows already stays untouched.
     virtual void appendPaneText(const QString& text) = 0;
+    // The same for an error text, the command's end without the result it is
+    // for: a pane shows it as any other text, a console writes it apart from
+    // the results.
+    virtual void setPaneErrorText(const QString& text) { setPaneText(text); }
+    virtual void appendPaneErrorText(const QString& text) { appendPaneText(text); }
     virtual void setPaneFont(const QFont& font) = 0;
     // Puts the caret at the start of the last line and scrolls it into view.
     virtual void moveCaretToLastLine() = 0;

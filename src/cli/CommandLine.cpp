@@ -28,6 +28,8 @@ QString quietEndText(PageBase::QuietEnd why)
         return QStringLiteral("timed out waiting for more data from the server");
     case PageBase::QuietEnd::NoReplyInTime:
         return QStringLiteral("no reply came from the server within the time limit (see --timeout)");
+    case PageBase::QuietEnd::ClosedUnanswered:
+        return QStringLiteral("the server closed the connection without a reply");
     }
     return {};
 }
@@ -65,10 +67,10 @@ QString CommandLine::usage()
                "lists each tool's types and keys.\n"
                "Results go to standard output line by line as they come, with LF line ends and\n"
                "control characters shown as ^X (or M-^X) and invisible ones that reorder or hide\n"
-               "text as <U+XXXX>; status texts go to standard error.\n"
-               "SIGINT or SIGTERM stops the command and prints what came.\n"
-               "Exit status: 0 the command ran to its end, 1 it ended with an error, 2 usage error,\n"
-               "130 stopped by SIGINT, 143 stopped by SIGTERM.\n");
+               "text as <U+XXXX>; status texts, and an error text that ends the command, go to\n"
+               "standard error.\n"
+               "SIGINT or SIGTERM stops the command and prints what came.\n") +
+           QLatin1String(kExitStatusText);
 }
 
 bool CommandLine::takeOverride(LanternaApp& app, const QString& assignment)
@@ -198,7 +200,7 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
                          bool json)
 {
     ConsoleView view(err_);
-    ConsoleResultsView results(out_);
+    ConsoleResultsView results(out_, err_);
     JsonLinesWriter records(out_, tool);
     // With --json the records replace the text on standard output.
     results.setDiscarding(json);
@@ -241,7 +243,7 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
     QObject::connect(page.get(), &PageBase::commandFinished, page.get(), [&](bool ok) {
         if (page->commandContinues())
             return;
-        status = ok && !endedQuietly ? Success : EndedWithError;
+        status = ok && !endedQuietly && !results.errorShown() ? Success : EndedWithError;
         QCoreApplication::exit(status);
     });
     // The first signal stops the command, which then ends as it does on Stop (a

@@ -33,6 +33,18 @@ public:
     int run(LanternaApp& app, const QStringList& argv, const std::function<std::uint32_t()>& identifySystem);
 
     static QString usage();
+    // The exit statuses, as the usage text, the README and the manual page list them.
+    static constexpr const char* kExitStatusText =
+        "Exit status:\n"
+        "  0    the command produced its result\n"
+        "  1    it ended with an error text, without the result it exists for, or cut\n"
+        "       short: a ping set with every reply lost, a scan whose range is refused,\n"
+        "       scan --verify of a missing or empty hosts file, a time server that\n"
+        "       closes without the time, a refused zone transfer, a redirect loop, a\n"
+        "       host whose address is 0.0.0.0, a server that went silent part way\n"
+        "  2    usage error\n"
+        "  130  stopped by SIGINT\n"
+        "  143  stopped by SIGTERM\n";
 
     // The capabilities that `lanterna ARGS` keeps (`args` without the program's
     // name): those its tool's declaration and given options name, when the

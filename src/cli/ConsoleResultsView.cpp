@@ -36,6 +36,48 @@ void ConsoleResultsView::appendPaneText(const QString& text)
     write(text);
 }
 
+void ConsoleResultsView::setPaneErrorText(const QString& text)
+{
+    // The error replaces what was held back: it is all the command has to say.
+    held_.clear();
+    endLine();
+    writtenLength_ = 0;
+    writtenHash_ = kFingerprintStart;
+    writeError(text);
+}
+
+void ConsoleResultsView::appendPaneErrorText(const QString& text)
+{
+    writeHeld();
+    endLine();
+    writeError(text);
+}
+
+void ConsoleResultsView::writeError(QStringView text)
+{
+    errorShown_ = true;
+    countAsWritten(text);
+    // Standard output is at the start of a line now, whatever the error ends with.
+    writtenEndsLine_ = true;
+    // The line breaks around the error belong to the pane's layout; on standard
+    // error it stands on lines of its own.
+    while (text.startsWith(QLatin1Char('\n')))
+        text = text.sliced(1);
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    // Also beside the records of --json: standard error is for people.
+    if (text.isEmpty())
+        return;
+    out_.flush();
+    errors_ << withVisibleControls(text) << Qt::endl;
+}
+
+void ConsoleResultsView::countAsWritten(QStringView text)
+{
+    writtenLength_ += text.size();
+    writtenHash_ = fingerprint(writtenHash_, text);
+}
+
 void ConsoleResultsView::writeHeld()
 {
     write(held_);
@@ -65,8 +107,7 @@ void ConsoleResultsView::write(QStringView text)
 {
     if (text.isEmpty() || discarding_)
         return;
-    writtenLength_ += text.size();
-    writtenHash_ = fingerprint(writtenHash_, text);
+    countAsWritten(text);
     writtenEndsLine_ = text.endsWith(QLatin1Char('\n'));
     QStringView shown = text;
     if (lineEndedEarly_) {

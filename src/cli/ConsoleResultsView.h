@@ -13,10 +13,12 @@
 // shows each event in place of the last (a server's log line) may well give
 // the same line twice, and each is an event of its own. Only a fingerprint of
 // the written text is kept, and a large text is written a piece at a time, so
-// a page of many megabytes is never held here a second time.
+// a page of many megabytes is never held here a second time. An error text
+// goes to `errors` (standard error) instead, on lines of its own, so that
+// standard output holds results only.
 class ConsoleResultsView : public ResultsPaneView {
 public:
-    explicit ConsoleResultsView(QTextStream& out) : out_(out) {}
+    ConsoleResultsView(QTextStream& out, QTextStream& errors) : out_(out), errors_(errors) {}
 
     // The command starts. Until now the text (the tab's description) is held
     // back: it is written only if the command does not replace it.
@@ -33,6 +35,10 @@ public:
 
     void setPaneText(const QString& text) override;
     void appendPaneText(const QString& text) override;
+    void setPaneErrorText(const QString& text) override;
+    void appendPaneErrorText(const QString& text) override;
+    // True once the page has shown an error text.
+    bool errorShown() const { return errorShown_; }
 
     // Nothing to show or to ask on a console: the results commands are never
     // given there, and a dialog is answered as cancelled.
@@ -54,17 +60,23 @@ private:
     void write(QStringView text);
     void writeHeld();
     void endLine();
+    void writeError(QStringView text);
+    // Counts `text`, shown in the pane but not written to standard output, as
+    // written: a later text that extends it writes only what it adds.
+    void countAsWritten(QStringView text);
     // Whether `text` is longer than what was written since the last replacement
     // and begins with all of it.
     bool extendsWritten(QStringView text) const;
     static quint64 fingerprint(quint64 hash, QStringView text);
 
     QTextStream& out_;
+    QTextStream& errors_;
+    bool errorShown_ = false;
     bool streaming_ = false;
     bool discarding_ = false;
     bool wholeLines_ = false;
     bool lineEndedEarly_ = false; // a line break written that the text has not given yet
-    QString held_;    // shown in the pane, not written yet
+    QString held_;                // shown in the pane, not written yet
     // Of the text written since the page last replaced its text: its length,
     // an FNV-1a hash of it and whether it ends a line.
     qsizetype writtenLength_ = 0;

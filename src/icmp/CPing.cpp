@@ -348,7 +348,8 @@ void CPing::finish()
         endSet();
     setStatusText(text(PingTexts::kReady));
     emit animationRunning(false);
-    emit commandFinished(true);
+    // A set whose every reply was lost has no result: the host did not answer.
+    emit commandFinished(statistics_.received != 0);
 }
 
 void CPing::reportSet()

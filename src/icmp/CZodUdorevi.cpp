@@ -172,12 +172,12 @@ void CZodUdorevi::onStart()
     const std::optional<std::uint32_t> end = addressOf(endText_);
     if (end.value_or(0xFFFFFFFFu) < start.value_or(0xFFFFFFFFu)) {
         showRefusal(ZodUdoreviTexts::kEndBelowStart);
-        endCommand();
+        endCommand(false);
         return;
     }
     if (!start || !end) {
         showRefusal(ZodUdoreviTexts::kNotNumeric);
-        endCommand();
+        endCommand(false);
         return;
     }
     app().settings().writeText(kSection, QStringLiteral("lastQueryStart"), hostText());
@@ -203,7 +203,7 @@ bool CZodUdorevi::openEchoPath(const EchoToolWording& wording)
     if (error != 0) {
         const EchoTransportChoice choice(app().ttlOption, false);
         const QString failure = choice.failureText(wording, error);
-        results().setText(failure);
+        results().setErrorText(failure);
         reportError(error, failure);
         command_ = Command::None;
         phase_ = Phase::Idle;
@@ -332,7 +332,7 @@ void CZodUdorevi::onReceiveFailed(int error)
     }
     results().append(text(ZodUdoreviTexts::kReceiveError).arg(socketsErrorText(error)));
     reportError(error, socketsErrorText(error));
-    endCommand();
+    endCommand(false);
 }
 
 void CZodUdorevi::onEchoFinished(const EchoReply& reply)
@@ -606,7 +606,7 @@ void CZodUdorevi::reportError(int errorCode, const QString& errorText) const
 
 void CZodUdorevi::showRefusal(const char* refusal)
 {
-    results().setText(text(refusal));
+    results().setErrorText(text(refusal));
     reportError(0, text(refusal));
 }
 
@@ -657,7 +657,7 @@ void CZodUdorevi::onVerify()
         if (view())
             view()->messageBox(text(refusal), caption(), PageView::Icon::Stop);
         reportError(0, text(refusal));
-        endCommand();
+        endCommand(false);
         return;
     }
     verifyEntries_ = HostsFile::verifyEntries(read.contents);
@@ -678,7 +678,7 @@ void CZodUdorevi::verifyEntry()
     attempt();
 }
 
-void CZodUdorevi::endCommand()
+void CZodUdorevi::endCommand(bool ok)
 {
     step_.stop();
     service_.cancel();
@@ -698,7 +698,7 @@ void CZodUdorevi::endCommand()
     emit animationRunning(false);
     setBusy(false);
     setStatusText(text(ZodUdoreviTexts::kReady));
-    emit commandFinished(true);
+    emit commandFinished(ok);
 }
 
 void CZodUdorevi::onStop()

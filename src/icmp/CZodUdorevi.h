@@ -147,7 +147,9 @@ private:
     void writeParallel();
     void stopParallel();
     void verifyEntry();
-    void endCommand();
+    // `ok` is false when the command ends without the result it is for: a
+    // refused range, a hosts file with nothing to verify, a failed receive.
+    void endCommand(bool ok = true);
     // Shows how much of the range is done and how many hosts answered so far.
     void showScanProgress();
 

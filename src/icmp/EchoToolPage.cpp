@@ -22,7 +22,7 @@ void EchoToolPage::appendToBoth(const QString& line)
 void EchoToolPage::showError(int errorCode, const QString& errorText)
 {
     setSummaryText(errorText);
-    results().setText(errorText);
+    results().setErrorText(errorText);
     reportError(errorCode, errorText);
 }
 

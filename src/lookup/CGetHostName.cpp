@@ -50,6 +50,7 @@ CGetHostName::CGetHostName(AppContext& app, QObject* parent)
     connect(&timers_, &PageTimers::timeout, this, &CGetHostName::onTimer);
     connect(&resolver_, &ResolverLibrary::finished, this, &CGetHostName::onResolverFinished);
     resolver_.setOutput([this](const QString& answer) { results().append(answer); });
+    resolver_.setFailureOutput([this](const QString& failure) { results().appendError(failure); });
     reportResolverEvents();
 }
 
@@ -225,7 +226,7 @@ void CGetHostName::simpleQuery()
     }
     if (hostText().isEmpty()) {
         page.beep();
-        results().setText(text(localHostMode_ ? Text::kLocalNameUnknown : Text::kHostMissing));
+        results().setErrorText(text(localHostMode_ ? Text::kLocalNameUnknown : Text::kHostMissing));
         reportError(localHostMode_ ? kLocalNameUnknownNumber : kHostMissingNumber,
                     text(localHostMode_ ? Text::kLocalNameUnknown : Text::kHostMissing).trimmed());
         localHostMode_ = false;
@@ -248,7 +249,7 @@ void CGetHostName::simpleQuery()
     }
     if (lookupId_ == 0) {
         const int error = lastSocketsError();
-        results().setText(socketsErrorText(error));
+        results().setErrorText(socketsErrorText(error));
         reportError(error, socketsErrorText(error));
         finishQuery(false);
     }
@@ -287,7 +288,7 @@ void CGetHostName::onLookupFinished(std::uint64_t id, int error, const HostEntry
         return;
     lookupId_ = 0;
     if (error != 0) {
-        results().setText(text(Text::kLookupFailed).arg(socketsErrorText(error)));
+        results().setErrorText(text(Text::kLookupFailed).arg(socketsErrorText(error)));
         reportError(error, socketsErrorText(error));
         // This computer's name is not known to the resolver: the next query is the user's own.
         localHostMode_ = false;
@@ -395,7 +396,7 @@ bool CGetHostName::runAdvanced(bool record)
     if (hostText().isEmpty()) {
         if (view())
             view()->beep();
-        results().setText(text(Text::kHostMissing));
+        results().setErrorText(text(Text::kHostMissing));
         reportError(kHostMissingNumber, text(Text::kHostMissing));
         return false;
     }
@@ -412,7 +413,7 @@ bool CGetHostName::runAdvanced(bool record)
         resolverActive_ = resolver_.useDefaultNameServer(&name);
         if (!resolverActive_) {
             resolver_.shutdownResolver();
-            results().append(text(Text::kNoNameServer));
+            results().appendError(text(Text::kNoNameServer));
             reportError(0, text(Text::kNoNameServer).trimmed());
             return false;
         }

@@ -232,8 +232,14 @@ void CTimeSync::onReceived(const QByteArray& bytes)
 void CTimeSync::onServerClosed()
 {
     // Closed part way through the time value (a close before any byte is no reply).
-    if (!timeBytes_.isEmpty())
+    if (!timeBytes_.isEmpty()) {
         showError(TimeSyncTexts::kCorrupted);
+        return;
+    }
+    if (sessionType_ == TimeTcp) {
+        emit commandEndedQuietly(QuietEnd::ClosedUnanswered);
+        noteFailure();
+    }
 }
 
 void CTimeSync::showServerTime(std::uint32_t timeValue, int milliseconds, double differenceSeconds,

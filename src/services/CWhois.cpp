@@ -179,9 +179,9 @@ void CWhois::presentError(const QString& text)
 {
     // The answers of the servers before stay; the error stands under its server's header.
     if (asked_.size() > 1)
-        results().append(text);
+        results().appendError(text);
     else
-        results().setText(text);
+        results().setErrorText(text);
 }
 
 void CWhois::onSetup()

@@ -225,7 +225,7 @@ protected:
     // to `targetHost` on `port`, and the results stay.
     void connectAgain(const QString& targetHost, quint16 port);
     // An error text ends the session; by default it replaces the results.
-    virtual void presentError(const QString& text) { results().setText(text); }
+    virtual void presentError(const QString& text) { results().setErrorText(text); }
     // Bounds the wait for the first chunk by the "--timeout" seconds of `args`,
     // or `defaultSeconds` when it is not given.
     void applyTimeoutOption(const ToolArguments& args,

@@ -172,6 +172,14 @@ void ResolverLibrary::write(const QString& text)
         output_(text);
 }
 
+void ResolverLibrary::writeFailure(const QString& text)
+{
+    if (failureOutput_)
+        failureOutput_(text);
+    else
+        write(text);
+}
+
 void ResolverLibrary::note(const QString& text)
 {
     write(text);
@@ -180,7 +188,7 @@ void ResolverLibrary::note(const QString& text)
 
 void ResolverLibrary::refuseStart(const QString& why)
 {
-    write(why + QStringLiteral("\r\n"));
+    writeFailure(why + QStringLiteral("\r\n"));
     emit notStarted(why);
 }
 
@@ -230,7 +238,7 @@ void ResolverLibrary::onFailed(const DnsFailure& failure)
 {
     noteIgnored();
     const QString text = DnsText::failure(failure, running_);
-    write(text);
+    writeFailure(text);
     emit failedWith(failure, running_, text.trimmed());
     emit finished(false);
 }

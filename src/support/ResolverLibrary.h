@@ -37,6 +37,10 @@ public:
 
     // Where the answers go; null drops them.
     void setOutput(Output output) { output_ = std::move(output); }
+    // Where the line of a query or listing that ended without an answer, or
+    // could not start, goes instead (see failedWith(), notStarted()); null:
+    // to the output with the answers.
+    void setFailureOutput(Output output) { failureOutput_ = std::move(output); }
     void setQueryOptions(const ResolverOptions& options) { options_ = options; }
     // The bound of a listing's text (kMaxListingChars unless changed); 0 for
     // none, for an output that holds nothing, such as the command line's.
@@ -89,6 +93,7 @@ signals:
 private:
     bool start(const QString& name, bool transfer);
     void write(const QString& text);
+    void writeFailure(const QString& text);
     void note(const QString& text);
     void refuseStart(const QString& why);
     DnsRequest request(const QString& name) const;
@@ -99,6 +104,7 @@ private:
 
     QString resolvConf_;
     Output output_;
+    Output failureOutput_;
     ResolverOptions options_;
     DnsExchange exchange_;
     DnsRequest running_;

@@ -5,8 +5,10 @@
 namespace {
 struct Console {
     QString out;
+    QString err;
     QTextStream stream{&out};
-    ConsoleResultsView view{stream};
+    QTextStream errStream{&err};
+    ConsoleResultsView view{stream, errStream};
 };
 } // namespace
 
@@ -135,4 +137,56 @@ TEST(ConsoleResultsView, AnInvisibleCharacterAtTheEndOfAPieceWrittenIsMarked)
     console.view.appendPaneText(page);
     console.view.finish();
     EXPECT_EQ(console.out, QString(64 * 1024 - 1, u'a') + "<U+E0041><U+202E>z\n");
+}
+
+// An error text goes to standard error on lines of its own, and what stands in
+// the pane with it counts as written: standard output holds results only.
+TEST(ConsoleResultsView, ErrorTextsGoToStandardError)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ConsoleResultsView&)> command;
+        QString out;
+        QString err;
+    };
+    const Case cases[] = {
+        {"in place of the description",
+         [](ConsoleResultsView& view) { view.setPaneErrorText("Host is missing."); }, "",
+         "Host is missing.\n"},
+        {"in place of a reply cut short",
+         [](ConsoleResultsView& view) {
+             view.setPaneText("[host]\n\n");
+             view.appendPaneText("partial");
+             view.setPaneErrorText("Error receiving data:\n\x1b[2Jreset\n");
+         },
+         "[host]\n\npartial\n", "Error receiving data:\n^[[2Jreset\n"},
+        {"after the results",
+         [](ConsoleResultsView& view) {
+             view.setPaneText("Listing domain [zone]\n");
+             view.appendPaneErrorText("\nZone transfer of zone refused\n");
+             view.appendPaneText("Ready\n");
+         },
+         "Listing domain [zone]\nReady\n", "Zone transfer of zone refused\n"},
+        {"extended by the next text",
+         [](ConsoleResultsView& view) {
+             view.setPaneErrorText("Error\n");
+             view.setPaneText("Error\nthe rest");
+         },
+         "the rest\n", "Error\n"},
+    };
+    for (const bool discarding : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Console console;
+            console.view.setDiscarding(discarding);
+            console.view.setPaneText("The tab's description.\n");
+            console.view.startStreaming();
+            EXPECT_FALSE(console.view.errorShown());
+            c.command(console.view);
+            console.view.finish();
+            EXPECT_EQ(console.out, discarding ? QString() : c.out);
+            EXPECT_EQ(console.err, c.err) << "also beside the records of --json";
+            EXPECT_TRUE(console.view.errorShown());
+        }
+    }
 }

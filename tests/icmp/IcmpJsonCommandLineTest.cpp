@@ -82,11 +82,12 @@ TEST(IcmpJsonCommandLine, EachToolPrintsOneObjectPerResultAndItsSummaryLast)
          {{"sent", 3}, {"received", 3}, {"lost", 0}, {"loss_percent", 0}},
          "reply",
          3},
-        // Only loopback is up: every request fails to go out.
+        // Only loopback is up: every request fails to go out, and a set
+        // without a reply has no result.
         {"ping",
          kQuickPing + QStringList{"ping", "--json", "10.9.9.9"},
-         0,
-         "completed",
+         1,
+         "error",
          {{"sent", 3}, {"received", 0}, {"lost", 3}, {"loss_percent", 100}},
          "error",
          3},
@@ -141,13 +142,16 @@ TEST(IcmpJsonCommandLine, AnErrorTheTextShowsComesWithItsNumberAndItsText)
         const std::vector<QJsonObject> errors = ofType(parseJsonLines(json.out), "error");
         ASSERT_EQ(errors.size(), 1u) << json.out.toStdString();
         const int code = errors[0]["error_code"].toInt(-1);
+        // The error text stands on standard error, apart from the results.
         if (c.socketsError)
-            EXPECT_TRUE(text.out.contains(QString("(error %1: WSA").arg(code)))
-                << code << text.out.toStdString();
+            EXPECT_TRUE(text.err.contains(QString("(error %1: WSA").arg(code)))
+                << code << text.err.toStdString();
         else
             EXPECT_EQ(code, 0);
-        EXPECT_TRUE(text.out.simplified().contains(errors[0]["error_text"].toString()))
+        EXPECT_TRUE(text.err.simplified().contains(errors[0]["error_text"].toString()))
             << errors[0]["error_text"].toString().toStdString() << "\n"
+            << text.err.toStdString();
+        EXPECT_FALSE(text.out.simplified().contains(errors[0]["error_text"].toString()))
             << text.out.toStdString();
     }
 }
@@ -159,12 +163,13 @@ TEST(IcmpJsonCommandLine, EachTypeHasItsStableKeys)
         GTEST_SKIP() << "needs root for a network namespace and a raw ICMP socket";
     QTemporaryDir home;
     const HostsFileScope hosts(home.filePath("hosts"), "127.0.0.1 localhost\n127.0.0.2 two\n");
-    const QStringList runs[] = {
-        kQuickPing + QStringList{"ping", "--json", "127.0.0.1"},
-        kQuickPing + QStringList{"ping", "--json", "10.9.9.9"},
-        {"traceroute", "--json", "127.0.0.1"},
-        {"scan", "--json", "127.0.0.1", "127.0.0.1"},
-        {"scan", "--json", "--verify"},
+    // With the exit status of each: a ping set with every request failed has no result.
+    const std::pair<QStringList, int> runs[] = {
+        {kQuickPing + QStringList{"ping", "--json", "127.0.0.1"}, 0},
+        {kQuickPing + QStringList{"ping", "--json", "10.9.9.9"}, 1},
+        {{"traceroute", "--json", "127.0.0.1"}, 0},
+        {{"scan", "--json", "127.0.0.1", "127.0.0.1"}, 0},
+        {{"scan", "--json", "--verify"}, 0},
     };
     // Keys every such object has, and keys it may have.
     struct Keys {
@@ -193,10 +198,10 @@ TEST(IcmpJsonCommandLine, EachTypeHasItsStableKeys)
         {"scan/summary", {ending, {"scanned", "responders", "entries", "responded"}}},
     };
     QSet<QString> seen;
-    for (const QStringList& args : runs) {
+    for (const auto& [args, status] : runs) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const ProgramRun run = runLanterna(args, home.path(), true);
-        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        ASSERT_EQ(run.status, status) << run.err.toStdString();
         for (const QJsonObject& object : parseJsonLines(run.out)) {
             const QString kind = object["tool"].toString() + "/" + object["type"].toString();
             seen.insert(kind);

@@ -35,7 +35,9 @@ TEST(AdvancedLabTest, EachRecordTypeGivesTheServersRecords)
     struct Case {
         QStringList args;
         int exitCode;
-        QStringList lines; // in this order, each a whole line of the output
+        QStringList lines;        // in this order, each a whole line of the output
+        QString errorOutput = {}; // standard error holds this as often as `errors` says
+        int errors = 0;
     };
     const Case cases[] = {
         // The lab's search domain goes after a single label.
@@ -78,10 +80,12 @@ TEST(AdvancedLabTest, EachRecordTypeGivesTheServersRecords)
          0,
          {"*Setting new name server using resolution from your computer's default name server...", kSetUp,
           "third.lanterna.test.\t60\tIN\tA\t10.0.0.3"}},
+        // What ends a name unanswered goes to standard error.
         {{"--server", "127.0.0.2", "--timeout", "1", "--retries", "0", "twin", "mail"},
          1,
-         {"Looking up [twin]", "Timed out: no reply from 127.0.0.2 after 1 try of 1 second.",
-          "Looking up [mail]", "Timed out: no reply from 127.0.0.2 after 1 try of 1 second."}},
+         {"Looking up [twin]", "Looking up [mail]"},
+         "Timed out: no reply from 127.0.0.2 after 1 try of 1 second.\n",
+         2},
         {{"--server", "nowhere.lanterna.test", "twin"}, 1, {"Error getting Name Server address:"}},
     };
     for (const Case& c : cases) {
@@ -98,6 +102,10 @@ TEST(AdvancedLabTest, EachRecordTypeGivesTheServersRecords)
                 ++at;
             EXPECT_LT(at, lines.size()) << "missing or out of order: " << want.toStdString() << "\n"
                                         << run.out.toStdString();
+        }
+        if (c.errors > 0) {
+            EXPECT_EQ(run.err.count(c.errorOutput), c.errors) << run.err.toStdString();
+            EXPECT_FALSE(run.out.contains(c.errorOutput)) << run.out.toStdString();
         }
     }
 }
@@ -142,6 +150,7 @@ TEST(AdvancedLabTest, ListDomainListsTheAllowedZoneAndReportsTheRefusedOne)
         QString domain;
         int exitCode;
         QString out;
+        QString errorOutput = {}; // standard error contains this
     };
     const Case cases[] = {
         {"lanterna.test", 0,
@@ -159,10 +168,8 @@ TEST(AdvancedLabTest, ListDomainListsTheAllowedZoneAndReportsTheRefusedOne)
              "twin.lanterna.test.\t60\tIN\tMX\t20 mail.lanterna.test.\n"
              "twin.lanterna.test.\t60\tIN\tHINFO\t\"PDP-11\" \"UNIX\"\n" +
              soa + "\n14 records listed.\n"},
-        {"0.10.in-addr.arpa", 1,
-         QString(kSetUp) +
-             "Listing domain [0.10.in-addr.arpa]\n\n"
-             "Zone transfer of 0.10.in-addr.arpa refused by 127.0.0.1: REFUSED (query refused)\n"},
+        {"0.10.in-addr.arpa", 1, QString(kSetUp) + "Listing domain [0.10.in-addr.arpa]\n\n",
+         "\nZone transfer of 0.10.in-addr.arpa refused by 127.0.0.1: REFUSED (query refused)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.domain.toStdString());
@@ -171,6 +178,7 @@ TEST(AdvancedLabTest, ListDomainListsTheAllowedZoneAndReportsTheRefusedOne)
             GTEST_SKIP() << "no resolver lab here: " << run.labError.toStdString();
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_EQ(run.out, c.out);
+        EXPECT_TRUE(run.err.contains(c.errorOutput)) << run.err.toStdString();
     }
 }
 

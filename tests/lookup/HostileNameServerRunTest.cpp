@@ -92,7 +92,10 @@ TEST_F(HostileNameServerRun, TimeOutHoldsUnderAFloodOfWrongIds)
         EXPECT_EQ(out.count(" ignored: "), 1) << out.toStdString();
         if (!json) {
             EXPECT_TRUE(out.contains(QRegularExpression("\n" + ignoredLine + "\n"))) << out.toStdString();
-            EXPECT_TRUE(out.contains("\n" + timedOut + "\n")) << out.toStdString();
+            // The line that ends the query unanswered goes to standard error.
+            const QString err = QString::fromUtf8(process.readAllStandardError());
+            EXPECT_TRUE(err.contains(timedOut + "\n")) << err.toStdString();
+            EXPECT_FALSE(out.contains(timedOut)) << out.toStdString();
             continue;
         }
         const std::vector<QJsonObject> records = parseJsonLines(out);

@@ -71,8 +71,11 @@ TEST(ResolverLabTest, LookupPrintsTheResolversAnswer)
         if (!c.refusal.isEmpty()) {
             EXPECT_EQ(out, "");
             EXPECT_TRUE(run.err.contains(c.refusal)) << run.err.toStdString();
-        } else if (c.out.isEmpty()) {
-            EXPECT_TRUE(out.startsWith("Error getting host address:\n")) << out.toStdString();
+        } else if (c.exitCode != 0) {
+            // The failure's text goes to standard error, and nothing to standard output.
+            EXPECT_EQ(out, "");
+            EXPECT_TRUE(run.err.contains(c.out.isEmpty() ? "Error getting host address:\n" : c.out + "\n"))
+                << run.err.toStdString();
         } else {
             EXPECT_EQ(out, c.out);
         }

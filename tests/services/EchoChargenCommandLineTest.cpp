@@ -145,7 +145,7 @@ TEST_F(EchoChargenCommandLineTest, FailuresAndUsageErrors)
     }
 
     // Nothing serves echo or chargen: refused over UDP as over TCP, long
-    // before any time limit.
+    // before any time limit. The error text goes to standard error.
     const QString refused = "Error connecting to host:\nConnection refused (error 10061: WSAECONNREFUSED).\n";
     // Chargen has printed its header by then.
     const QString header = "[Chargen response from Server: 127.0.0.1]\n\n";
@@ -153,10 +153,10 @@ TEST_F(EchoChargenCommandLineTest, FailuresAndUsageErrors)
         QStringList args;
         QString out;
     } refusedRuns[] = {
-        {{"echo", "127.0.0.1", "anyone?"}, refused},
-        {{"echo", "--udp", "127.0.0.1", "anyone?"}, refused},
-        {{"chargen", "127.0.0.1"}, header + refused},
-        {{"chargen", "--udp", "127.0.0.1"}, header + refused},
+        {{"echo", "127.0.0.1", "anyone?"}, ""},
+        {{"echo", "--udp", "127.0.0.1", "anyone?"}, ""},
+        {{"chargen", "127.0.0.1"}, header},
+        {{"chargen", "--udp", "127.0.0.1"}, header},
     };
     for (const auto& c : refusedRuns) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -166,6 +166,7 @@ TEST_F(EchoChargenCommandLineTest, FailuresAndUsageErrors)
         ASSERT_TRUE(result.labReady) << result.labError.toStdString();
         EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
         EXPECT_EQ(result.out, c.out);
+        EXPECT_TRUE(result.err.contains(refused)) << result.err.toStdString();
         EXPECT_LT(clock.elapsed(), 10000);
     }
 }

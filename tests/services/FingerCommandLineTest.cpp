@@ -99,7 +99,7 @@ TEST_F(FingerCommandLineTest, ASilentServerEndsAtTheTimeoutAndUsageErrorsExitWit
          1,
          "[alice@127.0.0.4]\n\n",
          "lanterna: no reply came from the server within the time limit (see --timeout)\n"},
-        {{"finger", "alice"}, 1, "Format is login@hostcomputername\nMissing @ symbol\n", ""},
+        {{"finger", "alice"}, 1, "", "Format is login@hostcomputername\nMissing @ symbol\n"},
         {{"finger"}, 2, "", "usage: lanterna finger [--verbose] [--timeout SECONDS] QUERY"},
         {{"finger", "a@b", "c@d"}, 2, "", "usage: lanterna finger"},
         {{"finger", "--timeout", "0", "a@b"}, 2, "", "--timeout needs a number of seconds from 1 to 86400"},

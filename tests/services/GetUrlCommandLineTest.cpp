@@ -99,7 +99,9 @@ TEST_F(GetUrlCommandLineTest, AnHttpsPageOfAnUntrustedServerFails)
     const ProgramRun run =
         runLanterna({"geturl", QString("https://127.0.0.1:%1/index.html").arg(lab.tlsPort())}, home.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "TLS error: unable to get local issuer certificate\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.contains("TLS error: unable to get local issuer certificate\n"))
+        << run.err.toStdString();
     EXPECT_TRUE(lab.requests().isEmpty());
 }
 

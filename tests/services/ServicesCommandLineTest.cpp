@@ -104,8 +104,12 @@ TEST_F(ServicesCommandLineTest, ErrorTextsExitWithOneAndUsageErrorsWithTwo)
         QString errorOutput = {}; // standard error contains this
     };
     const Case cases[] = {
-        {{"quote", "127.0.0.1"}, 1, "Error connecting to host:\n" + socketsErrorText(WSAECONNREFUSED) + "\n"},
-        {{"daytime", " "}, 1, "Host Computer Name is missing.\n"},
+        // The error text that ends a command goes to standard error, apart from the results.
+        {{"quote", "127.0.0.1"},
+         1,
+         "",
+         "Error connecting to host:\n" + socketsErrorText(WSAECONNREFUSED) + "\n"},
+        {{"daytime", " "}, 1, "", "Host Computer Name is missing.\n"},
         // Refused before the results are emptied, so they still hold the description.
         {{"daytime", QString(256, 'x')},
          1,

@@ -200,6 +200,32 @@ TEST_F(ResolverLibraryTest, SilentServerTimesOutAfterEveryTry)
     EXPECT_EQ(output, "Timed out: no reply from 127.0.0.1 after 2 tries of 1 second each.\r\n");
 }
 
+// With an output of their own, the lines of a query that ended unanswered or
+// never started go there, and only the answers go to the output.
+TEST_F(ResolverLibraryTest, FailuresGoToTheFailureOutputWhenThereIsOne)
+{
+    QString failures;
+    resolver.setFailureOutput([&](const QString& text) { failures += text; });
+    EXPECT_FALSE(resolver.queryHost("host.test."));
+    EXPECT_EQ(failures, "No name server is set up.\r\n");
+    failures.clear();
+    useServer(
+        [](const QByteArray& query) {
+            if (query.contains("silent"))
+                return std::vector<Reply>{};
+            return std::vector<Reply>{{ScriptedDnsServer::addressReply(query)}};
+        },
+        nullptr);
+    ASSERT_TRUE(ask());
+    EXPECT_TRUE(lastAnswered);
+    finishedCount = 0;
+    ASSERT_TRUE(ask("silent.test."));
+    EXPECT_FALSE(lastAnswered);
+    EXPECT_TRUE(output.contains(kAnswer)) << output.toStdString();
+    EXPECT_FALSE(output.contains("Timed out")) << output.toStdString();
+    EXPECT_EQ(failures, "Timed out: no reply from 127.0.0.1 after 1 try of 1 second.\r\n");
+}
+
 TEST_F(ResolverLibraryTest, AbortEndsTheWaitAndNothingMoreIsWritten)
 {
     useServer([](const QByteArray&) { return std::vector<Reply>{}; }, nullptr);
