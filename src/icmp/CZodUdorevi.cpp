@@ -595,7 +595,7 @@ void CZodUdorevi::showRefusal(const char* refusal)
 QJsonObject CZodUdorevi::resultSummary() const
 {
     if (lastCommand_ == Command::Verify)
-        return {{QStringLiteral("entries"), verified_}, {QStringLiteral("responded"), verifiedOk_}};
+        return {{QStringLiteral("entries"), verified_}, {QStringLiteral("responders"), verifiedOk_}};
     return {{QStringLiteral("scanned"), pinged_}, {QStringLiteral("responders"), responded_}};
 }
 

@@ -90,11 +90,13 @@ void CGetHostName::reportRecords(const QString& section, const QList<DnsRecord>&
         reportResult(QStringLiteral("record"), LookupResultFields::record(section, record));
 }
 
-void CGetHostName::reportError(int code, const QString& text, const QString& query)
+void CGetHostName::reportError(int code, const QString& text, const QString& server)
 {
     ++counts_.errors;
-    reportResult(QStringLiteral("error"),
-                 LookupResultFields::error(query.isNull() ? hostText() : query, code, text));
+    QJsonObject fields = LookupResultFields::error(hostText(), code, text);
+    if (!server.isEmpty())
+        fields.insert(QStringLiteral("server"), server);
+    reportResult(QStringLiteral("error"), fields);
 }
 
 QJsonObject CGetHostName::resultSummary() const

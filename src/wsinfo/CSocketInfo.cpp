@@ -159,5 +159,5 @@ void CSocketInfo::reportFields() const
 QJsonObject CSocketInfo::resultSummary() const
 {
     return {{QStringLiteral("socket_types"), int(SocketTypes::allKinds().size())},
-            {QStringLiteral("created"), int(kinds_.size())}};
+            {QStringLiteral("socket_types_created"), int(kinds_.size())}};
 }

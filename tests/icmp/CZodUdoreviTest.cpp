@@ -461,7 +461,7 @@ TEST_P(ScanLoopbackTest, AddingToTheHostsFileAndVerifyingItGiveRecordsOfTheirLin
                                record["responded"].toBool() ? "OK" : "No response"}),
                   lines[i].split('\t'));
     }
-    EXPECT_EQ(tab.page->resultSummary(), QJsonObject({{"entries", 3}, {"responded", 3}}));
+    EXPECT_EQ(tab.page->resultSummary(), QJsonObject({{"entries", 3}, {"responders", 3}}));
 }
 
 TEST_P(ScanLoopbackTest, VerifyOfASilentOrMissingOrEmptyFile)

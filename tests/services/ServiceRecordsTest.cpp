@@ -277,14 +277,14 @@ TEST(ServiceRecords, EachEchoNamesTheBytesItEchoesAndItsRoundTrip)
         for (const QJsonObject& echo : echoes) {
             // What came back is what was sent, as the pane shows it.
             EXPECT_EQ(echo.value("text").toString(),
-                      QString(echo.value("sent").toString()).replace("\n", "\r\n"));
-            EXPECT_EQ(echo.value("bytes").toInteger(), echo.value("sent").toString().toUtf8().size());
+                      QString(echo.value("sent_text").toString()).replace("\n", "\r\n"));
+            EXPECT_EQ(echo.value("bytes").toInteger(), echo.value("sent_text").toString().toUtf8().size());
             EXPECT_EQ(echo.value("address").toString(), "127.0.0.1");
             const qint64 rtt = echo.value("rtt_us").toInteger(-1);
             EXPECT_GE(rtt, 0);
             EXPECT_LT(rtt, 5000000);
             EXPECT_EQ(echo.value("rtt_ms").toInteger(), rtt / 1000);
-            sent += echo.value("sent").toString();
+            sent += echo.value("sent_text").toString();
         }
         EXPECT_EQ(sent, "hi there\r\nagain\r\n");
         const QJsonObject summary = tab.page->resultSummary();
@@ -404,7 +404,7 @@ TEST(ServiceRecords, TheSntpTimeRecordIsTheTimeDifferenceAndServerInfoShown)
     EXPECT_EQ(tab.page->sntpInfoText(),
               QString("SNTP Server Info: Stratum=%1,  NTP version=%2,  Ref Clock ID=%3 (see RFC 1769)")
                   .arg(time.value("stratum").toInt())
-                  .arg(time.value("version").toInt())
+                  .arg(time.value("ntp_version").toInt())
                   .arg(time.value("reference_id").toString()));
     ASSERT_EQ(tab.clockSets.size(), 1);
     EXPECT_EQ(
