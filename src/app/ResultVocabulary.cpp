@@ -152,6 +152,7 @@ constexpr Key kKeys[] = {
     {"vendor_info", Form::Text, false, "the vendor's note"},
     {"family", Form::Text, false, "an address family"},
     {"socket_type", Form::Text, false, "a kind of socket"},
+    {"protocol_number", Form::Integer, false, "the protocol number a socket is made with"},
     {"created", Form::Flag, false, "a socket of the kind could be made"},
     {"socket_types", Form::Count, false, "kinds of socket tried"},
     {"socket_types_created", Form::Count, false, "kinds of socket that could be made"},
@@ -165,7 +166,7 @@ constexpr Key kKeys[] = {
     {"file_versions", Form::Count, false, "file versions listed"},
     {"label", Form::Text, false, "a preference's label"},
     {"value", Form::Text, false, "a value as shown"},
-    {"setting", Form::Text, false, "a setting as stored"},
+    {"setting", Form::Any, false, "a setting as stored"},
     {"preferences", Form::Count, false, "preferences listed"},
     {"path", Form::Text, false, "the way echo requests go"},
 };
@@ -220,6 +221,8 @@ QString ResultVocabulary::formText(Form form)
         return QStringLiteral("an ISO 8601 day");
     case Form::List:
         return QStringLiteral("an array");
+    case Form::Any:
+        return QStringLiteral("any JSON value");
     }
     return {};
 }
@@ -271,6 +274,8 @@ bool ResultVocabulary::fits(Form form, const QJsonValue& value)
                QDate::fromString(value.toString(), Qt::ISODate).isValid();
     case Form::List:
         return value.isArray();
+    case Form::Any:
+        return true;
     }
     return false;
 }

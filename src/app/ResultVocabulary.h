@@ -27,6 +27,7 @@ public:
         DateTime,     // ISO 8601 with its offset ("2027-01-03T05:20:00.000Z")
         Date,         // an ISO 8601 day ("2027-01-03")
         List,         // an array
+        Any,          // any value: a setting as stored, whatever its type
     };
 
     struct Key {

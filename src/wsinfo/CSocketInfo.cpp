@@ -151,7 +151,7 @@ void CSocketInfo::reportFields() const
                      {{QStringLiteral("name"), socketTypeLine(kind).trimmed()},
                       {QStringLiteral("family"), QLatin1String(socket.familyName)},
                       {QStringLiteral("socket_type"), QLatin1String(socket.typeName)},
-                      {QStringLiteral("protocol"), socket.protocol},
+                      {QStringLiteral("protocol_number"), socket.protocol},
                       {QStringLiteral("created"), kinds_.contains(kind)}});
     }
 }

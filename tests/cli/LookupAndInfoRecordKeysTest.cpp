@@ -153,7 +153,7 @@ TEST(LookupAndInfoRecordKeysTest, EachRecordTypeHasItsKeys)
          nullptr,
          {"version", "high_version", "system_status", "description", "max_sockets", "max_udp_datagram",
           "vendor_info"}},
-        {wsinfo, "socket_type", nullptr, nullptr, {"name", "family", "socket_type", "protocol", "created"}},
+        {wsinfo, "socket_type", nullptr, nullptr, {"name", "family", "socket_type", "protocol_number", "created"}},
         {wsinfo, "summary", nullptr, nullptr, ending + QStringList{"socket_types", "socket_types_created"}},
         {helptext, "tool", nullptr, nullptr, {"title", "lines"}},
         {helptext, "summary", nullptr, nullptr, ending + QStringList{"tools"}},

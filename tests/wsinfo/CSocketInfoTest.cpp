@@ -166,7 +166,7 @@ TEST_F(SocketInfoPage, CommandGivesTheFieldsAndEachSocketKindAsRecords)
         EXPECT_EQ(record["name"].toString(), expected[i].name);
         EXPECT_EQ(record["family"].toString(), "AF_INET");
         EXPECT_EQ(record["socket_type"].toString(), expected[i].socketType);
-        EXPECT_EQ(record["protocol"].toInt(), expected[i].protocol);
+        EXPECT_EQ(record["protocol_number"].toInt(), expected[i].protocol);
         EXPECT_EQ(record["created"].toBool(), expected[i].created);
         // Created exactly when the report lists it.
         EXPECT_EQ(page.fieldText(CSocketInfo::SocketTypesField).contains(QString(expected[i].name) + "\r\n"),
