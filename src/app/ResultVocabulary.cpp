@@ -83,7 +83,7 @@ constexpr Key kKeys[] = {
     {"from_destination", Form::Flag, false, "the hop is the destination"},
     {"hops", Form::Count, false, "hops probed"},
     {"reached", Form::Flag, false, "the destination answered"},
-    {"pinged", Form::Flag, false, "the responder answered an echo request"},
+    {"pinged", Form::Address, false, "the address pinged that the responder answered"},
     {"hosts_file", Form::Text, false, "what became of the responder in the hosts file"},
     {"responded", Form::Flag, false, "the entry answered"},
     {"scanned", Form::Count, false, "addresses scanned"},

@@ -93,7 +93,10 @@ void CGetHostName::reportRecords(const QString& section, const QList<DnsRecord>&
 void CGetHostName::reportError(int code, const QString& text, const QString& server)
 {
     ++counts_.errors;
-    QJsonObject fields = LookupResultFields::error(hostText(), code, text);
+    // A server given with names is set up before any of them is asked: the
+    // question it failed for is the first of them.
+    const QString query = server.isEmpty() || queued_.isEmpty() ? hostText() : queued_.first();
+    QJsonObject fields = LookupResultFields::error(query, code, text);
     if (!server.isEmpty())
         fields.insert(QStringLiteral("server"), server);
     reportResult(QStringLiteral("error"), fields);

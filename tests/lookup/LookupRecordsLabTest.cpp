@@ -287,7 +287,7 @@ TEST(LookupRecordsLabTest, PagePassesItsTestsInsideTheLab)
     if (!run.labReady)
         GTEST_SKIP() << "no resolver lab here: " << run.labError.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("[  PASSED  ] 6 tests.")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("[  PASSED  ] 7 tests.")) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("SKIPPED")) << run.out.toStdString();
 }
 

@@ -491,7 +491,8 @@ TEST(ServiceRecords, ErrorsShownAreErrorRecordsWithTheirNumbers)
         const Records errors = tab.of("error");
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].value("error_code").toInt(), WSAECONNREFUSED);
-        EXPECT_EQ(errors[0].value("error_text").toString(), tab.page->results().text());
+        // The text's line breaks, as "\n" only.
+        EXPECT_EQ(errors[0].value("error_text").toString(), QString(tab.page->results().text()).replace("\r\n", "\n"));
         EXPECT_EQ(tab.page->results().text(),
                   "Error connecting to host:\r\n" + socketsErrorText(WSAECONNREFUSED));
         EXPECT_EQ(errors[0].value("host").toString(), "127.0.0.1");
