@@ -189,7 +189,7 @@ TEST(ServiceRecords, WhoisServersComeBeforeTheirAnswers)
             checkAnswer();
             EXPECT_EQ(record.value("port").toInt(), 43);
             EXPECT_EQ(record.value("query").toString(), "example.test");
-            servers << record.value("host").toString();
+            servers << record.value("server").toString();
             answer.clear();
         } else {
             ASSERT_EQ(type, "chunk");

@@ -35,8 +35,8 @@ const QMap<QString, Keys>& recordKeys()
 {
     static const QMap<QString, Keys> keys{
         {"chunk", {{"address", "bytes", "port", "text"}}},
-        {"error", {{"error_code", "error_text", "host"}}},
-        {"server", {{"host", "port", "query"}, {"proxy"}}},
+        {"error", {{"error_code", "error_text", "host"}, {"server"}}},
+        {"server", {{"server", "port", "query"}, {"proxy"}}},
         {"response", {{"headers", "status_code", "status_text", "url"}, {"redirect"}}},
         {"page", {{"text"}}},
         {"file", {{"bytes_written", "file"}}},
