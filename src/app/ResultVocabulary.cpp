@@ -180,12 +180,19 @@ bool whole(const QJsonValue& value)
     return std::isfinite(number) && std::floor(number) == number;
 }
 
+// An address in its one canonical text (RFC 5952 for IPv6: lower case, the
+// longest run of zeros shortened), so that scripts can compare addresses as
+// strings.
 bool isAddress(const QString& text)
 {
     const QByteArray bytes = text.toLatin1();
     unsigned char parsed[16];
-    return ::inet_pton(AF_INET, bytes.constData(), parsed) == 1 ||
-           ::inet_pton(AF_INET6, bytes.constData(), parsed) == 1;
+    char canonical[INET6_ADDRSTRLEN];
+    for (const int family : {AF_INET, AF_INET6}) {
+        if (::inet_pton(family, bytes.constData(), parsed) == 1)
+            return ::inet_ntop(family, parsed, canonical, sizeof canonical) && bytes == canonical;
+    }
+    return false;
 }
 
 } // namespace

@@ -23,7 +23,7 @@ public:
         Seconds,      // a number of seconds
         Percent,      // a number from 0 to 100
         Port,         // a whole number from 0 to 65535
-        Address,      // an IP address as text ("192.0.2.1")
+        Address,      // an IP address in its canonical text ("192.0.2.1", "2001:db8::1")
         DateTime,     // ISO 8601 with its offset ("2027-01-03T05:20:00.000Z")
         Date,         // an ISO 8601 day ("2027-01-03")
         List,         // an array

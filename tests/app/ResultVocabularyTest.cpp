@@ -56,6 +56,7 @@ TEST(ResultVocabulary, ARecordBreakingTheTableIsToldWhy)
         {"time without offset", {{"time", "2027-01-03T05:20:00.000"}}, {"time: not ISO 8601 with its offset"}},
         {"day as the compiler writes it", {{"build_date", "Jan  3 2027"}}, {"build_date: not an ISO 8601 day"}},
         {"host name for an address", {{"address", "host.example"}}, {"address: not an IP address"}},
+        {"IPv6 not in its canonical text", {{"address", "2001:DB8:0:0::1"}}, {"address: not an IP address"}},
         {"fraction of a unit", {{"rtt_ms", 1.5}}, {"rtt_ms: not whole milliseconds"}},
         {"negative count", {{"bytes", -1}}, {"bytes: not a whole number, 0 or more"}},
         {"flag as a number", {{"cut", 1}}, {"cut: not true or false"}},
