@@ -295,7 +295,8 @@ QStringList ResultVocabulary::problems(const QJsonObject& record)
         if (!key)
             found << it.key() + QStringLiteral(": not a known key");
         else if (it.value().isNull() ? !key->nullable : !fits(key->form, it.value()))
-            found << it.key() + QStringLiteral(": not ") + (it.value().isNull() ? QStringLiteral("null") : formText(key->form));
+            found << it.key() + QStringLiteral(": not ") +
+                         (it.value().isNull() ? QStringLiteral("null") : formText(key->form));
     }
     return found;
 }

@@ -134,7 +134,8 @@ TEST(InfoTabRecordsTest, AboutRecordsGiveTheFiguresBehindItsLines)
                   FileVersions::buildDate(),
               versions.first());
     // The day as a script compares it, not as the compiler wrote it.
-    EXPECT_EQ(QDate::fromString(sink.results[2]["build_date"].toString(), Qt::ISODate), FileVersions::buildDay());
+    EXPECT_EQ(QDate::fromString(sink.results[2]["build_date"].toString(), Qt::ISODate),
+              FileVersions::buildDay());
     EXPECT_EQ(sink.results[4]["text"].toString(), "resolver 9");
     EXPECT_EQ(page.resultSummary(), QJsonObject({{"file_versions", 3}}));
 }

@@ -492,7 +492,8 @@ TEST(ServiceRecords, ErrorsShownAreErrorRecordsWithTheirNumbers)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].value("error_code").toInt(), WSAECONNREFUSED);
         // The text's line breaks, as "\n" only.
-        EXPECT_EQ(errors[0].value("error_text").toString(), QString(tab.page->results().text()).replace("\r\n", "\n"));
+        EXPECT_EQ(errors[0].value("error_text").toString(),
+                  QString(tab.page->results().text()).replace("\r\n", "\n"));
         EXPECT_EQ(tab.page->results().text(),
                   "Error connecting to host:\r\n" + socketsErrorText(WSAECONNREFUSED));
         EXPECT_EQ(errors[0].value("host").toString(), "127.0.0.1");

@@ -63,7 +63,8 @@ const QMap<QString, Keys>& summaryKeys()
     };
     return keys;
 }
-const Keys kEverySummary{{"bytes_received", "chunks", "exit", "exit_status", "results", "schema"}, {"exit_text"}};
+const Keys kEverySummary{{"bytes_received", "chunks", "exit", "exit_status", "results", "schema"},
+                         {"exit_text"}};
 
 // The keys `object` has besides "tool", "type" and "time", against `keys`
 // (and `more`); empty when they match, otherwise what is wrong.
