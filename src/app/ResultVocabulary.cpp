@@ -90,7 +90,7 @@ constexpr Key kKeys[] = {
     {"responders", Form::Count, false, "addresses that answered"},
     {"entries", Form::Count, false, "entries listed or verified"},
     // Names and the name service.
-    {"name", Form::Text, false, "a name: a host's, a record owner's, a service's, a setting's"},
+    {"name", Form::Text, true, "a name: a host's, a record owner's, a service's, a setting's; null when none was found"},
     {"aliases", Form::List, false, "other names"},
     {"addresses", Form::List, false, "IP addresses"},
     {"hosts", Form::Count, false, "hosts found"},

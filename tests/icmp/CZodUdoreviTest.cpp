@@ -445,7 +445,7 @@ TEST_P(ScanLoopbackTest, AddingToTheHostsFileAndVerifyingItGiveRecordsOfTheirLin
     EXPECT_EQ(sink.results[0]["hosts_file"].toString(), "written");
     // No name was found: nothing to add, and "?" stands for no name.
     EXPECT_EQ(sink.results[1]["address"].toString(), "127.0.0.2");
-    EXPECT_FALSE(sink.results[1].contains("name"));
+    EXPECT_TRUE(sink.results[1]["name"].isNull());
     EXPECT_FALSE(sink.results[1].contains("hosts_file"));
 
     sink.results.clear();

@@ -184,11 +184,12 @@ TEST(IcmpJsonCommandLine, EachTypeHasItsStableKeys)
         {"ping/statistics", {setFigures + setTimes + QStringList{"host", "address"}}},
         {"ping/summary", {setFigures + setTimes + ending}},
         {"traceroute/hop",
-         {QStringList{"ttl", "attempt", "address", "from_destination", "icmp_type", "icmp_code", "bytes"} +
+         {QStringList{"ttl", "attempt", "address", "name", "from_destination", "icmp_type", "icmp_code",
+                      "bytes"} +
               rtt,
-          {"name", "status_code", "status_text"}}},
+          {"status_code", "status_text"}}},
         {"traceroute/summary", {QStringList{"hops", "reached", "host", "destination"} + ending}},
-        {"scan/responder", {QStringList{"pinged", "address"} + rtt, {"name", "hosts_file"}}},
+        {"scan/responder", {QStringList{"pinged", "address", "name"} + rtt, {"hosts_file"}}},
         {"scan/entry", {QStringList{"address", "name", "responded"} + rtt}},
         {"scan/summary", {ending, {"scanned", "responders", "entries"}}},
     };
