@@ -151,7 +151,7 @@ void CAboutTab::reportFigures() const
         if (i == 0) {
             fields.insert(QStringLiteral("name"), QLatin1String(FileVersions::kProgramName));
             fields.insert(QStringLiteral("version"), QLatin1String(FileVersions::kProgramVersion));
-            fields.insert(QStringLiteral("build_date"), FileVersions::buildDate());
+            fields.insert(QStringLiteral("build_date"), FileVersions::buildDay().toString(Qt::ISODate));
         }
         reportResult(QStringLiteral("file_version"), fields);
     }

@@ -20,10 +20,20 @@ void ResultFields::addDuration(QJsonObject& fields, const QString& name, qint64 
     fields.insert(name + QStringLiteral("_ms"), shownMilliseconds);
 }
 
+void ResultFields::addNoDuration(QJsonObject& fields, const QString& name)
+{
+    fields.insert(name + QStringLiteral("_us"), QJsonValue::Null);
+    fields.insert(name + QStringLiteral("_ms"), QJsonValue::Null);
+}
+
 void ResultFields::addError(QJsonObject& fields, int code, const QString& text)
 {
     fields.insert(QStringLiteral("error_code"), code);
-    fields.insert(QStringLiteral("error_text"), text);
+    // A server's words keep their line breaks, each as one "\n" whatever
+    // the server ended its lines with.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    fields.insert(QStringLiteral("error_text"), lines);
 }
 
 QJsonObject ResultFields::error(int code, const QString& text)

@@ -20,8 +20,12 @@ public:
     // it, and may differ from `<name>_us` / 1000 by a tick of that clock.
     static void addDuration(QJsonObject& fields, const QString& name, qint64 microseconds,
                             qint64 shownMilliseconds);
+    // Adds `<name>_us` and `<name>_ms` as null: a duration that was never
+    // measured (no reply came) is there, without a value.
+    static void addNoDuration(QJsonObject& fields, const QString& name);
     // Adds "error_code" and "error_text": a sockets error or the tab's own
-    // error number, with the text the results show for it.
+    // error number, with the text the results show for it, its line breaks
+    // as "\n" (never CR).
     static void addError(QJsonObject& fields, int code, const QString& text);
     // The fields of an "error" record on its own: addError() with `text` on one
     // line, its line breaks and runs of spaces made single spaces.

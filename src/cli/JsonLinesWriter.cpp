@@ -19,6 +19,7 @@ void JsonLinesWriter::writeSummary(const QJsonObject& fields, Exit exit, int exi
                                    const QString& exitText)
 {
     QJsonObject summary = fields;
+    summary.insert(QStringLiteral("schema"), kSchema);
     summary.insert(QStringLiteral("results"), results_);
     static const char* const kExitNames[] = {"completed", "error", "stopped"};
     summary.insert(QStringLiteral("exit"), QLatin1String(kExitNames[static_cast<int>(exit)]));

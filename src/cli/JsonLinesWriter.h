@@ -18,9 +18,13 @@ public:
 
     void addResult(const QString& type, const QJsonObject& fields) override;
 
+    // The version of the result vocabulary (ResultVocabulary) the records keep
+    // to: it grows when a key is renamed or changes its meaning or unit.
+    static constexpr int kSchema = 1;
+
     // How a command ended, for its summary.
     enum class Exit { Completed, Error, Stopped };
-    // Writes the "summary" object: the page's `fields`, "results" (the number
+    // Writes the "summary" object: the page's `fields`, "schema", "results" (the number
     // of result objects written), "exit" ("completed", "error" or "stopped"),
     // "exit_status", and "exit_text" when `exitText` says why.
     void writeSummary(const QJsonObject& fields, Exit exit, int exitStatus, const QString& exitText);

@@ -416,8 +416,8 @@ void CZodUdorevi::writeLine(Responder responder)
     const QString dotted = PingOutcome::dotted(responder.address);
     QJsonObject fields{{QStringLiteral("pinged"), ResultFields::ipv4(responder.pinged)},
                        {QStringLiteral("address"), dotted}};
-    if (responder.name && !responder.name->isEmpty())
-        fields.insert(QStringLiteral("name"), *responder.name);
+    const bool named = responder.name && !responder.name->isEmpty();
+    fields.insert(QStringLiteral("name"), named ? QJsonValue(*responder.name) : QJsonValue(QJsonValue::Null));
     ResultFields::addDuration(fields, QStringLiteral("rtt"), responder.roundTripUs);
     if (!responder.name) {
         results().append(dotted + QStringLiteral("\r\n"));
@@ -593,6 +593,8 @@ void CZodUdorevi::reportVerdict(bool answered, std::int64_t roundTripUs)
                        {QStringLiteral("responded"), answered}};
     if (answered)
         ResultFields::addDuration(fields, QStringLiteral("rtt"), roundTripUs);
+    else
+        ResultFields::addNoDuration(fields, QStringLiteral("rtt"));
     reportResult(QStringLiteral("entry"), fields);
     ++verified_;
     if (answered)
@@ -613,7 +615,7 @@ void CZodUdorevi::showRefusal(const char* refusal)
 QJsonObject CZodUdorevi::resultSummary() const
 {
     if (lastCommand_ == Command::Verify)
-        return {{QStringLiteral("entries"), verified_}, {QStringLiteral("responded"), verifiedOk_}};
+        return {{QStringLiteral("entries"), verified_}, {QStringLiteral("responders"), verifiedOk_}};
     return {{QStringLiteral("scanned"), pinged_}, {QStringLiteral("responders"), responded_}};
 }
 

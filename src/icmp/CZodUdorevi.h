@@ -83,7 +83,7 @@ public:
     const std::vector<Responder>& responders() const { return responders_; }
     qint64 pingedCount() const { return pinged_; }
     qint64 respondedCount() const { return responded_; }
-    // A scan's "scanned" and "responders"; a verify's "entries" and "responded".
+    // A scan's "scanned" and "responders"; a verify's "entries" and "responders".
     QJsonObject resultSummary() const override;
 
     // The tab's controls.

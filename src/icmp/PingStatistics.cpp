@@ -64,6 +64,9 @@ QJsonObject PingStatistics::resultFields() const
                                   minimum);
         ResultFields::addDuration(fields, QStringLiteral("rtt_avg"), totalUs / received, total / received);
         ResultFields::addDuration(fields, QStringLiteral("rtt_max"), maximumUs, maximum);
+    } else {
+        for (const char* name : {"rtt_min", "rtt_avg", "rtt_max"})
+            ResultFields::addNoDuration(fields, QLatin1String(name));
     }
     return fields;
 }

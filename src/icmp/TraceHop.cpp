@@ -144,13 +144,14 @@ QJsonObject TraceHop::recordFields() const
         [[fallthrough]];
     case Kind::OtherType:
         fields.insert(QStringLiteral("address"), ResultFields::ipv4(address));
-        if (name)
-            fields.insert(QStringLiteral("name"), *name);
+        fields.insert(QStringLiteral("name"), name ? QJsonValue(*name) : QJsonValue(QJsonValue::Null));
         fields.insert(QStringLiteral("from_destination"), fromDestination);
         fields.insert(QStringLiteral("icmp_type"), type);
         fields.insert(QStringLiteral("icmp_code"), code);
-        if (kind == Kind::OtherType)
+        if (kind == Kind::OtherType) {
             fields.insert(QStringLiteral("icmp_text"), icmpTypeName(type));
+            ResultFields::addNoDuration(fields, QStringLiteral("rtt"));
+        }
         break;
     case Kind::NotOurPacket:
     case Kind::Short:

@@ -93,11 +93,16 @@ void CGetHostName::reportRecords(const QString& section, const QList<DnsRecord>&
         reportResult(QStringLiteral("record"), LookupResultFields::record(section, record));
 }
 
-void CGetHostName::reportError(int code, const QString& text, const QString& query)
+void CGetHostName::reportError(int code, const QString& text, const QString& server)
 {
     ++counts_.errors;
-    reportResult(QStringLiteral("error"),
-                 LookupResultFields::error(query.isNull() ? hostText() : query, code, text));
+    // A server given with names is set up before any of them is asked: the
+    // question it failed for is the first of them.
+    const QString query = server.isEmpty() || queued_.isEmpty() ? hostText() : queued_.first();
+    QJsonObject fields = LookupResultFields::error(query, code, text);
+    if (!server.isEmpty())
+        fields.insert(QStringLiteral("server"), server);
+    reportResult(QStringLiteral("error"), fields);
 }
 
 QJsonObject CGetHostName::resultSummary() const

@@ -146,8 +146,9 @@ protected:
 private:
     void reportResolverEvents();
     void reportRecords(const QString& section, const QList<DnsRecord>& records);
-    // An error the results show, for `query` (null: the host text).
-    void reportError(int code, const QString& text, const QString& query = {});
+    // An error the results show, for the host text; `server`: the name server
+    // that could not be found or set up, when the error is about it.
+    void reportError(int code, const QString& text, const QString& server = {});
     void setStatus(const QString& text);
     void setAnimating(bool running);
     void setBannerShown(bool shown);

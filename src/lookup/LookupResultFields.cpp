@@ -41,6 +41,20 @@ QJsonArray flags(const DnsReply& reply)
     return set;
 }
 
+// A reply code as a number, its mnemonic ("NXDOMAIN") and its words.
+void addReplyCode(QJsonObject& fields, int rcode)
+{
+    ResultFields::addStatus(fields, rcode, DnsText::rcodeWords(rcode));
+    fields.insert(QStringLiteral("status"), DnsCodec::rcodeName(rcode));
+}
+
+// Names as the records of a reply hold them, with the root's dot, so that the
+// name asked compares equal to the names answered.
+QString fullyQualified(const QString& name)
+{
+    return name.isEmpty() || name.endsWith(u'.') ? name : name + u'.';
+}
+
 void addServer(QJsonObject& fields, const DnsRequest& request)
 {
     fields.insert(QStringLiteral("server"), ResultFields::ipv4(request.server));
@@ -55,13 +69,13 @@ void addDataFields(QJsonObject& fields, const DnsRecord& record)
     if (record.type == DnsType::A && data.size() == 1) {
         fields.insert(QStringLiteral("address"), data[0]);
     } else if (record.type == DnsType::NS && data.size() == 1) {
-        fields.insert(QStringLiteral("name_server"), data[0]);
+        fields.insert(QStringLiteral("name_server"), fullyQualified(data[0]));
     } else if (record.type == DnsType::MX && data.size() == 2) {
         fields.insert(QStringLiteral("preference"), number(0));
-        fields.insert(QStringLiteral("exchange"), data[1]);
+        fields.insert(QStringLiteral("exchange"), fullyQualified(data[1]));
     } else if (record.type == DnsType::SOA && data.size() == 7) {
-        fields.insert(QStringLiteral("primary_server"), data[0]);
-        fields.insert(QStringLiteral("mailbox"), data[1]);
+        fields.insert(QStringLiteral("primary_server"), fullyQualified(data[0]));
+        fields.insert(QStringLiteral("mailbox"), fullyQualified(data[1]));
         const char* const periods[] = {"serial", "refresh", "retry", "expire", "minimum"};
         for (int i = 0; i < 5; ++i)
             fields.insert(QLatin1String(periods[i]), number(2 + i));
@@ -85,7 +99,7 @@ QJsonObject LookupResultFields::response(const DnsReply& reply, const DnsRequest
                                          bool overStream)
 {
     QJsonObject fields{
-        {QStringLiteral("name"), request.name},
+        {QStringLiteral("name"), fullyQualified(request.name)},
         {QStringLiteral("question"), reply.questions.value(0)},
         {QStringLiteral("query_type"), DnsCodec::typeName(request.type)},
         {QStringLiteral("protocol"), overStream ? QStringLiteral("tcp") : QStringLiteral("udp")},
@@ -95,7 +109,7 @@ QJsonObject LookupResultFields::response(const DnsReply& reply, const DnsRequest
         {QStringLiteral("authority_count"), reply.authorityCount},
         {QStringLiteral("additional_count"), reply.additionalCount}};
     addServer(fields, request);
-    ResultFields::addStatus(fields, reply.rcode, DnsText::rcodeText(reply.rcode));
+    addReplyCode(fields, reply.rcode);
     ResultFields::addDuration(fields, QStringLiteral("rtt"), roundTripUs);
     return fields;
 }
@@ -103,7 +117,7 @@ QJsonObject LookupResultFields::response(const DnsReply& reply, const DnsRequest
 QJsonObject LookupResultFields::record(const QString& section, const DnsRecord& record)
 {
     QJsonObject fields{{QStringLiteral("section"), section},
-                       {QStringLiteral("name"), record.owner},
+                       {QStringLiteral("name"), fullyQualified(record.owner)},
                        {QStringLiteral("record_type"), DnsCodec::typeName(record.type)},
                        {QStringLiteral("class"), record.className},
                        {QStringLiteral("ttl"), qint64(record.ttl)},
@@ -121,7 +135,7 @@ QJsonObject LookupResultFields::failure(const DnsFailure& failure, const DnsRequ
     fields.insert(QStringLiteral("reason"), reasonName(failure.kind));
     addServer(fields, request);
     if (failure.kind == DnsFailure::Kind::TransferRefused)
-        ResultFields::addStatus(fields, failure.rcode, DnsText::rcodeText(failure.rcode));
+        addReplyCode(fields, failure.rcode);
     return fields;
 }
 

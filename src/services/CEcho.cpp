@@ -153,7 +153,7 @@ void CEcho::reportChunk(QJsonObject fields)
 {
     const EchoLedger::Echo echo =
         ledger_.takeEchoed(fields.value(QStringLiteral("bytes")).toInteger(), clock_.nsecsElapsed() / 1000);
-    fields.insert(QStringLiteral("sent"), QString::fromUtf8(echo.sent));
+    fields.insert(QStringLiteral("sent_text"), QString::fromUtf8(echo.sent));
     if (echo.roundTripUs)
         ResultFields::addDuration(fields, QStringLiteral("rtt"), *echo.roundTripUs);
     reportResult(QStringLiteral("echo"), fields);

@@ -53,7 +53,7 @@ protected:
     void onConnectionOpen() override;
     void onReceived(const QByteArray& bytes) override;
     // Each piece that comes back is an "echo" record: the chunk's fields with
-    // "sent", the bytes it echoes, and its round trip "rtt_us"/"rtt_ms".
+    // "sent_text", the bytes it echoes, and its round trip "rtt_us"/"rtt_ms".
     void reportChunk(QJsonObject fields) override;
 
 private:

@@ -209,7 +209,7 @@ void CTimeSync::onReceived(const QByteArray& bytes)
         }
         // What the SNTP line shows.
         QJsonObject sntp{{QStringLiteral("stratum"), reply->stratum},
-                         {QStringLiteral("version"), reply->version}};
+                         {QStringLiteral("ntp_version"), reply->version}};
         if (reply->stratum == 1)
             sntp.insert(QStringLiteral("reference_id"), TimeProtocol::referenceIdText(*reply));
         showServerTime(offset.timeValue, offset.milliseconds, offset.shownDelta, sntp);

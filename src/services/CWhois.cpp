@@ -160,7 +160,7 @@ void CWhois::followReferral()
 
 void CWhois::reportServer(const WhoisReferral& server) const
 {
-    QJsonObject fields{{QStringLiteral("host"), server.host},
+    QJsonObject fields{{QStringLiteral("server"), server.host},
                        {QStringLiteral("port"), server.port},
                        {QStringLiteral("query"), hostText()}};
     if (setup_.useProxy)

@@ -517,7 +517,11 @@ QJsonObject ServiceSession::resultSummary() const
 
 void ServiceSession::reportError(int code, const QString& text) const
 {
-    QJsonObject fields{{QStringLiteral("host"), targetHost_.isEmpty() ? hostText() : targetHost_}};
+    QJsonObject fields{{QStringLiteral("host"), hostText()}};
+    // The server asked, where it is not the entry itself: a URL's host, a
+    // finger server forwarded through, a whois server referred to.
+    if (!targetHost_.isEmpty() && targetHost_ != hostText())
+        fields.insert(QStringLiteral("server"), targetHost_);
     ResultFields::addError(fields, code, text);
     reportResult(QStringLiteral("error"), fields);
 }

@@ -156,6 +156,13 @@ QString DnsText::transferEnded(qint64 recordCount)
 
 QString DnsText::rcodeText(int rcode)
 {
+    const QString name = DnsCodec::rcodeName(rcode);
+    const QString words = rcodeWords(rcode);
+    return words != name ? name + QStringLiteral(" (") + words + u')' : name;
+}
+
+QString DnsText::rcodeWords(int rcode)
+{
     const char* words = nullptr;
     switch (rcode) {
     case 1:
@@ -177,8 +184,7 @@ QString DnsText::rcodeText(int rcode)
         words = "server not authoritative for the zone";
         break;
     }
-    const QString name = DnsCodec::rcodeName(rcode);
-    return words ? name + QStringLiteral(" (") + QLatin1String(words) + u')' : name;
+    return words ? QString::fromLatin1(words) : DnsCodec::rcodeName(rcode);
 }
 
 QString DnsText::dotted(quint32 address)

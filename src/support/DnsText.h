@@ -29,5 +29,7 @@ public:
     static QString transferEnded(qint64 recordCount);
     // "NXDOMAIN (no such name)"; the bare name for codes without words here.
     static QString rcodeText(int rcode);
+    // "no such name"; the bare name for codes without words here.
+    static QString rcodeWords(int rcode);
     static QString dotted(quint32 address);
 };

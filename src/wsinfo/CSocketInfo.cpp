@@ -146,7 +146,7 @@ void CSocketInfo::reportFields() const
                      {{QStringLiteral("name"), socketTypeLine(kind).trimmed()},
                       {QStringLiteral("family"), QLatin1String(socket.familyName)},
                       {QStringLiteral("socket_type"), QLatin1String(socket.typeName)},
-                      {QStringLiteral("protocol"), socket.protocol},
+                      {QStringLiteral("protocol_number"), socket.protocol},
                       {QStringLiteral("created"), kinds_.contains(kind)}});
     }
 }
@@ -154,5 +154,5 @@ void CSocketInfo::reportFields() const
 QJsonObject CSocketInfo::resultSummary() const
 {
     return {{QStringLiteral("socket_types"), int(SocketTypes::allKinds().size())},
-            {QStringLiteral("created"), int(kinds_.size())}};
+            {QStringLiteral("socket_types_created"), int(kinds_.size())}};
 }

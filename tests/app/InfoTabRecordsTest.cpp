@@ -4,6 +4,7 @@
 #include "app/BriefHelp.h"
 #include "app/CAboutTab.h"
 #include "app/CPreferences.h"
+#include "app/FileVersions.h"
 #include "app/SettingsStore.h"
 #include "fixtures/CommandLineStart.h"
 #include "fixtures/JsonLines.h"
@@ -131,8 +132,11 @@ TEST(InfoTabRecordsTest, AboutRecordsGiveTheFiguresBehindItsLines)
         versions << sink.results[i]["text"].toString();
     EXPECT_EQ(versions.join("\r\n"), page.fileVersionsText());
     EXPECT_EQ(sink.results[2]["name"].toString() + '\t' + sink.results[2]["version"].toString() + '\t' +
-                  sink.results[2]["build_date"].toString(),
+                  FileVersions::buildDate(),
               versions.first());
+    // The day as a script compares it, not as the compiler wrote it.
+    EXPECT_EQ(QDate::fromString(sink.results[2]["build_date"].toString(), Qt::ISODate),
+              FileVersions::buildDay());
     EXPECT_EQ(sink.results[4]["text"].toString(), "resolver 9");
     EXPECT_EQ(page.resultSummary(), QJsonObject({{"file_versions", 3}}));
 }

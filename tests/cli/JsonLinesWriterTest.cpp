@@ -37,6 +37,7 @@ TEST(JsonLinesWriter, EveryLineIsOneObjectWithToolTypeAndTime)
                                        {"type", "summary"},
                                        {"time", "2027-01-01T17:30:05.042Z"},
                                        {"sent", 2},
+                                       {"schema", 1},
                                        {"results", 2},
                                        {"exit", "stopped"},
                                        {"exit_status", 130},

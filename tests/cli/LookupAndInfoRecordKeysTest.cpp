@@ -98,7 +98,7 @@ TEST(LookupAndInfoRecordKeysTest, EachRecordTypeHasItsKeys)
     const QStringList error = {"query", "error_code", "error_text"};
     const QStringList request = {"text",        "event",   "peer_address", "peer_port",
                                  "well_formed", "request", "reply"};
-    const QStringList ending = {"results", "exit", "exit_status"};
+    const QStringList ending = {"schema", "results", "exit", "exit_status"};
     struct Case {
         Command command;
         const char* type;
@@ -130,7 +130,7 @@ TEST(LookupAndInfoRecordKeysTest, EachRecordTypeHasItsKeys)
          nullptr,
          nullptr,
          {"name", "question", "query_type", "protocol", "id", "flags", "answer_count", "authority_count",
-          "additional_count", "server", "port", "status_code", "status_text", "rtt_us", "rtt_ms"}},
+          "additional_count", "server", "port", "status_code", "status", "status_text", "rtt_us", "rtt_ms"}},
         {mx, "record", "record_type", "MX", record + QStringList{"preference", "exchange"}},
         {mx, "record", "record_type", "A", record + QStringList{"address"}},
         {mx, "summary", nullptr, nullptr, ending + QStringList{"responses", "records", "errors"}},
@@ -139,7 +139,7 @@ TEST(LookupAndInfoRecordKeysTest, EachRecordTypeHasItsKeys)
         {zone, "record", "record_type", "HINFO", record},
         {zone, "summary", nullptr, nullptr, ending + QStringList{"records", "errors"}},
         {refused, "error", nullptr, nullptr,
-         error + QStringList{"reason", "server", "port", "status_code", "status_text"}},
+         error + QStringList{"reason", "server", "port", "status_code", "status", "status_text"}},
         {identd, "log", "well_formed", "true", request + QStringList{"server_port", "client_port"}},
         {identd, "log", "well_formed", "false", request},
         {identd, "summary", nullptr, nullptr,
@@ -153,8 +153,12 @@ TEST(LookupAndInfoRecordKeysTest, EachRecordTypeHasItsKeys)
          nullptr,
          {"version", "high_version", "system_status", "description", "max_sockets", "max_udp_datagram",
           "vendor_info"}},
-        {wsinfo, "socket_type", nullptr, nullptr, {"name", "family", "socket_type", "protocol", "created"}},
-        {wsinfo, "summary", nullptr, nullptr, ending + QStringList{"socket_types", "created"}},
+        {wsinfo,
+         "socket_type",
+         nullptr,
+         nullptr,
+         {"name", "family", "socket_type", "protocol_number", "created"}},
+        {wsinfo, "summary", nullptr, nullptr, ending + QStringList{"socket_types", "socket_types_created"}},
         {helptext, "tool", nullptr, nullptr, {"title", "lines"}},
         {helptext, "summary", nullptr, nullptr, ending + QStringList{"tools"}},
         {about, "memory", nullptr, nullptr, {"available", "text", "total_kb"}},

@@ -446,7 +446,7 @@ TEST_P(ScanLoopbackTest, AddingToTheHostsFileAndVerifyingItGiveRecordsOfTheirLin
     EXPECT_EQ(sink.results[0]["hosts_file"].toString(), "written");
     // No name was found: nothing to add, and "?" stands for no name.
     EXPECT_EQ(sink.results[1]["address"].toString(), "127.0.0.2");
-    EXPECT_FALSE(sink.results[1].contains("name"));
+    EXPECT_TRUE(sink.results[1]["name"].isNull());
     EXPECT_FALSE(sink.results[1].contains("hosts_file"));
 
     sink.results.clear();
@@ -462,7 +462,7 @@ TEST_P(ScanLoopbackTest, AddingToTheHostsFileAndVerifyingItGiveRecordsOfTheirLin
                                record["responded"].toBool() ? "OK" : "No response"}),
                   lines[i].split('\t'));
     }
-    EXPECT_EQ(tab.page->resultSummary(), QJsonObject({{"entries", 3}, {"responded", 3}}));
+    EXPECT_EQ(tab.page->resultSummary(), QJsonObject({{"entries", 3}, {"responders", 3}}));
 }
 
 TEST_P(ScanLoopbackTest, VerifyOfASilentOrMissingOrEmptyFile)

@@ -180,22 +180,23 @@ TEST(IcmpJsonCommandLine, EachTypeHasItsStableKeys)
     const QStringList setFigures = {"sent", "received", "lost", "loss_percent"};
     const QStringList setTimes = {"rtt_min_us", "rtt_min_ms", "rtt_avg_us",
                                   "rtt_avg_ms", "rtt_max_us", "rtt_max_ms"};
-    const QStringList ending = {"results", "exit", "exit_status"};
+    const QStringList ending = {"schema", "results", "exit", "exit_status"};
     const std::map<QString, Keys> expected = {
         {"ping/reply",
          {QStringList{"number", "address", "bytes", "icmp_type", "icmp_code"} + rtt,
           {"ttl", "status_code", "status_text"}}},
         {"ping/error", {{"number", "address", "error_code", "error_text"}}},
-        {"ping/statistics", {setFigures + QStringList{"host", "address"}, setTimes}},
-        {"ping/summary", {setFigures + ending, setTimes}},
+        {"ping/statistics", {setFigures + setTimes + QStringList{"host", "address"}}},
+        {"ping/summary", {setFigures + setTimes + ending}},
         {"traceroute/hop",
-         {QStringList{"ttl", "attempt", "address", "from_destination", "icmp_type", "icmp_code", "bytes"} +
+         {QStringList{"ttl", "attempt", "address", "name", "from_destination", "icmp_type", "icmp_code",
+                      "bytes"} +
               rtt,
-          {"name", "status_code", "status_text"}}},
+          {"status_code", "status_text"}}},
         {"traceroute/summary", {QStringList{"hops", "reached", "host", "destination"} + ending}},
-        {"scan/responder", {QStringList{"pinged", "address"} + rtt, {"name", "hosts_file"}}},
+        {"scan/responder", {QStringList{"pinged", "address", "name"} + rtt, {"hosts_file"}}},
         {"scan/entry", {QStringList{"address", "name", "responded"} + rtt}},
-        {"scan/summary", {ending, {"scanned", "responders", "entries", "responded"}}},
+        {"scan/summary", {ending, {"scanned", "responders", "entries"}}},
     };
     QSet<QString> seen;
     for (const auto& [args, status] : runs) {

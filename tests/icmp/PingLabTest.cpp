@@ -412,7 +412,9 @@ TEST_P(PingLabTest, EachRequestAndTheSetGiveRecordsWithTheValuesOfTheirLines)
         EXPECT_EQ(set["lost"].toInt(), loss.captured(1).toInt() - loss.captured(2).toInt());
         EXPECT_EQ(set["loss_percent"].toInt(), loss.captured(3).toInt());
         const QRegularExpressionMatch roundTrip = roundTripLine.match(all.value(lines.size() + 3));
-        EXPECT_EQ(roundTrip.hasMatch(), set.contains("rtt_avg_ms"));
+        // Without a round trip line the round trips are there, as null.
+        EXPECT_TRUE(set.contains("rtt_avg_ms"));
+        EXPECT_EQ(roundTrip.hasMatch(), !set["rtt_avg_ms"].isNull());
         if (roundTrip.hasMatch()) {
             const char* names[] = {"rtt_min", "rtt_avg", "rtt_max"};
             for (int k = 0; k < 3; ++k) {

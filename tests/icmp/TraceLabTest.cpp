@@ -317,7 +317,7 @@ TEST_P(TraceLabTest, EachProbeGivesARecordWithTheValuesOfItsLine)
         EXPECT_EQ(record.contains("bytes"), !match.captured(4).isEmpty());
         EXPECT_EQ(record["rtt_ms"].toInteger(), match.captured(5).toLongLong());
         EXPECT_LE(std::abs(record["rtt_us"].toInteger() / 1000 - record["rtt_ms"].toInteger()), 1);
-        EXPECT_FALSE(record.contains("name")) << "no name was looked up";
+        EXPECT_TRUE(record.contains("name") && record["name"].isNull()) << "no name was looked up";
     }
     EXPECT_EQ(tab.page->resultSummary(),
               QJsonObject({{"hops", 4}, {"reached", true}, {"host", kTarget}, {"destination", kTarget}}));

@@ -97,11 +97,24 @@ TEST_F(LookupRecordsLabPage, DISABLED_UnknownHostIsAnErrorWithTheResolversNumber
     EXPECT_EQ(page.resultSummary(), QJsonObject({{"hosts", 0}, {"errors", 1}}));
 }
 
+// A name server that cannot be found: the record's question is still the
+// entry asked about, and the server is named apart from it.
+TEST_F(LookupRecordsLabPage, DISABLED_UnknownServerIsAnErrorNamingTheServer)
+{
+    run("dns", {"--server", "nowhere.lanterna.test", "twin"});
+    const std::vector<QJsonObject> errors = records("error");
+    ASSERT_EQ(errors.size(), 1u) << text().toStdString();
+    EXPECT_EQ(errors.front()["query"].toString(), "twin");
+    EXPECT_EQ(errors.front()["server"].toString(), "nowhere.lanterna.test");
+    EXPECT_NE(errors.front()["error_code"].toInt(), 0);
+    EXPECT_TRUE(records("response").empty());
+}
+
 TEST_F(LookupRecordsLabPage, DISABLED_ResponseAndRecordsHoldWhatTheVerboseTextShows)
 {
     struct Case {
         QStringList args;
-        const char* rcodeText;
+        const char* statusText;
         int records;
     };
     const Case cases[] = {
@@ -109,7 +122,7 @@ TEST_F(LookupRecordsLabPage, DISABLED_ResponseAndRecordsHoldWhatTheVerboseTextSh
         {{"--verbose", "--type", "SOA", "lanterna.test"}, "NOERROR", 3},
         {{"--verbose", "--type", "NS", "lanterna.test"}, "NOERROR", 2},
         {{"--verbose", "--tcp", "--type", "A", "twin"}, "NOERROR", 4},
-        {{"--verbose", "--type", "A", "missing"}, "NXDOMAIN (no such name)", 1},
+        {{"--verbose", "--type", "A", "missing"}, "no such name", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -128,8 +141,11 @@ TEST_F(LookupRecordsLabPage, DISABLED_ResponseAndRecordsHoldWhatTheVerboseTextSh
         EXPECT_TRUE(response["question"].toString().endsWith(" IN " + response["query_type"].toString()));
         const QString header = captured(text(), "^Header: id (\\d+), (\\S+), flags (.*)$", 0);
         EXPECT_EQ(response["id"].toInt(), captured(header, "id (\\d+)").toInt());
-        EXPECT_TRUE(QString(c.rcodeText).startsWith(captured(header, ", (\\S+),")));
-        EXPECT_EQ(response["status_text"].toString(), c.rcodeText);
+        EXPECT_EQ(response["status"].toString(), captured(header, ", (\\S+),"));
+        EXPECT_EQ(response["status_text"].toString(), c.statusText);
+        // The name asked is written as the reply's names are, with the root's dot.
+        EXPECT_TRUE(response["name"].toString().endsWith('.')) << response["name"].toString().toStdString();
+        EXPECT_TRUE(response["question"].toString().startsWith(response["name"].toString() + ' '));
         EXPECT_EQ(jsonStrings(response["flags"]).join(' '), captured(header, "flags (.*)$").trimmed());
         EXPECT_EQ(response["answer_count"].toInt(), captured(text(), "answer (\\d+)").toInt());
         EXPECT_EQ(response["authority_count"].toInt(), captured(text(), "authority (\\d+)").toInt());
@@ -151,6 +167,7 @@ TEST_F(LookupRecordsLabPage, DISABLED_ResponseAndRecordsHoldWhatTheVerboseTextSh
         QStringList reported;
         for (const QJsonObject& record : found) {
             reported << record["section"].toString() + ' ' + record["text"].toString();
+            EXPECT_TRUE(record["name"].toString().endsWith('.')) << record["name"].toString().toStdString();
             EXPECT_EQ(record["text"].toString(),
                       QStringList({record["name"].toString(), QString::number(record["ttl"].toInteger()),
                                    record["class"].toString(), record["record_type"].toString(),
@@ -226,7 +243,8 @@ TEST_F(LookupRecordsLabPage, DISABLED_ZoneListingGivesEachRecordAndARefusalIsAnE
     const QJsonObject& refused = errors.front();
     EXPECT_EQ(refused["reason"].toString(), "transfer_refused");
     EXPECT_EQ(refused["status_code"].toInt(), 5);
-    EXPECT_EQ(refused["status_text"].toString(), "REFUSED (query refused)");
+    EXPECT_EQ(refused["status"].toString(), "REFUSED");
+    EXPECT_EQ(refused["status_text"].toString(), "query refused");
     EXPECT_EQ(refused["server"].toString(), "127.0.0.1");
     EXPECT_TRUE(text().endsWith(refused["error_text"].toString() + "\r\n")) << text().toStdString();
     EXPECT_TRUE(refused["error_text"].toString().startsWith("Zone transfer of 0.10.in-addr.arpa refused"));
@@ -270,7 +288,7 @@ TEST(LookupRecordsLabTest, PagePassesItsTestsInsideTheLab)
     if (!run.labReady)
         GTEST_SKIP() << "no resolver lab here: " << run.labError.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("[  PASSED  ] 6 tests.")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("[  PASSED  ] 7 tests.")) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("SKIPPED")) << run.out.toStdString();
 }
 

@@ -115,8 +115,11 @@ TEST_F(GetUrlRecordsTest, RefusalsAreErrorsWithTheTextsOfTheirMessageBoxes)
         EXPECT_EQ(errors[i].value("error_text").toString(), h.view.messageBoxes[i].text);
         EXPECT_EQ(errors[i].value("error_code").toInt(), 0);
     }
+    // The entry as typed, and the server the refused redirect came from.
     EXPECT_EQ(errors[0].value("host").toString(), "ftp://127.0.0.1/");
-    EXPECT_EQ(errors[1].value("host").toString(), "127.0.0.1");
+    EXPECT_FALSE(errors[0].contains("server"));
+    EXPECT_EQ(errors[1].value("host").toString(), lab.url("/loop"));
+    EXPECT_EQ(errors[1].value("server").toString(), "127.0.0.1");
     EXPECT_EQ(of("response").at(0).value("status_code").toInt(), 307);
     EXPECT_EQ(of("response").at(0).value("url").toString(), lab.url("/loop"));
 }

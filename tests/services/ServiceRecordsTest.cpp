@@ -191,7 +191,7 @@ TEST(ServiceRecords, WhoisServersComeBeforeTheirAnswers)
             checkAnswer();
             EXPECT_EQ(record.value("port").toInt(), 43);
             EXPECT_EQ(record.value("query").toString(), "example.test");
-            servers << record.value("host").toString();
+            servers << record.value("server").toString();
             answer.clear();
         } else {
             ASSERT_EQ(type, "chunk");
@@ -279,14 +279,14 @@ TEST(ServiceRecords, EachEchoNamesTheBytesItEchoesAndItsRoundTrip)
         QString sent;
         for (const QJsonObject& echo : echoes) {
             // What came back is what was sent, CR LF and all.
-            EXPECT_EQ(echo.value("text").toString(), echo.value("sent").toString());
-            EXPECT_EQ(echo.value("bytes").toInteger(), echo.value("sent").toString().toUtf8().size());
+            EXPECT_EQ(echo.value("text").toString(), echo.value("sent_text").toString());
+            EXPECT_EQ(echo.value("bytes").toInteger(), echo.value("sent_text").toString().toUtf8().size());
             EXPECT_EQ(echo.value("address").toString(), "127.0.0.1");
             const qint64 rtt = echo.value("rtt_us").toInteger(-1);
             EXPECT_GE(rtt, 0);
             EXPECT_LT(rtt, 5000000);
             EXPECT_EQ(echo.value("rtt_ms").toInteger(), rtt / 1000);
-            sent += echo.value("sent").toString();
+            sent += echo.value("sent_text").toString();
         }
         EXPECT_EQ(sent, "hi there\r\nagain\r\n");
         const QJsonObject summary = tab.page->resultSummary();
@@ -408,7 +408,7 @@ TEST(ServiceRecords, TheSntpTimeRecordIsTheTimeDifferenceAndServerInfoShown)
     EXPECT_EQ(tab.page->sntpInfoText(),
               QString("SNTP Server Info: Stratum=%1,  NTP version=%2,  Ref Clock ID=%3 (see RFC 1769)")
                   .arg(time.value("stratum").toInt())
-                  .arg(time.value("version").toInt())
+                  .arg(time.value("ntp_version").toInt())
                   .arg(time.value("reference_id").toString()));
     ASSERT_EQ(tab.clockSets.size(), 1);
     EXPECT_EQ(
@@ -495,7 +495,9 @@ TEST(ServiceRecords, ErrorsShownAreErrorRecordsWithTheirNumbers)
         const Records errors = tab.of("error");
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].value("error_code").toInt(), WSAECONNREFUSED);
-        EXPECT_EQ(errors[0].value("error_text").toString(), tab.page->results().text());
+        // The text's line breaks, as "\n" only.
+        EXPECT_EQ(errors[0].value("error_text").toString(),
+                  QString(tab.page->results().text()).replace("\r\n", "\n"));
         EXPECT_EQ(tab.page->results().text(),
                   "Error connecting to host:\r\n" + socketsErrorText(WSAECONNREFUSED));
         EXPECT_EQ(errors[0].value("host").toString(), "127.0.0.1");

@@ -35,16 +35,16 @@ const QMap<QString, Keys>& recordKeys()
 {
     static const QMap<QString, Keys> keys{
         {"chunk", {{"address", "bytes", "port", "text"}}},
-        {"error", {{"error_code", "error_text", "host"}}},
-        {"server", {{"host", "port", "query"}, {"proxy"}}},
+        {"error", {{"error_code", "error_text", "host"}, {"server"}}},
+        {"server", {{"server", "port", "query"}, {"proxy"}}},
         {"response", {{"headers", "status_code", "status_text", "url"}, {"redirect"}}},
         {"page", {{"text"}}},
         {"file", {{"bytes_written", "file"}}},
         {"rate", {{"bytes", "bytes_per_second", "seconds"}}},
-        {"echo", {{"address", "bytes", "port", "sent", "text"}, {"rtt_ms", "rtt_us"}}},
+        {"echo", {{"address", "bytes", "port", "sent_text", "text"}, {"rtt_ms", "rtt_us"}}},
         {"time",
          {{"address", "clock_set", "offset_ms", "offset_us", "port", "protocol", "server_time", "time_value"},
-          {"reason", "reference_id", "stratum", "version"}}},
+          {"ntp_version", "reason", "reference_id", "stratum"}}},
     };
     return keys;
 }
@@ -63,7 +63,8 @@ const QMap<QString, Keys>& summaryKeys()
     };
     return keys;
 }
-const Keys kEverySummary{{"bytes_received", "chunks", "exit", "exit_status", "results"}, {"exit_text"}};
+const Keys kEverySummary{{"bytes_received", "chunks", "exit", "exit_status", "results", "schema"},
+                         {"exit_text"}};
 
 // The keys `object` has besides "tool", "type" and "time", against `keys`
 // (and `more`); empty when they match, otherwise what is wrong.

@@ -167,13 +167,13 @@ TEST_F(SocketInfoPage, CommandGivesTheFieldsAndEachSocketKindAsRecords)
         EXPECT_EQ(record["name"].toString(), expected[i].name);
         EXPECT_EQ(record["family"].toString(), "AF_INET");
         EXPECT_EQ(record["socket_type"].toString(), expected[i].socketType);
-        EXPECT_EQ(record["protocol"].toInt(), expected[i].protocol);
+        EXPECT_EQ(record["protocol_number"].toInt(), expected[i].protocol);
         EXPECT_EQ(record["created"].toBool(), expected[i].created);
         // Created exactly when the report lists it.
         EXPECT_EQ(page.fieldText(CSocketInfo::SocketTypesField).contains(QString(expected[i].name) + "\r\n"),
                   expected[i].created);
     }
-    EXPECT_EQ(page.resultSummary(), QJsonObject({{"socket_types", 6}, {"created", 2}}));
+    EXPECT_EQ(page.resultSummary(), QJsonObject({{"socket_types", 6}, {"socket_types_created", 2}}));
 }
 
 TEST_F(SocketInfoPage, SaveAndCopyTakeTheReportAndTheTabOffersOnlyThem)
@@ -306,7 +306,7 @@ TEST_F(SocketInfoCommandLine, JsonMarksTheKindsTheReportListsAsCreated)
                               QString::number(ofType(objects, "startup")[0]["max_udp_datagram"].toInt())));
         const QJsonObject& summary = objects.back();
         EXPECT_EQ(summary["type"].toString(), "summary");
-        EXPECT_EQ(summary["created"].toInt(), created);
+        EXPECT_EQ(summary["socket_types_created"].toInt(), created);
         EXPECT_EQ(summary["exit"].toString(), "completed");
         EXPECT_EQ(summary["tool"].toString(), "wsinfo");
     }
