@@ -7,7 +7,7 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config bash-completion qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev libldns-dev libxml2-dev libssl-dev libcap-dev fonts-dejavu-core)
-test_packages=(libgtest-dev libgmock-dev groff-base man-db clang libclang-rt-dev poppler-utils util-linux mount hostname procps iproute2 xinetd nftables iputils-ping nsd traceroute iputils-tracepath ngircd oidentd fingerd finger gwhois nginx-light tinyproxy curl time openssl chrony xvfb openbox xdotool x11-utils dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
+test_packages=(libgtest-dev libgmock-dev groff-base man-db zsh clang libclang-rt-dev poppler-utils util-linux mount hostname procps iproute2 xinetd nftables iputils-ping nsd traceroute iputils-tracepath ngircd oidentd fingerd finger gwhois nginx-light tinyproxy curl time openssl chrony xvfb openbox xdotool x11-utils dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;

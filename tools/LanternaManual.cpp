@@ -1,7 +1,7 @@
-// Writes the manual page lanterna(1) or the bash completion script from the
-// tool registry and the settings catalog, so that both say what --help says
+// Writes the manual page lanterna(1) or the bash or zsh completion script from
+// the tool registry and the settings catalog, so that they say what --help says
 // and complete what the option parser takes. Run by the build:
-//   lanterna_manual man FILE | lanterna_manual bash FILE
+//   lanterna_manual man FILE | lanterna_manual bash FILE | lanterna_manual zsh FILE
 
 #include "app/SettingsCatalog.h"
 #include "cli/CommandLine.h"
@@ -52,8 +52,9 @@ QString manPage()
         ".SH DESCRIPTION\n"
         "Without arguments \\fBlanterna\\fR opens its window. With a \\fITOOL\\fR it runs that tab's command "
         "without a window, writes the results to standard output line by line as they come, with control "
-        "characters made visible, and status texts to standard error. SIGINT or SIGTERM stops the command as "
-        "the Stop button does, and what came is printed.\n"
+        "characters made visible, and status texts to standard error. When standard error is a terminal, "
+        "long work shows its progress there on one line, erased at the end. SIGINT or SIGTERM stops the "
+        "command as the Stop button does, and what came is printed.\n"
         ".PP\n"
         "A tool's options and arguments may come in any order; \\fB\\-\\-\\fR ends the options, and any "
         "other argument that begins with \\fB\\-\\fR before it must be one of the tool's options. An option "
@@ -105,6 +106,29 @@ QString words(const QStringList& list)
     return list.join(u' ');
 }
 
+// The words an option's argument must be one of; empty when any will do.
+QStringList argumentWords(const ToolOption& option)
+{
+    QStringList values;
+    for (const OptionWord& word : option.words)
+        values << QLatin1String(word.word);
+    return values;
+}
+
+bool argumentIsFile(const ToolOption& option)
+{
+    return QLatin1String(option.argument) == QLatin1String("FILE");
+}
+
+// What `--set` completes: every SECTION/KEY= of the settings catalog.
+QStringList settingAssignments()
+{
+    QStringList keys;
+    for (const KnownSetting& setting : SettingsCatalog::settings())
+        keys << QStringLiteral("%1/%2=").arg(QLatin1String(setting.section), QLatin1String(setting.key));
+    return keys;
+}
+
 QString bashCompletion()
 {
     QStringList tools;
@@ -117,15 +141,13 @@ QString bashCompletion()
         QStringList options;
         for (const ToolOption& option : declaration.options) {
             options << QStringLiteral("--") + QLatin1String(option.name);
-            QStringList values;
-            for (const OptionWord& word : option.words)
-                values << QLatin1String(word.word);
+            const QStringList values = argumentWords(option);
             if (!values.isEmpty())
                 wordCases +=
                     QStringLiteral("        \"%1 --%2\") COMPREPLY=($(compgen -W \"%3\" -- \"$cur\")); "
                                    "return ;;\n")
                         .arg(name, QLatin1String(option.name), words(values));
-            else if (QLatin1String(option.argument) == QLatin1String("FILE"))
+            else if (argumentIsFile(option))
                 wordCases += QStringLiteral("        \"%1 --%2\") COMPREPLY=($(compgen -f -- \"$cur\")); "
                                             "return ;;\n")
                                  .arg(name, QLatin1String(option.name));
@@ -133,9 +155,7 @@ QString bashCompletion()
         options << QStringLiteral("--json") << QStringLiteral("--help");
         optionCases += QStringLiteral("        %1) options=\"%2\" ;;\n").arg(name, words(options));
     }
-    QStringList keys;
-    for (const KnownSetting& setting : SettingsCatalog::settings())
-        keys << QStringLiteral("%1/%2=").arg(QLatin1String(setting.section), QLatin1String(setting.key));
+    const QStringList keys = settingAssignments();
 
     return QStringLiteral(
                "# bash completion for lanterna, written from its tool registry and settings catalog.\n"
@@ -182,19 +202,108 @@ QString bashCompletion()
                "complete -F _lanterna -o default lanterna\n")
         .arg(words(keys), words(tools), wordCases, optionCases);
 }
+
+// `text` as one word for zsh, in single quotes.
+QString zshQuoted(const QString& text)
+{
+    return u'\'' + QString(text).replace(u'\'', QLatin1String("'\\''")) + u'\'';
+}
+
+// A "NAME:DESCRIPTION" entry of _describe, whose first colon parts the two.
+QString described(const QString& name, const char* description)
+{
+    return zshQuoted(QString(name).replace(u':', QLatin1String("\\:")) + u':' + QLatin1String(description));
+}
+
+QString zshCompletion()
+{
+    QStringList tools;
+    QString optionCases;
+    QString argumentCases;
+    for (const ToolRegistry::Tool& tool : ToolRegistry::allTools()) {
+        const ToolDeclaration& declaration = *tool.declaration;
+        const QString name = QLatin1String(declaration.name);
+        tools << described(name, declaration.summary);
+        QStringList options;
+        for (const ToolOption& option : declaration.options) {
+            const QString flag = QStringLiteral("--") + QLatin1String(option.name);
+            options << described(flag, option.help);
+            const QStringList values = argumentWords(option);
+            if (!values.isEmpty()) {
+                QStringList quoted;
+                for (const QString& value : values)
+                    quoted << zshQuoted(value);
+                argumentCases +=
+                    QStringLiteral("    '%1 %2') compadd -- %3; return ;;\n").arg(name, flag, words(quoted));
+            } else if (argumentIsFile(option)) {
+                argumentCases += QStringLiteral("    '%1 %2') _files; return ;;\n").arg(name, flag);
+            }
+        }
+        options << described(QStringLiteral("--json"), "print JSON Lines instead of the results text")
+                << described(QStringLiteral("--help"), "show the tool's options and an example");
+        optionCases += QStringLiteral("    %1) options=(%2) ;;\n").arg(name, words(options));
+    }
+    QStringList keys;
+    for (const QString& key : settingAssignments())
+        keys << zshQuoted(key);
+
+    return QStringLiteral(
+               "#compdef lanterna\n"
+               "# zsh completion for lanterna, written from its tool registry and settings catalog.\n"
+               "local i tool=\n"
+               "local -a options\n"
+               "if [[ ${words[CURRENT-1]} == --set ]]; then\n"
+               "    compadd -S '' -- %1\n"
+               "    return\n"
+               "fi\n"
+               "for ((i = 2; i < CURRENT; i++)); do\n"
+               "    case ${words[i]} in\n"
+               "    --set) ((i++)) ;;\n"
+               "    -* | help) ;;\n"
+               "    *) tool=${words[i]}; break ;;\n"
+               "    esac\n"
+               "done\n"
+               "if [[ -z $tool ]]; then\n"
+               "    if [[ $PREFIX == -* ]]; then\n"
+               "        options=('--json:print JSON Lines instead of the results text'\n"
+               "            '--set:override a setting for this run only' '--help:show the tools and "
+               "options'\n"
+               "            '--version:show the version')\n"
+               "        _describe -t options option options\n"
+               "    else\n"
+               "        local -a tools=(%2 'help:show a tool'\\''s options and an example')\n"
+               "        _describe -t tools tool tools\n"
+               "    fi\n"
+               "    return\n"
+               "fi\n"
+               "case \"$tool ${words[CURRENT-1]}\" in\n"
+               "%3"
+               "esac\n"
+               "case $tool in\n"
+               "%4"
+               "*) return 1 ;;\n"
+               "esac\n"
+               "if [[ $PREFIX == -* ]]; then\n"
+               "    _describe -t options option options\n"
+               "else\n"
+               "    _default\n"
+               "fi\n")
+        .arg(words(keys), words(tools), argumentCases, optionCases);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     const QString kind = argc == 3 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (kind != QLatin1String("man") && kind != QLatin1String("bash")) {
-        std::fputs("usage: lanterna_manual man|bash FILE\n", stderr);
+    if (kind != QLatin1String("man") && kind != QLatin1String("bash") && kind != QLatin1String("zsh")) {
+        std::fputs("usage: lanterna_manual man|bash|zsh FILE\n", stderr);
         return 2;
     }
+    const QString text = kind == QLatin1String("man")    ? manPage()
+                         : kind == QLatin1String("bash") ? bashCompletion()
+                                                         : zshCompletion();
     QSaveFile file(QString::fromLocal8Bit(argv[2]));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write((kind == QLatin1String("man") ? manPage() : bashCompletion()).toUtf8()) < 0 ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
         std::fprintf(stderr, "lanterna_manual: cannot write %s\n", argv[2]);
         return 1;
     }

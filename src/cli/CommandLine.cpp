@@ -5,6 +5,7 @@
 #include "app/SettingsCatalog.h"
 #include "app/SettingsStore.h"
 #include "app/WriteReporter.h"
+#include "cli/ConsoleProgress.h"
 #include "cli/ConsoleResultsView.h"
 #include "cli/ConsoleView.h"
 #include "cli/JsonLinesWriter.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 QString quietEndText(PageBase::QuietEnd why)
@@ -68,7 +70,8 @@ QString CommandLine::usage()
                "Results go to standard output line by line as they come, with LF line ends and\n"
                "control characters shown as ^X (or M-^X) and invisible ones that reorder or hide\n"
                "text as <U+XXXX>; status texts, and an error text that ends the command, go to\n"
-               "standard error.\n"
+               "standard error. On a terminal, long work shows its progress there on one line\n"
+               "that is erased at the end.\n"
                "SIGINT or SIGTERM stops the command and prints what came.\n") +
            QLatin1String(kExitStatusText);
 }
@@ -199,9 +202,19 @@ int CommandLine::run(LanternaApp& app, const QStringList& argv,
 int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, const ToolArguments& toolArgs,
                          bool json)
 {
-    ConsoleView view(err_);
+    // Only a person at a terminal reads a line that is rewritten in place.
+    ConsoleProgress progress(err_, tool, isatty(STDERR_FILENO) == 1);
+    const auto eraseProgress = [&progress] { progress.erase(); };
+    const auto showStatus = [this, &progress](const QString& text) {
+        progress.erase();
+        writeStatus(err_, text);
+    };
+    ConsoleView view(err_, progress);
     ConsoleResultsView results(out_, err_);
+    results.setBeforeWrite(eraseProgress);
+    progress.setHeldBack([&results] { return isatty(STDOUT_FILENO) == 1 && results.midLine(); });
     JsonLinesWriter records(out_, tool);
+    records.setBeforeWrite(eraseProgress);
     // With --json the records replace the text on standard output.
     results.setDiscarding(json);
     std::unique_ptr<PageBase> page = ToolRegistry::makePage(app.context(), tabIndex);
@@ -214,8 +227,8 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
     // A file that cannot be written is told on standard error and, with
     // --json, as a record: when its writes begin to fail (also before this run
     // began, as the settings' first write at start-up) and when they work again.
-    const auto showWriteNotice = [this, json, &records](const WriteReporter::Notice& notice) {
-        writeStatus(err_, notice.text);
+    const auto showWriteNotice = [json, &records, &showStatus](const WriteReporter::Notice& notice) {
+        showStatus(notice.text);
         if (json)
             records.addResult(notice.recordType(), notice.recordFields());
     };
@@ -224,7 +237,7 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
     QObject::connect(&app.context().writeReporter, &WriteReporter::noticed, page.get(), showWriteNotice);
     const QString socketsFailure = app.startSockets(view);
     if (!socketsFailure.isEmpty())
-        writeStatus(err_, socketsFailure);
+        showStatus(socketsFailure);
     page->onCreate();
 
     QString usageError;
@@ -232,13 +245,12 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
     bool endedQuietly = false;
     QString endText;
     int stopSignal = 0;
-    QObject::connect(page.get(), &PageBase::statusTextChanged, page.get(),
-                     [this](const QString& text) { writeStatus(err_, text); });
+    QObject::connect(page.get(), &PageBase::statusTextChanged, page.get(), showStatus);
     QObject::connect(page.get(), &PageBase::commandEndedQuietly, page.get(),
-                     [this, &endedQuietly, &endText](PageBase::QuietEnd why) {
+                     [&showStatus, &endedQuietly, &endText](PageBase::QuietEnd why) {
                          endedQuietly = true;
                          endText = quietEndText(why);
-                         writeStatus(err_, QStringLiteral("lanterna: ") + endText);
+                         showStatus(QStringLiteral("lanterna: ") + endText);
                      });
     QObject::connect(page.get(), &PageBase::commandFinished, page.get(), [&](bool ok) {
         if (page->commandContinues())
@@ -259,19 +271,20 @@ int CommandLine::runTool(LanternaApp& app, int tabIndex, const QString& tool, co
     results.setPiecesAreWholeLines(page->piecesAreWholeLines());
     results.startStreaming();
     if (!page->startCommandLine(toolArgs, &usageError)) {
-        writeStatus(err_, QStringLiteral("lanterna: ") + usageError);
+        showStatus(QStringLiteral("lanterna: ") + usageError);
         return UsageError;
     }
     // The command ends through commandFinished(), which leaves this loop. It is
     // the program's only event loop: run() is called before any other runs.
     if (page->isBusy())
         QCoreApplication::exec();
+    progress.erase();
     results.finish();
     page->onReset();
     if (stopSignal != 0) {
         status = StoppedBySignal + stopSignal;
         endText = QStringLiteral("stopped by SIG") + QString::fromLatin1(sigabbrev_np(stopSignal));
-        writeStatus(err_, QStringLiteral("lanterna: ") + endText);
+        showStatus(QStringLiteral("lanterna: ") + endText);
     }
     if (json) {
         const auto exit = stopSignal != 0     ? JsonLinesWriter::Exit::Stopped

@@ -69,6 +69,8 @@ void ConsoleResultsView::writeError(QStringView text)
     if (text.isEmpty())
         return;
     out_.flush();
+    if (beforeWrite_)
+        beforeWrite_();
     errors_ << withVisibleControls(text) << Qt::endl;
 }
 
@@ -107,6 +109,8 @@ void ConsoleResultsView::write(QStringView text)
 {
     if (text.isEmpty() || discarding_)
         return;
+    if (beforeWrite_)
+        beforeWrite_();
     countAsWritten(text);
     writtenEndsLine_ = text.endsWith(QLatin1Char('\n'));
     QStringView shown = text;

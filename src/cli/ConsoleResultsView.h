@@ -3,6 +3,7 @@
 #include "app/ResultsPaneView.h"
 
 #include <QTextStream>
+#include <functional>
 
 // A tab's results pane on the command line: standard output. What the page adds
 // is written at once, with LF line ends and its control characters made
@@ -28,6 +29,8 @@ public:
     // break that begins the next piece is then dropped, so that a reader taking
     // lines gets each one when it comes rather than with the next.
     void setPiecesAreWholeLines(bool wholeLines) { wholeLines_ = wholeLines; }
+    // Called before each write to either stream (to erase a progress line).
+    void setBeforeWrite(std::function<void()> beforeWrite) { beforeWrite_ = std::move(beforeWrite); }
     // Writes nothing at all (the machine-readable output takes standard output).
     void setDiscarding(bool discarding) { discarding_ = discarding; }
     // The command has ended: writes what is held back and ends the last line.
@@ -37,6 +40,11 @@ public:
     void appendPaneText(const QString& text) override;
     void setPaneErrorText(const QString& text) override;
     void appendPaneErrorText(const QString& text) override;
+    // True while standard output is part way through a line.
+    bool midLine() const
+    {
+        return !discarding_ && writtenLength_ > 0 && !writtenEndsLine_ && !lineEndedEarly_;
+    }
     // True once the page has shown an error text.
     bool errorShown() const { return errorShown_; }
 
@@ -71,6 +79,7 @@ private:
 
     QTextStream& out_;
     QTextStream& errors_;
+    std::function<void()> beforeWrite_;
     bool errorShown_ = false;
     bool streaming_ = false;
     bool discarding_ = false;

@@ -34,6 +34,8 @@ void JsonLinesWriter::write(const QString& type, QJsonObject object)
     object.insert(QStringLiteral("tool"), tool_);
     object.insert(QStringLiteral("type"), type);
     object.insert(QStringLiteral("time"), clock_().toUTC().toString(Qt::ISODateWithMs));
+    if (beforeWrite_)
+        beforeWrite_();
     out_ << line(object) << '\n';
     out_.flush();
 }

@@ -17,6 +17,8 @@ public:
     JsonLinesWriter(QTextStream& out, QString tool, Clock clock = &QDateTime::currentDateTimeUtc);
 
     void addResult(const QString& type, const QJsonObject& fields) override;
+    // Called before each line is written (to erase a progress line).
+    void setBeforeWrite(std::function<void()> beforeWrite) { beforeWrite_ = std::move(beforeWrite); }
 
     // The version of the result vocabulary (ResultVocabulary) the records keep
     // to: it grows when a key is renamed or changes its meaning or unit.
@@ -40,5 +42,6 @@ private:
     QTextStream& out_;
     QString tool_;
     Clock clock_;
+    std::function<void()> beforeWrite_;
     int results_ = 0;
 };

@@ -190,3 +190,43 @@ TEST(ConsoleResultsView, ErrorTextsGoToStandardError)
         }
     }
 }
+
+TEST(ConsoleResultsView, TellsWhetherStandardOutputIsPartWayThroughALine)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ConsoleResultsView&)> command;
+        bool midLine;
+    };
+    const Case cases[] = {
+        {"nothing written", [](ConsoleResultsView&) {}, false},
+        {"a piece without its line end",
+         [](ConsoleResultsView& view) { view.appendPaneText("[host]\nhalf"); }, true},
+        {"whole lines", [](ConsoleResultsView& view) { view.appendPaneText("[host]\n"); }, false},
+        {"a line a page ends at once",
+         [](ConsoleResultsView& view) {
+             view.setPiecesAreWholeLines(true);
+             view.appendPaneText("\nReply from 127.0.0.1");
+         },
+         false},
+        {"an error after half a line",
+         [](ConsoleResultsView& view) {
+             view.appendPaneText("half");
+             view.appendPaneErrorText("failed");
+         },
+         false},
+        {"discarded for records",
+         [](ConsoleResultsView& view) {
+             view.setDiscarding(true);
+             view.appendPaneText("half");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Console console;
+        console.view.startStreaming();
+        c.command(console.view);
+        EXPECT_EQ(console.view.midLine(), c.midLine);
+    }
+}

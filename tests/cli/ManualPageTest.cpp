@@ -1,9 +1,12 @@
-// The manual page and the bash completion that the build writes from the tool registry.
+// The manual page and the bash and zsh completions that the build writes from the tool registry.
 #include "fixtures/TestFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,20 +81,79 @@ QString complete(const QString& line)
     return bash.out;
 }
 
+// A line typed, and what completing at its end offers, one a line.
+const std::pair<const char*, const char*> kCompletions[] = {
+    {"lanterna pi", "ping\n"},
+    {"lanterna ping --", "--autoping\n--json\n--help\n"},
+    {"lanterna --json ping --a", "--autoping\n"},
+    {"lanterna --set PingSetup/Timeout=5 tim", "timesync\n"},
+    {"lanterna timesync --type s", "sntp\n"},
+    {"lanterna --set EchoSetup/l", "EchoSetup/lastQuery=\n"},
+    {"lanterna --v", "--version\n"},
+};
+
 TEST(BashCompletion, CompletesToolsTheirOptionsAndSettings)
 {
     ASSERT_TRUE(QFile::exists(shared("bash-completion/completions/lanterna")));
-    const std::pair<const char*, const char*> cases[] = {
-        {"lanterna pi", "ping\n"},
-        {"lanterna ping --", "--autoping\n--json\n--help\n"},
-        {"lanterna --json ping --a", "--autoping\n"},
-        {"lanterna --set PingSetup/Timeout=5 tim", "timesync\n"},
-        {"lanterna timesync --type s", "sntp\n"},
-        {"lanterna --set EchoSetup/l", "EchoSetup/lastQuery=\n"},
-        {"lanterna --v", "--version\n"},
-    };
-    for (const auto& [line, expected] : cases)
+    for (const auto& [line, expected] : kCompletions)
         EXPECT_EQ(complete(line), expected) << line;
+}
+
+// An interactive zsh that loads the completion from its folder as an installed
+// one is, and writes each match that completion adds to $LANTERNA_HITS.
+constexpr const char* kZshrc = R"(PROMPT='> '
+unsetopt auto_list list_beep
+fpath=("$LANTERNA_COMPLETIONS" $fpath)
+autoload -U compinit && compinit -u -D
+compadd() {
+    local -a hits
+    builtin compadd -O hits "$@"
+    (( $#hits )) && print -rl -- $hits >>"$LANTERNA_HITS"
+    builtin compadd "$@"
+}
+)";
+// Types $1 and a tab into that zsh on a pseudo-terminal once its prompt
+// shows, then leaves it.
+constexpr const char* kTypist = R"(zmodload zsh/zpty
+zpty shell zsh -i
+local out
+zpty -r shell out '*> ' || exit 1
+zpty -w -n shell "$1"$'\t'
+zpty -w -n shell $'\C-e\C-u'
+zpty -w shell 'exit'
+while zpty -r shell out; do :; done
+)";
+
+TEST(ZshCompletion, CompletesToolsTheirOptionsAndSettings)
+{
+    const QString folder = shared("zsh/vendor-completions");
+    ASSERT_TRUE(QFile::exists(folder + "/_lanterna"));
+    if (QStandardPaths::findExecutable("zsh").isEmpty())
+        GTEST_SKIP() << "zsh is not installed (scripts/deps.sh test)";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(writeAll(home.filePath(".zshrc"), kZshrc));
+    ASSERT_TRUE(writeAll(home.filePath("typist.zsh"), kTypist));
+    const QString hits = home.filePath("hits");
+    for (const auto& [line, expected] : kCompletions) {
+        QFile::remove(hits);
+        const Output zsh = runProgram("zsh", {"-f", home.filePath("typist.zsh"), line},
+                                      {{"ZDOTDIR", home.path()},
+                                       {"LANTERNA_COMPLETIONS", QDir(folder).absolutePath()},
+                                       {"LANTERNA_HITS", hits},
+                                       {"TERM", "dumb"}});
+        EXPECT_EQ(zsh.status, 0) << line;
+        QFile file(hits);
+        QStringList offered;
+        if (file.open(QIODevice::ReadOnly))
+            offered = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        // zsh's _describe adds its matches twice over, and in an order of its own.
+        offered.removeDuplicates();
+        offered.sort();
+        QStringList wanted = QString(expected).split('\n', Qt::SkipEmptyParts);
+        wanted.sort();
+        EXPECT_EQ(offered, wanted) << line;
+    }
 }
 
 } // namespace
