@@ -12,6 +12,7 @@
 #include "app/AppContext.h"
 #include "app/SettingsStore.h"
 #include "app/ToolArguments.h"
+#include "cli/ConsoleProgress.h"
 #include "cli/ConsoleView.h"
 #include "icmp/CPing.h"
 #include "ui/TabFactory.h"
@@ -70,7 +71,9 @@ struct PingRun {
     AppContext app{settings, dir.path() + "/"};
     QString errorText;
     QTextStream errors{&errorText};
-    ConsoleView console{errors};
+    // Never a terminal: the benchmark's own output stays as it is.
+    ConsoleProgress progress{errors, QStringLiteral("ping"), false};
+    ConsoleView console{errors, progress};
     TabFactory::Tab tab;
 };
 
