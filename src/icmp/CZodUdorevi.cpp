@@ -407,11 +407,67 @@ void CZodUdorevi::nameFound(int error, const HostEntry& entry)
 
 void CZodUdorevi::writeResponder(Responder responder)
 {
-    writeLine(std::move(responder));
+    if (writeLine(std::move(responder)))
+        nextTarget();
+}
+
+bool CZodUdorevi::writeLine(Responder responder)
+{
+    if (!addToHosts_ || !responder.name || responder.name->isEmpty()) {
+        finishLine(std::move(responder), std::nullopt);
+        return true;
+    }
+    const HostsFileStore store(hostsPath());
+    const std::uint32_t address = responder.address;
+    const QString name = *responder.name;
+    std::optional<HostsFileStore::WriteOutcome> outcome = store.tryAddEntry(address, name);
+    // After Stop nothing waits: an entry whose lock is held is given up.
+    if (outcome || !isBusy()) {
+        finishLine(std::move(responder), outcome.value_or(HostsFileStore::WriteOutcome::CouldNotOpen));
+        return true;
+    }
+    // The line and everything after it wait, so that entries go in, and lines
+    // come, in the order the answers came.
+    phase_ = Phase::Locking;
+    hostsWriting_ = std::move(responder);
+    hostsWait_.start(
+        [this, store, address, name] {
+            hostsOutcome_ = store.tryAddEntry(address, name);
+            return hostsOutcome_.has_value();
+        },
+        [this](bool got) { onHostsWaitOver(got); });
+    return false;
+}
+
+void CZodUdorevi::onHostsWaitOver(bool got)
+{
+    Responder responder = std::move(*hostsWriting_);
+    hostsWriting_.reset();
+    // A lock held all the wait is refused as a file that cannot be opened.
+    const HostsFileStore::WriteOutcome outcome =
+        got ? *hostsOutcome_ : HostsFileStore::WriteOutcome::CouldNotOpen;
+    hostsOutcome_.reset();
+    finishLine(std::move(responder), outcome);
+    if (parallel_) {
+        phase_ = Phase::Waiting;
+        writeParallel();
+        return;
+    }
     nextTarget();
 }
 
-void CZodUdorevi::writeLine(Responder responder)
+void CZodUdorevi::abandonHostsWrite()
+{
+    if (!hostsWriting_)
+        return;
+    hostsWait_.cancel();
+    hostsOutcome_.reset();
+    Responder responder = std::move(*hostsWriting_);
+    hostsWriting_.reset();
+    finishLine(std::move(responder), HostsFileStore::WriteOutcome::CouldNotOpen);
+}
+
+void CZodUdorevi::finishLine(Responder responder, std::optional<HostsFileStore::WriteOutcome> hostsOutcome)
 {
     const QString dotted = PingOutcome::dotted(responder.address);
     QJsonObject fields{{QStringLiteral("pinged"), ResultFields::ipv4(responder.pinged)},
@@ -425,13 +481,11 @@ void CZodUdorevi::writeLine(Responder responder)
         results().append(dotted + QStringLiteral("\t") + text(ZodUdoreviTexts::kUnknownName) +
                          QStringLiteral("\r\n"));
     } else {
-        if (addToHosts_) {
-            const HostsFileStore::WriteOutcome outcome =
-                HostsFileStore(hostsPath()).addEntry(responder.address, *responder.name);
-            const QString line = HostsFileStore::resultsLine(outcome);
+        if (hostsOutcome) {
+            const QString line = HostsFileStore::resultsLine(*hostsOutcome);
             if (!line.isEmpty())
                 results().append(line);
-            fields.insert(QStringLiteral("hosts_file"), HostsFileStore::outcomeName(outcome));
+            fields.insert(QStringLiteral("hosts_file"), HostsFileStore::outcomeName(*hostsOutcome));
         }
         results().append(dotted + QStringLiteral("\t") + *responder.name + QStringLiteral("\r\n"));
     }
@@ -519,9 +573,14 @@ void CZodUdorevi::nameParallel()
 
 void CZodUdorevi::writeParallel()
 {
+    // Names that come in while an entry waits for the lock queue behind it.
+    if (hostsWriting_)
+        return;
     while (!pending_.empty() && pending_.front().ready) {
-        writeLine(pending_.front().responder);
+        Responder responder = std::move(pending_.front().responder);
         pending_.pop_front();
+        if (!writeLine(std::move(responder)))
+            return;
     }
     if (!parallelDone_ || !pending_.empty())
         return;
@@ -545,6 +604,7 @@ void CZodUdorevi::stopParallel()
     }
     namesInFlight_ = 0;
     parallelDone_ = true;
+    abandonHostsWrite();
     writeParallel();
 }
 
@@ -736,6 +796,10 @@ void CZodUdorevi::onStop()
     case Phase::Naming:
         // The answer stays, with "?" for its name.
         nameFound(WSAEINTR, HostEntry());
+        break;
+    case Phase::Locking:
+        abandonHostsWrite();
+        nextTarget();
         break;
     }
     setStatusText(text(ZodUdoreviTexts::kReady));
