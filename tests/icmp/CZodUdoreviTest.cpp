@@ -456,65 +456,84 @@ private:
 TEST_P(ScanLoopbackTest, AnEntryWaitsForTheHostsFilesLockWhileTheLoopRunsAndKeepsItsOrder)
 {
     enter(false);
-    ScopedHostsFile hosts("127.0.0.9 nine\n");
-    HostsFileHeldByAnother other;
-    tab.app.resolver = other.resolver();
-    create();
-    tab.page->onAddToHostsToggled(true);
-    tab.start("127.0.0.1", "127.0.0.3");
-    ASSERT_TRUE(waitUntil([&] { return tab.page->phase() == CZodUdorevi::Phase::Locking; }));
-    ASSERT_TRUE(other.holds());
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(10);
-    QTest::qWait(300);
-    // The scan does not move past the entry that waits.
-    EXPECT_EQ(tab.page->phase(), CZodUdorevi::Phase::Locking);
-    EXPECT_EQ(tab.page->respondedCount(), 0);
-    EXPECT_GE(ticks, 10);
+    for (const int parallel : {0, 1}) {
+        SCOPED_TRACE(parallel ? "in parallel" : "one at a time");
+        ScopedHostsFile hosts("127.0.0.9 nine\n");
+        HostsFileHeldByAnother other;
+        tab.app.resolver = other.resolver();
+        tab.setSetting("ParallelScan", parallel);
+        create();
+        tab.page->onAddToHostsToggled(true);
+        tab.start("127.0.0.1", "127.0.0.3");
+        ASSERT_TRUE(waitUntil([&] { return tab.page->phase() == CZodUdorevi::Phase::Locking; }));
+        ASSERT_TRUE(other.holds());
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(10);
+        QTest::qWait(300);
+        // The scan lists nothing past the entry that waits.
+        EXPECT_EQ(tab.page->phase(), CZodUdorevi::Phase::Locking);
+        EXPECT_EQ(tab.page->respondedCount(), 0);
+        EXPECT_GE(ticks, 10);
 
-    other.letGo();
-    ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }));
-    EXPECT_EQ(tab.finished, QList<bool>{true});
-    EXPECT_EQ(tab.results(),
-              scanText("127.0.0.1", "127.0.0.3",
-                       {"127.0.0.1\th1.example", "127.0.0.2\th2.example", "127.0.0.3\th3.example"}, 3));
-    const QByteArray marker = "#Lanterna IP entries entered after this point in normal and uppercase.\n";
-    EXPECT_EQ(hosts.contents(), "127.0.0.9 nine\n" + marker +
-                                    "127.0.0.1    h1.example\n127.0.0.1    H1.EXAMPLE\n"
-                                    "127.0.0.2    h2.example\n127.0.0.2    H2.EXAMPLE\n"
-                                    "127.0.0.3    h3.example\n127.0.0.3    H3.EXAMPLE\n");
+        other.letGo();
+        ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }));
+        EXPECT_EQ(tab.finished, QList<bool>{true});
+        EXPECT_EQ(tab.results(),
+                  scanText("127.0.0.1", "127.0.0.3",
+                           {"127.0.0.1\th1.example", "127.0.0.2\th2.example", "127.0.0.3\th3.example"}, 3));
+        const QByteArray marker = "#Lanterna IP entries entered after this point in normal and uppercase.\n";
+        EXPECT_EQ(hosts.contents(), "127.0.0.9 nine\n" + marker +
+                                        "127.0.0.1    h1.example\n127.0.0.1    H1.EXAMPLE\n"
+                                        "127.0.0.2    h2.example\n127.0.0.2    H2.EXAMPLE\n"
+                                        "127.0.0.3    h3.example\n127.0.0.3    H3.EXAMPLE\n");
+        tab.finished.clear();
+    }
 }
 
 TEST_P(ScanLoopbackTest, StopDuringTheWaitForTheHostsFilesLockGivesTheEntryUp)
 {
     enter(false);
-    ScopedHostsFile hosts("127.0.0.9 nine\n");
-    HostsFileHeldByAnother other;
-    tab.app.resolver = other.resolver();
-    create();
-    RecordingResultSink sink;
-    tab.page->attachResultSink(&sink);
-    tab.page->onAddToHostsToggled(true);
-    tab.start("127.0.0.1", "127.0.0.3");
-    ASSERT_TRUE(waitUntil([&] { return tab.page->phase() == CZodUdorevi::Phase::Locking; }));
-    const QByteArray before = hosts.contents();
-    tab.page->onStop();
-    EXPECT_EQ(tab.finished, QList<bool>{true});
-    EXPECT_EQ(tab.page->phase(), CZodUdorevi::Phase::Idle);
-    // The answer stays; its entry is refused as one whose lock was not had.
-    EXPECT_EQ(tab.results(),
-              scanText("127.0.0.1", "127.0.0.3", {"\r\nError opening hosts file.127.0.0.1\th1.example"}, 1));
-    ASSERT_EQ(sink.results.size(), 1u);
-    EXPECT_EQ(sink.results[0]["hosts_file"].toString(), "could_not_open");
+    for (const int parallel : {0, 1}) {
+        SCOPED_TRACE(parallel ? "in parallel" : "one at a time");
+        ScopedHostsFile hosts("127.0.0.9 nine\n");
+        HostsFileHeldByAnother other;
+        tab.app.resolver = other.resolver();
+        tab.setSetting("ParallelScan", parallel);
+        create();
+        RecordingResultSink sink;
+        tab.page->attachResultSink(&sink);
+        tab.page->onAddToHostsToggled(true);
+        tab.start("127.0.0.1", "127.0.0.3");
+        ASSERT_TRUE(waitUntil([&] { return tab.page->phase() == CZodUdorevi::Phase::Locking; }));
+        const QByteArray before = hosts.contents();
+        tab.page->onStop();
+        EXPECT_EQ(tab.finished, QList<bool>{true});
+        EXPECT_EQ(tab.page->phase(), CZodUdorevi::Phase::Idle);
+        // The answers stay; an entry that would wait is refused as one whose
+        // lock was not had, the first in the order they came.
+        const QString refused = "\r\nError opening hosts file.127.0.0.1\th1.example";
+        ASSERT_FALSE(sink.results.empty());
+        EXPECT_EQ(sink.results[0]["hosts_file"].toString(), "could_not_open");
+        if (parallel) {
+            EXPECT_TRUE(tab.results().contains("\r\n\r\n" + refused + "\r\n")) << tab.results().toStdString();
+            for (const QJsonObject& record : sink.results)
+                EXPECT_NE(record["hosts_file"].toString(), "written");
+        } else {
+            EXPECT_EQ(tab.results(), scanText("127.0.0.1", "127.0.0.3", {refused}, 1));
+            EXPECT_EQ(sink.results.size(), 1u);
+        }
 
-    // Nothing is written once the holder lets go, and nothing more comes.
-    other.letGo();
-    QTest::qWait(200);
-    EXPECT_EQ(hosts.contents(), before);
-    EXPECT_EQ(tab.finished.size(), 1);
-    EXPECT_EQ(sink.results.size(), 1u);
+        // Nothing is written once the holder lets go, and nothing more comes.
+        const qsizetype records = qsizetype(sink.results.size());
+        other.letGo();
+        QTest::qWait(200);
+        EXPECT_EQ(hosts.contents(), before);
+        EXPECT_EQ(tab.finished.size(), 1);
+        EXPECT_EQ(qsizetype(sink.results.size()), records);
+        tab.finished.clear();
+    }
 }
 
 TEST_P(ScanLoopbackTest, VerifyPingsEachDottedAddressOfTheHostsFileAndGivesItsVerdict)
