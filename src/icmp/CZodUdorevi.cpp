@@ -138,20 +138,51 @@ void CZodUdorevi::onStart()
         emit commandFinished(false);
         return;
     }
-    if (addToHosts_) {
-        onTranslateToggled(true);
-        if (HostsFileStore(path).addMarker() != HostsFileStore::WriteOutcome::Written) {
-            if (view()) {
-                view()->beep();
-                view()->messageBox(text(HostsFileTexts::kCannotOpenForMarker), caption(),
-                                   PageView::Icon::Stop);
-            }
-            reportError(0, text(HostsFileTexts::kCannotOpenForMarker));
-            emit commandFinished(false);
-            return;
-        }
+    if (!addToHosts_) {
+        beginScan();
+        return;
     }
+    onTranslateToggled(true);
+    const HostsFileStore store(path);
+    if (const std::optional<HostsFileStore::WriteOutcome> outcome = store.tryAddMarker()) {
+        markerDone(*outcome);
+        return;
+    }
+    // Busy while the marker waits for the lock: Start beeps, Stop gives the
+    // scan up before it begins.
+    setBusy(true);
+    phase_ = Phase::Locking;
+    hostsWait_.start(
+        [this, store] {
+            hostsOutcome_ = store.tryAddMarker();
+            return hostsOutcome_.has_value();
+        },
+        [this](bool got) {
+            const HostsFileStore::WriteOutcome outcome =
+                got ? *hostsOutcome_ : HostsFileStore::WriteOutcome::CouldNotOpen;
+            hostsOutcome_.reset();
+            phase_ = Phase::Idle;
+            setBusy(false);
+            markerDone(outcome);
+        });
+}
 
+void CZodUdorevi::markerDone(HostsFileStore::WriteOutcome outcome)
+{
+    if (outcome != HostsFileStore::WriteOutcome::Written) {
+        if (view()) {
+            view()->beep();
+            view()->messageBox(text(HostsFileTexts::kCannotOpenForMarker), caption(), PageView::Icon::Stop);
+        }
+        reportError(0, text(HostsFileTexts::kCannotOpenForMarker));
+        emit commandFinished(false);
+        return;
+    }
+    beginScan();
+}
+
+void CZodUdorevi::beginScan()
+{
     emit animationRunning(true);
     setHostText(hostText().trimmed());
     setEndText(endText_.trimmed());
@@ -798,6 +829,14 @@ void CZodUdorevi::onStop()
         nameFound(WSAEINTR, HostEntry());
         break;
     case Phase::Locking:
+        if (!hostsWriting_) {
+            // The marker's wait: the scan never began.
+            hostsWait_.cancel();
+            hostsOutcome_.reset();
+            phase_ = Phase::Idle;
+            emit commandFinished(false);
+            break;
+        }
         abandonHostsWrite();
         nextTarget();
         break;

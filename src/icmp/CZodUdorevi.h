@@ -54,7 +54,7 @@ public:
         Waiting, // an attempt is out
         Pacing,  // the next step waits its turn on the event loop
         Naming,  // the reverse lookup of an address that answered
-        Locking, // a responder's entry waits for the hosts file's lock
+        Locking, // the marker or a responder's entry waits for the hosts file's lock
     };
 
     // One address that answered a scan: the address that answered (a router's,
@@ -122,6 +122,9 @@ private:
     void setStatusText(const QString& text) { showStatusLine(kStatusId, text); }
     void setChecked(int controlId, bool checked);
     bool openEchoPath(const EchoToolWording& wording);
+    // Start's steps once the hosts file has its marker, or could not take it.
+    void markerDone(HostsFileStore::WriteOutcome outcome);
+    void beginScan();
     QString hostsPath() const;
 
     void pingAddress();

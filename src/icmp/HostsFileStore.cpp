@@ -92,8 +92,18 @@ HostsFileStore::ReadResult HostsFileStore::read() const
 
 HostsFileStore::WriteOutcome HostsFileStore::addMarker() const
 {
-    return appendLocked([](QByteArrayView contents) { return HostsFile::markerBytes(contents); }, lockWait_)
-        .value_or(WriteOutcome::CouldNotOpen);
+    return appendMarker(lockWait_).value_or(WriteOutcome::CouldNotOpen);
+}
+
+std::optional<HostsFileStore::WriteOutcome> HostsFileStore::tryAddMarker() const
+{
+    return appendMarker(std::chrono::milliseconds::zero());
+}
+
+std::optional<HostsFileStore::WriteOutcome>
+HostsFileStore::appendMarker(std::chrono::milliseconds lockWait) const
+{
+    return appendLocked([](QByteArrayView contents) { return HostsFile::markerBytes(contents); }, lockWait);
 }
 
 HostsFileStore::WriteOutcome HostsFileStore::addEntry(std::uint32_t address, const QString& name) const

@@ -55,6 +55,8 @@ public:
     };
     // At the start of a scan that adds its responders.
     WriteOutcome addMarker() const;
+    // addMarker without a wait: nothing when another holder has the file's lock.
+    std::optional<WriteOutcome> tryAddMarker() const;
     // For a responder and its name; the presence test runs under the same
     // lock as the write.
     WriteOutcome addEntry(std::uint32_t address, const QString& name) const;
@@ -73,6 +75,7 @@ private:
     std::optional<WriteOutcome>
     appendLocked(const std::function<QByteArray(QByteArrayView contents)>& bytesFor,
                  std::chrono::milliseconds lockWait) const;
+    std::optional<WriteOutcome> appendMarker(std::chrono::milliseconds lockWait) const;
     std::optional<WriteOutcome> appendEntry(std::uint32_t address, const QString& name,
                                             std::chrono::milliseconds lockWait) const;
 

@@ -424,22 +424,25 @@ TEST_P(ScanLoopbackTest, AddingToAHostsFileThatCannotBeOpenedStartsNoScan)
     EXPECT_EQ(hosts.contents(), "<missing>");
 }
 
-// Another program holds the hosts file's lock from the first name lookup on:
-// the scan's first entry has to wait for it.
+// Another program that holds the hosts file's lock: from the start, or from
+// the first name lookup on, so that the scan's first entry has to wait for it.
 class HostsFileHeldByAnother {
 public:
     HostLookup::Resolver resolver()
     {
         return {nullptr, [this](quint32 address, HostEntry& entry) {
-                    if (fd_.load() == -1) {
-                        const int fd = ::open(QFile::encodeName(HostsFileStore::systemPath()).constData(),
-                                              O_RDONLY | O_CLOEXEC);
-                        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0)
-                            fd_ = fd;
-                    }
+                    if (fd_.load() == -1)
+                        take();
                     entry.officialName = QString("h%1.example").arg(address & 0xFF);
                     return 0;
                 }};
+    }
+    void take()
+    {
+        const int fd =
+            ::open(QFile::encodeName(HostsFileStore::systemPath()).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0)
+            fd_ = fd;
     }
     bool holds() const { return fd_.load() >= 0; }
     void letGo()
@@ -452,6 +455,52 @@ public:
 private:
     std::atomic<int> fd_{-1}; // -1 before the lock is taken, -2 once let go
 };
+
+TEST_P(ScanLoopbackTest, TheMarkerWaitsForTheHostsFilesLockAndStopGivesTheScanUp)
+{
+    enter(false);
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "let go");
+        ScopedHostsFile hosts("127.0.0.9 nine\n");
+        HostsFileHeldByAnother other;
+        other.take();
+        ASSERT_TRUE(other.holds());
+        create();
+        tab.page->onAddToHostsToggled(true);
+        tab.start("127.0.0.1", "127.0.0.1");
+        EXPECT_TRUE(tab.page->isBusy());
+        EXPECT_EQ(tab.page->phase(), CZodUdorevi::Phase::Locking);
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(10);
+        QTest::qWait(200);
+        EXPECT_GE(ticks, 5);
+        EXPECT_TRUE(tab.finished.isEmpty());
+        EXPECT_TRUE(tab.results().startsWith("This function pings"));
+
+        if (stop) {
+            tab.page->onStop();
+            EXPECT_EQ(tab.finished, QList<bool>{false});
+            other.letGo();
+            QTest::qWait(100);
+            EXPECT_EQ(tab.finished.size(), 1);
+            EXPECT_EQ(hosts.contents(), "127.0.0.9 nine\n");
+            EXPECT_TRUE(tab.results().startsWith("This function pings"));
+            EXPECT_TRUE(tab.view.messageBoxes.isEmpty());
+        } else {
+            other.letGo();
+            ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }));
+            EXPECT_EQ(tab.finished, QList<bool>{true});
+            EXPECT_EQ(tab.results(), scanText("127.0.0.1", "127.0.0.1", {"127.0.0.1\tlocalhost"}, 1));
+            EXPECT_EQ(
+                hosts.contents(),
+                "127.0.0.9 nine\n#Lanterna IP entries entered after this point in normal and uppercase.\n"
+                "127.0.0.1    localhost\n127.0.0.1    LOCALHOST\n");
+        }
+        tab.finished.clear();
+    }
+}
 
 TEST_P(ScanLoopbackTest, AnEntryWaitsForTheHostsFilesLockWhileTheLoopRunsAndKeepsItsOrder)
 {
