@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/AppContext.h"
+#include "icmp/EchoToolPage.h"
 #include "icmp/DestinationLookup.h"
 #include "icmp/EchoIdentifierPool.h"
 #include "icmp/EchoService.h"
-#include "icmp/EchoToolPage.h"
 #include "icmp/MillisecondClock.h"
 #include "icmp/PingStatistics.h"
 #include "icmp/RawEchoSocket.h"
