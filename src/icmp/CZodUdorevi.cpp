@@ -151,19 +151,29 @@ void CZodUdorevi::onStart()
     // Busy while the marker waits for the lock: Start beeps, Stop gives the
     // scan up before it begins.
     setBusy(true);
+    waitForHostsFile([store] { return store.tryAddMarker(); },
+                     [this](HostsFileStore::WriteOutcome outcome) {
+                         phase_ = Phase::Idle;
+                         setBusy(false);
+                         markerDone(outcome);
+                     });
+}
+
+void CZodUdorevi::waitForHostsFile(std::function<std::optional<HostsFileStore::WriteOutcome>()> write,
+                                   std::function<void(HostsFileStore::WriteOutcome)> done)
+{
     phase_ = Phase::Locking;
     hostsWait_.start(
-        [this, store] {
-            hostsOutcome_ = store.tryAddMarker();
+        [this, write = std::move(write)] {
+            hostsOutcome_ = write();
             return hostsOutcome_.has_value();
         },
-        [this](bool got) {
+        [this, done = std::move(done)](bool got) {
+            // A lock held all the wait is refused as a file that cannot be opened.
             const HostsFileStore::WriteOutcome outcome =
                 got ? *hostsOutcome_ : HostsFileStore::WriteOutcome::CouldNotOpen;
             hostsOutcome_.reset();
-            phase_ = Phase::Idle;
-            setBusy(false);
-            markerDone(outcome);
+            done(outcome);
         });
 }
 
@@ -459,25 +469,16 @@ bool CZodUdorevi::writeLine(Responder responder)
     }
     // The line and everything after it wait, so that entries go in, and lines
     // come, in the order the answers came.
-    phase_ = Phase::Locking;
     hostsWriting_ = std::move(responder);
-    hostsWait_.start(
-        [this, store, address, name] {
-            hostsOutcome_ = store.tryAddEntry(address, name);
-            return hostsOutcome_.has_value();
-        },
-        [this](bool got) { onHostsWaitOver(got); });
+    waitForHostsFile([store, address, name] { return store.tryAddEntry(address, name); },
+                     [this](HostsFileStore::WriteOutcome written) { onEntryWaitOver(written); });
     return false;
 }
 
-void CZodUdorevi::onHostsWaitOver(bool got)
+void CZodUdorevi::onEntryWaitOver(HostsFileStore::WriteOutcome outcome)
 {
     Responder responder = std::move(*hostsWriting_);
     hostsWriting_.reset();
-    // A lock held all the wait is refused as a file that cannot be opened.
-    const HostsFileStore::WriteOutcome outcome =
-        got ? *hostsOutcome_ : HostsFileStore::WriteOutcome::CouldNotOpen;
-    hostsOutcome_.reset();
     finishLine(std::move(responder), outcome);
     if (parallel_) {
         phase_ = Phase::Waiting;

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -149,7 +150,11 @@ private:
     // file's lock, and the line comes, and the scan goes on, once it is had.
     bool writeLine(Responder responder);
     void finishLine(Responder responder, std::optional<HostsFileStore::WriteOutcome> hostsOutcome);
-    void onHostsWaitOver(bool got);
+    void onEntryWaitOver(HostsFileStore::WriteOutcome outcome);
+    // Retries `write` on the event loop until it has the hosts file's lock,
+    // then gives `done` its outcome.
+    void waitForHostsFile(std::function<std::optional<HostsFileStore::WriteOutcome>()> write,
+                          std::function<void(HostsFileStore::WriteOutcome)> done);
     // Gives up the entry waiting for the lock: it is not written.
     void abandonHostsWrite();
     bool startParallel(std::uint32_t start, std::uint32_t end);
