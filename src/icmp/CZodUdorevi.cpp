@@ -138,20 +138,61 @@ void CZodUdorevi::onStart()
         emit commandFinished(false);
         return;
     }
-    if (addToHosts_) {
-        onTranslateToggled(true);
-        if (HostsFileStore(path).addMarker() != HostsFileStore::WriteOutcome::Written) {
-            if (view()) {
-                view()->beep();
-                view()->messageBox(text(HostsFileTexts::kCannotOpenForMarker), caption(),
-                                   PageView::Icon::Stop);
-            }
-            reportError(0, text(HostsFileTexts::kCannotOpenForMarker));
-            emit commandFinished(false);
-            return;
-        }
+    if (!addToHosts_) {
+        beginScan();
+        return;
     }
+    onTranslateToggled(true);
+    const HostsFileStore store(path);
+    if (const std::optional<HostsFileStore::WriteOutcome> outcome = store.tryAddMarker()) {
+        markerDone(*outcome);
+        return;
+    }
+    // Busy while the marker waits for the lock: Start beeps, Stop gives the
+    // scan up before it begins.
+    setBusy(true);
+    waitForHostsFile([store] { return store.tryAddMarker(); },
+                     [this](HostsFileStore::WriteOutcome outcome) {
+                         phase_ = Phase::Idle;
+                         setBusy(false);
+                         markerDone(outcome);
+                     });
+}
 
+void CZodUdorevi::waitForHostsFile(std::function<std::optional<HostsFileStore::WriteOutcome>()> write,
+                                   std::function<void(HostsFileStore::WriteOutcome)> done)
+{
+    phase_ = Phase::Locking;
+    hostsWait_.start(
+        [this, write = std::move(write)] {
+            hostsOutcome_ = write();
+            return hostsOutcome_.has_value();
+        },
+        [this, done = std::move(done)](bool got) {
+            // A lock held all the wait is refused as a file that cannot be opened.
+            const HostsFileStore::WriteOutcome outcome =
+                got ? *hostsOutcome_ : HostsFileStore::WriteOutcome::CouldNotOpen;
+            hostsOutcome_.reset();
+            done(outcome);
+        });
+}
+
+void CZodUdorevi::markerDone(HostsFileStore::WriteOutcome outcome)
+{
+    if (outcome != HostsFileStore::WriteOutcome::Written) {
+        if (view()) {
+            view()->beep();
+            view()->messageBox(text(HostsFileTexts::kCannotOpenForMarker), caption(), PageView::Icon::Stop);
+        }
+        reportError(0, text(HostsFileTexts::kCannotOpenForMarker));
+        emit commandFinished(false);
+        return;
+    }
+    beginScan();
+}
+
+void CZodUdorevi::beginScan()
+{
     emit animationRunning(true);
     setHostText(hostText().trimmed());
     setEndText(endText_.trimmed());
@@ -407,11 +448,58 @@ void CZodUdorevi::nameFound(int error, const HostEntry& entry)
 
 void CZodUdorevi::writeResponder(Responder responder)
 {
-    writeLine(std::move(responder));
+    if (writeLine(std::move(responder)))
+        nextTarget();
+}
+
+bool CZodUdorevi::writeLine(Responder responder)
+{
+    if (!addToHosts_ || !responder.name || responder.name->isEmpty()) {
+        finishLine(std::move(responder), std::nullopt);
+        return true;
+    }
+    const HostsFileStore store(hostsPath());
+    const std::uint32_t address = responder.address;
+    const QString name = *responder.name;
+    std::optional<HostsFileStore::WriteOutcome> outcome = store.tryAddEntry(address, name);
+    // After Stop nothing waits: an entry whose lock is held is given up.
+    if (outcome || !isBusy()) {
+        finishLine(std::move(responder), outcome.value_or(HostsFileStore::WriteOutcome::CouldNotOpen));
+        return true;
+    }
+    // The line and everything after it wait, so that entries go in, and lines
+    // come, in the order the answers came.
+    hostsWriting_ = std::move(responder);
+    waitForHostsFile([store, address, name] { return store.tryAddEntry(address, name); },
+                     [this](HostsFileStore::WriteOutcome written) { onEntryWaitOver(written); });
+    return false;
+}
+
+void CZodUdorevi::onEntryWaitOver(HostsFileStore::WriteOutcome outcome)
+{
+    Responder responder = std::move(*hostsWriting_);
+    hostsWriting_.reset();
+    finishLine(std::move(responder), outcome);
+    if (parallel_) {
+        phase_ = Phase::Waiting;
+        writeParallel();
+        return;
+    }
     nextTarget();
 }
 
-void CZodUdorevi::writeLine(Responder responder)
+void CZodUdorevi::abandonHostsWrite()
+{
+    if (!hostsWriting_)
+        return;
+    hostsWait_.cancel();
+    hostsOutcome_.reset();
+    Responder responder = std::move(*hostsWriting_);
+    hostsWriting_.reset();
+    finishLine(std::move(responder), HostsFileStore::WriteOutcome::CouldNotOpen);
+}
+
+void CZodUdorevi::finishLine(Responder responder, std::optional<HostsFileStore::WriteOutcome> hostsOutcome)
 {
     const QString dotted = PingOutcome::dotted(responder.address);
     QJsonObject fields{{QStringLiteral("pinged"), ResultFields::ipv4(responder.pinged)},
@@ -425,13 +513,11 @@ void CZodUdorevi::writeLine(Responder responder)
         results().append(dotted + QStringLiteral("\t") + text(ZodUdoreviTexts::kUnknownName) +
                          QStringLiteral("\r\n"));
     } else {
-        if (addToHosts_) {
-            const HostsFileStore::WriteOutcome outcome =
-                HostsFileStore(hostsPath()).addEntry(responder.address, *responder.name);
-            const QString line = HostsFileStore::resultsLine(outcome);
+        if (hostsOutcome) {
+            const QString line = HostsFileStore::resultsLine(*hostsOutcome);
             if (!line.isEmpty())
                 results().append(line);
-            fields.insert(QStringLiteral("hosts_file"), HostsFileStore::outcomeName(outcome));
+            fields.insert(QStringLiteral("hosts_file"), HostsFileStore::outcomeName(*hostsOutcome));
         }
         results().append(dotted + QStringLiteral("\t") + *responder.name + QStringLiteral("\r\n"));
     }
@@ -519,9 +605,14 @@ void CZodUdorevi::nameParallel()
 
 void CZodUdorevi::writeParallel()
 {
+    // Names that come in while an entry waits for the lock queue behind it.
+    if (hostsWriting_)
+        return;
     while (!pending_.empty() && pending_.front().ready) {
-        writeLine(pending_.front().responder);
+        Responder responder = std::move(pending_.front().responder);
         pending_.pop_front();
+        if (!writeLine(std::move(responder)))
+            return;
     }
     if (!parallelDone_ || !pending_.empty())
         return;
@@ -545,6 +636,7 @@ void CZodUdorevi::stopParallel()
     }
     namesInFlight_ = 0;
     parallelDone_ = true;
+    abandonHostsWrite();
     writeParallel();
 }
 
@@ -736,6 +828,18 @@ void CZodUdorevi::onStop()
     case Phase::Naming:
         // The answer stays, with "?" for its name.
         nameFound(WSAEINTR, HostEntry());
+        break;
+    case Phase::Locking:
+        if (!hostsWriting_) {
+            // The marker's wait: the scan never began.
+            hostsWait_.cancel();
+            hostsOutcome_.reset();
+            phase_ = Phase::Idle;
+            emit commandFinished(false);
+            break;
+        }
+        abandonHostsWrite();
+        nextTarget();
         break;
     }
     setStatusText(text(ZodUdoreviTexts::kReady));

@@ -6,16 +6,19 @@
 #include "icmp/EchoIdentifierPool.h"
 #include "icmp/EchoService.h"
 #include "icmp/HostsFile.h"
+#include "icmp/HostsFileStore.h"
 #include "icmp/MillisecondClock.h"
 #include "icmp/ParallelScan.h"
 #include "icmp/RawEchoSocket.h"
 #include "icmp/ZodUdoreviSetup.h"
 #include "support/HostLookup.h"
+#include "support/LockWaiter.h"
 
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,6 +55,7 @@ public:
         Waiting, // an attempt is out
         Pacing,  // the next step waits its turn on the event loop
         Naming,  // the reverse lookup of an address that answered
+        Locking, // the marker or a responder's entry waits for the hosts file's lock
     };
 
     // One address that answered a scan: the address that answered (a router's,
@@ -119,6 +123,9 @@ private:
     void setStatusText(const QString& text) { showStatusLine(kStatusId, text); }
     void setChecked(int controlId, bool checked);
     bool openEchoPath(const EchoToolWording& wording);
+    // Start's steps once the hosts file has its marker, or could not take it.
+    void markerDone(HostsFileStore::WriteOutcome outcome);
+    void beginScan();
     QString hostsPath() const;
 
     void pingAddress();
@@ -139,7 +146,17 @@ private:
     void onNameFinished(std::uint64_t id, int error, const HostEntry& entry);
     void nameFound(int error, const HostEntry& entry);
     void writeResponder(Responder responder);
-    void writeLine(Responder responder);
+    // Writes the responder's lines; false when its hosts entry waits for the
+    // file's lock, and the line comes, and the scan goes on, once it is had.
+    bool writeLine(Responder responder);
+    void finishLine(Responder responder, std::optional<HostsFileStore::WriteOutcome> hostsOutcome);
+    void onEntryWaitOver(HostsFileStore::WriteOutcome outcome);
+    // Retries `write` on the event loop until it has the hosts file's lock,
+    // then gives `done` its outcome.
+    void waitForHostsFile(std::function<std::optional<HostsFileStore::WriteOutcome>()> write,
+                          std::function<void(HostsFileStore::WriteOutcome)> done);
+    // Gives up the entry waiting for the lock: it is not written.
+    void abandonHostsWrite();
     bool startParallel(std::uint32_t start, std::uint32_t end);
     void onParallelAddress(std::uint32_t pinged, std::optional<std::uint32_t> answeredBy,
                            std::int64_t roundTripUs);
@@ -182,6 +199,9 @@ private:
     std::vector<Responder> responders_;
     std::optional<Responder> naming_;
     std::uint64_t lookupId_ = 0;
+    // The responder whose hosts entry waits for the lock, and the attempt's outcome.
+    std::optional<Responder> hostsWriting_;
+    std::optional<HostsFileStore::WriteOutcome> hostsOutcome_;
     // The parallel scan's answers in address order, each waiting for its name.
     struct Pending {
         Responder responder;
@@ -200,6 +220,7 @@ private:
 
     HostLookup lookup_{app().resolver};
     QTimer step_;
+    LockWaiter hostsWait_;
     RawEchoSocket raw_;
     EchoService service_;
     ParallelScan parallelScan_;

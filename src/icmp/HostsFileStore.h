@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // The system hosts file on disk: found, read, and appended to in place.
@@ -17,7 +18,9 @@
 // another instance neither appends in between nor sees half an entry, and goes
 // out in one write; a failed or short write is cut back to the old length.
 // Instances scanning at once take turns at the lock: each waits for it, up
-// to `lockWait`, before the file counts as one it cannot open.
+// to `lockWait`, before the file counts as one it cannot open. The window
+// waits on its event loop instead: it tries once (tryAddEntry) and retries
+// with a LockWaiter.
 class HostsFileStore {
 public:
     // "/etc/hosts", or the file that LANTERNA_HOSTS_FILE names.
@@ -52,9 +55,13 @@ public:
     };
     // At the start of a scan that adds its responders.
     WriteOutcome addMarker() const;
+    // addMarker without a wait: nothing when another holder has the file's lock.
+    std::optional<WriteOutcome> tryAddMarker() const;
     // For a responder and its name; the presence test runs under the same
     // lock as the write.
     WriteOutcome addEntry(std::uint32_t address, const QString& name) const;
+    // addEntry without a wait: nothing when another holder has the file's lock.
+    std::optional<WriteOutcome> tryAddEntry(std::uint32_t address, const QString& name) const;
 
     // The scan's results line for an entry that was not written for a fault
     // ("\r\nError opening hosts file." ...); empty for Written and AlreadyPresent.
@@ -64,7 +71,13 @@ public:
     static QString outcomeName(WriteOutcome outcome);
 
 private:
-    WriteOutcome appendLocked(const std::function<QByteArray(QByteArrayView contents)>& bytesFor) const;
+    // Nothing when the lock stayed held for all of `lockWait`.
+    std::optional<WriteOutcome>
+    appendLocked(const std::function<QByteArray(QByteArrayView contents)>& bytesFor,
+                 std::chrono::milliseconds lockWait) const;
+    std::optional<WriteOutcome> appendMarker(std::chrono::milliseconds lockWait) const;
+    std::optional<WriteOutcome> appendEntry(std::uint32_t address, const QString& name,
+                                            std::chrono::milliseconds lockWait) const;
 
     QString path_;
     std::chrono::milliseconds lockWait_;

@@ -10,14 +10,21 @@
 // held while the object lives. The kernel drops it when its holder ends, even
 // by a crash, so a killed instance never leaves a lock that others must wait
 // out. Holders keep it only for one read-change-write of a small file, so a
-// lock that is not free within a few seconds is held by a stuck or hostile
+// lock that is not free within the wait is held by a stuck or hostile
 // program: the wait gives up then rather than freeze the caller for good.
+// The wait sleeps on the calling thread; a caller on the event loop that may
+// meet a long holder tries with no wait and retries with a LockWaiter.
 class FileLock {
 public:
-    // How long a lock is waited for before the caller is refused.
+    // How long the hosts file's lock is waited for before the caller is
+    // refused: instances scanning at once queue at it entry by entry.
     static constexpr std::chrono::milliseconds kMaxWait{5000};
+    // The wait for a lock file: settings, histories and logs are written from
+    // the event loop, and their holders keep the lock for well under a
+    // millisecond, so a pause longer than a blink means a stuck holder.
+    static constexpr std::chrono::milliseconds kBriefWait{200};
 
-    explicit FileLock(const QString& lockFilePath, std::chrono::milliseconds maxWait = kMaxWait);
+    explicit FileLock(const QString& lockFilePath, std::chrono::milliseconds maxWait = kBriefWait);
     // Locks a file that the caller holds open, the file itself rather than a
     // lock file beside it, for files where no file may be added (the hosts
     // file in /etc). The descriptor stays the caller's; the lock ends with

@@ -130,8 +130,8 @@ TEST(WriteReporterTest, ASettingsLockHeldForeverDelaysAWriteOnlyByTheBoundedWait
     QElapsedTimer timer;
     timer.start();
     settings.writeInt("PingSetup", "Timeout", 1000);
-    EXPECT_GE(timer.elapsed(), FileLock::kMaxWait.count());
-    EXPECT_LT(timer.elapsed(), FileLock::kMaxWait.count() + 2000);
+    EXPECT_GE(timer.elapsed(), FileLock::kBriefWait.count());
+    EXPECT_LT(timer.elapsed(), FileLock::kBriefWait.count() + 500);
     EXPECT_EQ(log.texts(),
               QStringList({"Cannot write Lanterna 3.00.conf: it stayed locked by another program"}));
     EXPECT_EQ(settings.readInt("PingSetup", "Timeout", 0), 0);

@@ -5,6 +5,7 @@
 #include "fixtures/CommandLineStart.h"
 #include "fixtures/JsonLines.h"
 #include "fixtures/NetnsLab.h"
+#include "icmp/HostsFileStore.h"
 #include "icmp/ParallelScan.h"
 #include "icmp/ReceivedDatagram.h"
 #include "icmp/ScanClassifier.h"
@@ -15,8 +16,13 @@
 #include <QFile>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QtEndian>
+#include <atomic>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -416,6 +422,167 @@ TEST_P(ScanLoopbackTest, AddingToAHostsFileThatCannotBeOpenedStartsNoScan)
                   "ZodUdorevi", PageView::Icon::Stop}));
     EXPECT_TRUE(tab.results().startsWith("This function pings"));
     EXPECT_EQ(hosts.contents(), "<missing>");
+}
+
+// Another program that holds the hosts file's lock: from the start, or from
+// the first name lookup on, so that the scan's first entry has to wait for it.
+class HostsFileHeldByAnother {
+public:
+    HostLookup::Resolver resolver()
+    {
+        return {nullptr, [this](quint32 address, HostEntry& entry) {
+                    if (fd_.load() == -1)
+                        take();
+                    entry.officialName = QString("h%1.example").arg(address & 0xFF);
+                    return 0;
+                }};
+    }
+    void take()
+    {
+        const int fd =
+            ::open(QFile::encodeName(HostsFileStore::systemPath()).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0)
+            fd_ = fd;
+    }
+    bool holds() const { return fd_.load() >= 0; }
+    void letGo()
+    {
+        if (const int fd = fd_.exchange(-2); fd >= 0)
+            ::close(fd);
+    }
+    ~HostsFileHeldByAnother() { letGo(); }
+
+private:
+    std::atomic<int> fd_{-1}; // -1 before the lock is taken, -2 once let go
+};
+
+TEST_P(ScanLoopbackTest, TheMarkerWaitsForTheHostsFilesLockAndStopGivesTheScanUp)
+{
+    enter(false);
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "let go");
+        ScopedHostsFile hosts("127.0.0.9 nine\n");
+        HostsFileHeldByAnother other;
+        other.take();
+        ASSERT_TRUE(other.holds());
+        create();
+        tab.page->onAddToHostsToggled(true);
+        tab.start("127.0.0.1", "127.0.0.1");
+        EXPECT_TRUE(tab.page->isBusy());
+        EXPECT_EQ(tab.page->phase(), CZodUdorevi::Phase::Locking);
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(10);
+        QTest::qWait(200);
+        EXPECT_GE(ticks, 5);
+        EXPECT_TRUE(tab.finished.isEmpty());
+        EXPECT_TRUE(tab.results().startsWith("This function pings"));
+
+        if (stop) {
+            tab.page->onStop();
+            EXPECT_EQ(tab.finished, QList<bool>{false});
+            other.letGo();
+            QTest::qWait(100);
+            EXPECT_EQ(tab.finished.size(), 1);
+            EXPECT_EQ(hosts.contents(), "127.0.0.9 nine\n");
+            EXPECT_TRUE(tab.results().startsWith("This function pings"));
+            EXPECT_TRUE(tab.view.messageBoxes.isEmpty());
+        } else {
+            other.letGo();
+            ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }));
+            EXPECT_EQ(tab.finished, QList<bool>{true});
+            EXPECT_EQ(tab.results(), scanText("127.0.0.1", "127.0.0.1", {"127.0.0.1\tlocalhost"}, 1));
+            EXPECT_EQ(
+                hosts.contents(),
+                "127.0.0.9 nine\n#Lanterna IP entries entered after this point in normal and uppercase.\n"
+                "127.0.0.1    localhost\n127.0.0.1    LOCALHOST\n");
+        }
+        tab.finished.clear();
+    }
+}
+
+TEST_P(ScanLoopbackTest, AnEntryWaitsForTheHostsFilesLockWhileTheLoopRunsAndKeepsItsOrder)
+{
+    enter(false);
+    for (const int parallel : {0, 1}) {
+        SCOPED_TRACE(parallel ? "in parallel" : "one at a time");
+        ScopedHostsFile hosts("127.0.0.9 nine\n");
+        HostsFileHeldByAnother other;
+        tab.app.resolver = other.resolver();
+        tab.setSetting("ParallelScan", parallel);
+        create();
+        tab.page->onAddToHostsToggled(true);
+        tab.start("127.0.0.1", "127.0.0.3");
+        ASSERT_TRUE(waitUntil([&] { return tab.page->phase() == CZodUdorevi::Phase::Locking; }));
+        ASSERT_TRUE(other.holds());
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(10);
+        QTest::qWait(300);
+        // The scan lists nothing past the entry that waits.
+        EXPECT_EQ(tab.page->phase(), CZodUdorevi::Phase::Locking);
+        EXPECT_EQ(tab.page->respondedCount(), 0);
+        EXPECT_GE(ticks, 10);
+
+        other.letGo();
+        ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }));
+        EXPECT_EQ(tab.finished, QList<bool>{true});
+        EXPECT_EQ(tab.results(),
+                  scanText("127.0.0.1", "127.0.0.3",
+                           {"127.0.0.1\th1.example", "127.0.0.2\th2.example", "127.0.0.3\th3.example"}, 3));
+        const QByteArray marker = "#Lanterna IP entries entered after this point in normal and uppercase.\n";
+        EXPECT_EQ(hosts.contents(), "127.0.0.9 nine\n" + marker +
+                                        "127.0.0.1    h1.example\n127.0.0.1    H1.EXAMPLE\n"
+                                        "127.0.0.2    h2.example\n127.0.0.2    H2.EXAMPLE\n"
+                                        "127.0.0.3    h3.example\n127.0.0.3    H3.EXAMPLE\n");
+        tab.finished.clear();
+    }
+}
+
+TEST_P(ScanLoopbackTest, StopDuringTheWaitForTheHostsFilesLockGivesTheEntryUp)
+{
+    enter(false);
+    for (const int parallel : {0, 1}) {
+        SCOPED_TRACE(parallel ? "in parallel" : "one at a time");
+        ScopedHostsFile hosts("127.0.0.9 nine\n");
+        HostsFileHeldByAnother other;
+        tab.app.resolver = other.resolver();
+        tab.setSetting("ParallelScan", parallel);
+        create();
+        RecordingResultSink sink;
+        tab.page->attachResultSink(&sink);
+        tab.page->onAddToHostsToggled(true);
+        tab.start("127.0.0.1", "127.0.0.3");
+        ASSERT_TRUE(waitUntil([&] { return tab.page->phase() == CZodUdorevi::Phase::Locking; }));
+        const QByteArray before = hosts.contents();
+        tab.page->onStop();
+        EXPECT_EQ(tab.finished, QList<bool>{true});
+        EXPECT_EQ(tab.page->phase(), CZodUdorevi::Phase::Idle);
+        // The answers stay; an entry that would wait is refused as one whose
+        // lock was not had, the first in the order they came.
+        const QString refused = "\r\nError opening hosts file.127.0.0.1\th1.example";
+        ASSERT_FALSE(sink.results.empty());
+        EXPECT_EQ(sink.results[0]["hosts_file"].toString(), "could_not_open");
+        if (parallel) {
+            EXPECT_TRUE(tab.results().contains("\r\n\r\n" + refused + "\r\n")) << tab.results().toStdString();
+            for (const QJsonObject& record : sink.results)
+                EXPECT_NE(record["hosts_file"].toString(), "written");
+        } else {
+            EXPECT_EQ(tab.results(), scanText("127.0.0.1", "127.0.0.3", {refused}, 1));
+            EXPECT_EQ(sink.results.size(), 1u);
+        }
+
+        // Nothing is written once the holder lets go, and nothing more comes.
+        const qsizetype records = qsizetype(sink.results.size());
+        other.letGo();
+        QTest::qWait(200);
+        EXPECT_EQ(hosts.contents(), before);
+        EXPECT_EQ(tab.finished.size(), 1);
+        EXPECT_EQ(qsizetype(sink.results.size()), records);
+        tab.finished.clear();
+    }
 }
 
 TEST_P(ScanLoopbackTest, VerifyPingsEachDottedAddressOfTheHostsFileAndGivesItsVerdict)
