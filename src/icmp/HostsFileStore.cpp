@@ -41,8 +41,7 @@ bool readAllOf(int fd, QByteArray& contents)
 // Appends what `bytesFor` makes of the file's contents, in one write, while
 // the file is locked; nothing when it makes nothing.
 std::optional<HostsFileStore::WriteOutcome>
-HostsFileStore::appendLocked(const std::function<QByteArray(QByteArrayView contents)>& bytesFor,
-                             std::chrono::milliseconds lockWait) const
+HostsFileStore::appendLocked(const std::function<QByteArray(QByteArrayView contents)>& bytesFor) const
 {
     using Outcome = HostsFileStore::WriteOutcome;
     // No O_CREAT: a missing hosts file is a fault to report, not one to make.
@@ -50,7 +49,7 @@ HostsFileStore::appendLocked(const std::function<QByteArray(QByteArrayView conte
         ::open(QFile::encodeName(path_).constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY)};
     if (file.fd < 0)
         return Outcome::CouldNotOpen;
-    const FileLock lock(file.fd, lockWait);
+    const FileLock lock(file.fd, std::chrono::milliseconds::zero());
     if (!lock.locked() && lock.osError() == EWOULDBLOCK)
         return std::nullopt;
     struct stat status {};
@@ -90,45 +89,20 @@ HostsFileStore::ReadResult HostsFileStore::read() const
     return {ReadResult::Outcome::Read, std::move(contents)};
 }
 
-HostsFileStore::WriteOutcome HostsFileStore::addMarker() const
-{
-    return appendMarker(lockWait_).value_or(WriteOutcome::CouldNotOpen);
-}
-
 std::optional<HostsFileStore::WriteOutcome> HostsFileStore::tryAddMarker() const
 {
-    return appendMarker(std::chrono::milliseconds::zero());
-}
-
-std::optional<HostsFileStore::WriteOutcome>
-HostsFileStore::appendMarker(std::chrono::milliseconds lockWait) const
-{
-    return appendLocked([](QByteArrayView contents) { return HostsFile::markerBytes(contents); }, lockWait);
-}
-
-HostsFileStore::WriteOutcome HostsFileStore::addEntry(std::uint32_t address, const QString& name) const
-{
-    return appendEntry(address, name, lockWait_).value_or(WriteOutcome::CouldNotOpen);
+    return appendLocked([](QByteArrayView contents) { return HostsFile::markerBytes(contents); });
 }
 
 std::optional<HostsFileStore::WriteOutcome> HostsFileStore::tryAddEntry(std::uint32_t address,
                                                                         const QString& name) const
 {
-    return appendEntry(address, name, std::chrono::milliseconds::zero());
-}
-
-std::optional<HostsFileStore::WriteOutcome>
-HostsFileStore::appendEntry(std::uint32_t address, const QString& name,
-                            std::chrono::milliseconds lockWait) const
-{
     if (!HostsFile::isValidHostName(name))
         return WriteOutcome::NameRefused;
-    return appendLocked(
-        [&](QByteArrayView contents) {
-            return HostsFile::holds(contents, address, name) ? QByteArray()
-                                                             : HostsFile::entryBytes(contents, address, name);
-        },
-        lockWait);
+    return appendLocked([&](QByteArrayView contents) {
+        return HostsFile::holds(contents, address, name) ? QByteArray()
+                                                         : HostsFile::entryBytes(contents, address, name);
+    });
 }
 
 QString HostsFileStore::resultsLine(WriteOutcome outcome)

@@ -17,19 +17,16 @@
 // lose its owner and mode. Each append holds an flock on the file, so that
 // another instance neither appends in between nor sees half an entry, and goes
 // out in one write; a failed or short write is cut back to the old length.
-// Instances scanning at once take turns at the lock: each waits for it, up
-// to `lockWait`, before the file counts as one it cannot open. The window
-// waits on its event loop instead: it tries once (tryAddEntry) and retries
-// with a LockWaiter.
+// Instances scanning at once take turns at the lock: an append never waits for
+// it; the scan tries once (tryAddEntry) and retries on its event loop with a
+// LockWaiter, until the wait's bound, before the file counts as one it cannot
+// open.
 class HostsFileStore {
 public:
     // "/etc/hosts", or the file that LANTERNA_HOSTS_FILE names.
     static QString systemPath();
 
-    explicit HostsFileStore(QString path, std::chrono::milliseconds lockWait = FileLock::kMaxWait)
-        : path_(std::move(path)), lockWait_(lockWait)
-    {
-    }
+    explicit HostsFileStore(QString path) : path_(std::move(path)) {}
     const QString& path() const { return path_; }
 
     struct ReadResult {
@@ -53,14 +50,11 @@ public:
         CouldNotOpen,   // missing, not writable, or kept locked by another writer
         WriteFailed,    // the write failed or came up short, and was cut back
     };
-    // At the start of a scan that adds its responders.
-    WriteOutcome addMarker() const;
-    // addMarker without a wait: nothing when another holder has the file's lock.
+    // At the start of a scan that adds its responders; nothing when another
+    // holder has the file's lock.
     std::optional<WriteOutcome> tryAddMarker() const;
     // For a responder and its name; the presence test runs under the same
-    // lock as the write.
-    WriteOutcome addEntry(std::uint32_t address, const QString& name) const;
-    // addEntry without a wait: nothing when another holder has the file's lock.
+    // lock as the write. Nothing when another holder has the file's lock.
     std::optional<WriteOutcome> tryAddEntry(std::uint32_t address, const QString& name) const;
 
     // The scan's results line for an entry that was not written for a fault
@@ -71,14 +65,9 @@ public:
     static QString outcomeName(WriteOutcome outcome);
 
 private:
-    // Nothing when the lock stayed held for all of `lockWait`.
+    // Nothing when another holder has the file's lock.
     std::optional<WriteOutcome>
-    appendLocked(const std::function<QByteArray(QByteArrayView contents)>& bytesFor,
-                 std::chrono::milliseconds lockWait) const;
-    std::optional<WriteOutcome> appendMarker(std::chrono::milliseconds lockWait) const;
-    std::optional<WriteOutcome> appendEntry(std::uint32_t address, const QString& name,
-                                            std::chrono::milliseconds lockWait) const;
+    appendLocked(const std::function<QByteArray(QByteArrayView contents)>& bytesFor) const;
 
     QString path_;
-    std::chrono::milliseconds lockWait_;
 };

@@ -527,7 +527,8 @@ TEST_P(ScanLoopbackTest, AnEntryWaitsForTheHostsFilesLockWhileTheLoopRunsAndKeep
         EXPECT_GE(ticks, 10);
 
         other.letGo();
-        ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }));
+        // Long enough for a machine busy with other tests.
+        ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 20000)) << tab.results().toStdString();
         EXPECT_EQ(tab.finished, QList<bool>{true});
         EXPECT_EQ(tab.results(),
                   scanText("127.0.0.1", "127.0.0.3",

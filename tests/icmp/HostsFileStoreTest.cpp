@@ -20,6 +20,13 @@ namespace {
 
 using Outcome = HostsFileStore::WriteOutcome;
 
+// An append's outcome; a lock another holder keeps counts as a file that
+// cannot be opened, as it does once the scan's wait for it has run out.
+Outcome written(std::optional<Outcome> outcome)
+{
+    return outcome.value_or(Outcome::CouldNotOpen);
+}
+
 constexpr std::uint32_t address(int a, int b, int c, int d)
 {
     return std::uint32_t(a) << 24 | std::uint32_t(b) << 16 | std::uint32_t(c) << 8 | std::uint32_t(d);
@@ -39,13 +46,13 @@ TEST_F(HostsFileStoreTest, AppendsEachEntryOnceInPlace)
     struct stat before {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
 
-    EXPECT_EQ(store.addMarker(), Outcome::Written);
-    EXPECT_EQ(store.addEntry(address(10, 0, 0, 12), "FooBar"), Outcome::Written);
-    EXPECT_EQ(store.addEntry(address(10, 0, 0, 12), "foobar"), Outcome::AlreadyPresent);
-    EXPECT_EQ(store.addEntry(address(10, 0, 0, 1), "FOO"), Outcome::AlreadyPresent);
+    EXPECT_EQ(written(store.tryAddMarker()), Outcome::Written);
+    EXPECT_EQ(written(store.tryAddEntry(address(10, 0, 0, 12), "FooBar")), Outcome::Written);
+    EXPECT_EQ(written(store.tryAddEntry(address(10, 0, 0, 12), "foobar")), Outcome::AlreadyPresent);
+    EXPECT_EQ(written(store.tryAddEntry(address(10, 0, 0, 1), "FOO")), Outcome::AlreadyPresent);
     EXPECT_EQ(HostsFileStore::resultsLine(Outcome::AlreadyPresent), "");
-    EXPECT_EQ(store.addEntry(address(10, 0, 0, 1), "foobar"), Outcome::Written);
-    EXPECT_EQ(store.addMarker(), Outcome::Written);
+    EXPECT_EQ(written(store.tryAddEntry(address(10, 0, 0, 1), "foobar")), Outcome::Written);
+    EXPECT_EQ(written(store.tryAddMarker()), Outcome::Written);
 
     EXPECT_EQ(readAll(path), "127.0.0.1 localhost\n"
                              "10.0.0.1 foo\n"
@@ -66,8 +73,8 @@ TEST_F(HostsFileStoreTest, AppendsEachEntryOnceInPlace)
 
 TEST_F(HostsFileStoreTest, AMissingFileIsNeverCreated)
 {
-    EXPECT_EQ(store.addMarker(), Outcome::CouldNotOpen);
-    EXPECT_EQ(store.addEntry(address(10, 0, 0, 5), "host5"), Outcome::CouldNotOpen);
+    EXPECT_EQ(written(store.tryAddMarker()), Outcome::CouldNotOpen);
+    EXPECT_EQ(written(store.tryAddEntry(address(10, 0, 0, 5), "host5")), Outcome::CouldNotOpen);
     EXPECT_EQ(store.read().outcome, HostsFileStore::ReadResult::Outcome::CouldNotOpen);
     EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
@@ -97,42 +104,34 @@ TEST_F(HostsFileStoreTest, ANormalUserMayVerifyButNotAdd)
     ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
     constexpr uid_t kNobody = 65534;
 
-    EXPECT_EQ(asUser(kNobody, [&] { return int(store.addMarker()); }), int(Outcome::CouldNotOpen));
-    EXPECT_EQ(asUser(kNobody, [&] { return int(store.addEntry(address(10, 0, 0, 5), "host5")); }),
+    EXPECT_EQ(asUser(kNobody, [&] { return int(written(store.tryAddMarker())); }),
+              int(Outcome::CouldNotOpen));
+    EXPECT_EQ(asUser(kNobody, [&] { return int(written(store.tryAddEntry(address(10, 0, 0, 5), "host5"))); }),
               int(Outcome::CouldNotOpen));
     EXPECT_EQ(asUser(kNobody, [&] { return store.read().contents == contents ? 0 : 1; }), 0);
     EXPECT_EQ(readAll(path), contents);
 }
 
-TEST_F(HostsFileStoreTest, ALockIsWaitedForUpToTheBoundThenTheFileIsRefused)
+TEST_F(HostsFileStoreTest, ALockAnotherHolderKeepsGivesNothingAtOnceAndTheFileStaysUntouched)
 {
     const QByteArray contents = "127.0.0.1 localhost\n";
     ASSERT_TRUE(writeAll(path, contents));
     const int other = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
-    const HostsFileStore waiting(path, std::chrono::milliseconds(300));
 
-    // Held all the wait: refused once the bound has passed, the file untouched.
+    // The caller waits for the lock on its own event loop: the store never waits.
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(waiting.addMarker(), Outcome::CouldNotOpen);
-    EXPECT_GE(timer.elapsed(), 300);
-    timer.restart();
-    const Outcome outcome = waiting.addEntry(address(10, 0, 0, 5), "host5");
-    EXPECT_GE(timer.elapsed(), 300);
-    EXPECT_LT(timer.elapsed(), 2000);
-    EXPECT_EQ(outcome, Outcome::CouldNotOpen);
-    EXPECT_EQ(HostsFileStore::resultsLine(outcome), "\r\nError opening hosts file.");
+    EXPECT_EQ(store.tryAddMarker(), std::nullopt);
+    EXPECT_EQ(store.tryAddEntry(address(10, 0, 0, 5), "host5"), std::nullopt);
+    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_EQ(HostsFileStore::resultsLine(written(std::nullopt)), "\r\nError opening hosts file.");
     EXPECT_EQ(readAll(path), contents);
 
-    // Let go part way through the wait: the entry is written.
-    std::thread holder([other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ::close(other);
-    });
-    EXPECT_EQ(waiting.addEntry(address(10, 0, 0, 5), "HOST5"), Outcome::Written);
-    holder.join();
+    // Once the holder lets go, the entry is written.
+    ::close(other);
+    EXPECT_EQ(written(store.tryAddEntry(address(10, 0, 0, 5), "HOST5")), Outcome::Written);
     EXPECT_EQ(readAll(path), contents + "10.0.0.5    HOST5\n");
 }
 
@@ -143,13 +142,13 @@ TEST_F(HostsFileStoreTest, AShortWriteIsCutBack)
     {
         // Room for part of the entry only.
         FileSizeLimit limit(contents.size() + 10);
-        const Outcome outcome = store.addEntry(address(10, 0, 0, 5), "host5");
+        const Outcome outcome = written(store.tryAddEntry(address(10, 0, 0, 5), "host5"));
         EXPECT_EQ(outcome, Outcome::WriteFailed);
         EXPECT_EQ(HostsFileStore::resultsLine(outcome), "\r\nError writing hosts file.");
-        EXPECT_EQ(store.addMarker(), Outcome::WriteFailed);
+        EXPECT_EQ(written(store.tryAddMarker()), Outcome::WriteFailed);
     }
     EXPECT_EQ(readAll(path), contents);
-    EXPECT_EQ(store.addEntry(address(10, 0, 0, 5), "HOST5"), Outcome::Written);
+    EXPECT_EQ(written(store.tryAddEntry(address(10, 0, 0, 5), "HOST5")), Outcome::Written);
     EXPECT_EQ(readAll(path), contents + "10.0.0.5    HOST5\n");
 }
 
@@ -157,11 +156,11 @@ TEST_F(HostsFileStoreTest, ANameThatIsNotAHostNameIsRefused)
 {
     const QByteArray contents = "127.0.0.1 localhost\n";
     ASSERT_TRUE(writeAll(path, contents));
-    const Outcome outcome = store.addEntry(address(10, 0, 0, 5), "evil\n10.6.6.6 bank.example");
+    const Outcome outcome = written(store.tryAddEntry(address(10, 0, 0, 5), "evil\n10.6.6.6 bank.example"));
     EXPECT_EQ(outcome, Outcome::NameRefused);
     EXPECT_EQ(HostsFileStore::resultsLine(outcome),
               "\r\nName not added to hosts file: not a valid host name.");
-    EXPECT_EQ(store.addEntry(address(10, 0, 0, 5), QString(256, u'n')), Outcome::NameRefused);
+    EXPECT_EQ(written(store.tryAddEntry(address(10, 0, 0, 5), QString(256, u'n'))), Outcome::NameRefused);
     EXPECT_EQ(readAll(path), contents);
 }
 
@@ -179,7 +178,7 @@ TEST_F(HostsFileStoreTest, ReadTellsAnEmptyOrOverlargeFileApart)
     // Sparse, so that it costs no disk.
     ASSERT_TRUE(QFile::resize(path, HostsFileStore::kMaxReadBytes + 1));
     EXPECT_EQ(store.read().outcome, Read::TooLarge);
-    EXPECT_EQ(store.addEntry(address(10, 0, 0, 5), "host5"), Outcome::CouldNotOpen);
+    EXPECT_EQ(written(store.tryAddEntry(address(10, 0, 0, 5), "host5")), Outcome::CouldNotOpen);
 }
 
 TEST(HostsFileStorePath, TheEnvironmentOverridesEtcHosts)
