@@ -270,7 +270,7 @@ void CPing::rawSocketRound()
 
 void CPing::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime& received)
 {
-    record(PingOutcome::fromDatagram(datagram, echoIdentifier_, received,
+    record(PingOutcome::fromDatagram(datagram, echoIdentifier_, destination_, received,
                                      raw_.roundTripMicroseconds(datagram, received)));
     nextRound(kRawSocketTimer);
 }

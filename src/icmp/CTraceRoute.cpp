@@ -297,7 +297,7 @@ void CTraceRoute::onEchoFinished(const EchoReply& reply)
 void CTraceRoute::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime& received)
 {
     const TraceClassifier::Verdict verdict =
-        TraceClassifier::classify(datagram, echoIdentifier(), lastSequence_);
+        TraceClassifier::classify(datagram, echoIdentifier(), lastSequence_, destination_);
     if (verdict == TraceClassifier::Verdict::KeepWaiting) {
         raw_.wait(setup_.timeout);
         return;

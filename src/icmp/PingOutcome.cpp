@@ -1,13 +1,37 @@
 #include "icmp/PingOutcome.h"
 
 #include "app/ResultFields.h"
+#include "icmp/EchoAnswerClassifier.h"
 #include "icmp/EchoReply.h"
 #include "icmp/EchoStatus.h"
 #include "icmp/IcmpTypeNames.h"
 #include "icmp/ReceivedDatagram.h"
 
 namespace {
+
 const QString kStar = QStringLiteral("*");
+
+enum class Standing { Short, OurEchoReply, NotOurPacket, OtherType };
+
+// Every request of a tab carries its echo identifier as identifier and as
+// sequence.
+Standing standing(const ReceivedDatagram& datagram, std::uint16_t echoIdentifier, std::uint32_t destination)
+{
+    if (datagram.kind == ReceivedDatagram::Kind::Short)
+        return Standing::Short;
+    switch (EchoAnswerClassifier::classify(datagram, {echoIdentifier, echoIdentifier, destination})) {
+    case EchoAnswerClassifier::Standing::Answer:
+        return datagram.kind == ReceivedDatagram::Kind::EchoReply ? Standing::OurEchoReply
+                                                                  : Standing::OtherType;
+    case EchoAnswerClassifier::Standing::Late:
+    case EchoAnswerClassifier::Standing::Foreign:
+        return Standing::NotOurPacket;
+    case EchoAnswerClassifier::Standing::Unrelated:
+        break;
+    }
+    return Standing::OtherType;
+}
+
 } // namespace
 
 QString PingOutcome::dotted(std::uint32_t address)
@@ -20,15 +44,16 @@ QString PingOutcome::dotted(std::uint32_t address)
 }
 
 PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uint16_t echoIdentifier,
-                                      const ReceiveTime& received, std::int64_t roundTripUs)
+                                      std::uint32_t destination, const ReceiveTime& received,
+                                      std::int64_t roundTripUs)
 {
     const QString sender = dotted(datagram.sender);
     const QString ttl = datagram.ttlText();
     PingOutcome outcome;
     outcome.address = datagram.sender;
     outcome.ttl = datagram.ttl;
-    switch (datagram.match(echoIdentifier)) {
-    case ReceivedDatagram::Match::OurEchoReply: {
+    switch (standing(datagram, echoIdentifier, destination)) {
+    case Standing::OurEchoReply: {
         const std::uint32_t roundTrip = datagram.roundTrip(received);
         const int bytes = datagram.dataBytes();
         outcome.line = QStringLiteral("\r\nReply type 0 from %1: %2 bytes in %3 msec.")
@@ -45,7 +70,7 @@ PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uin
         outcome.roundTripUs = roundTripUs;
         break;
     }
-    case ReceivedDatagram::Match::NotOurPacket:
+    case Standing::NotOurPacket:
         outcome.line =
             QStringLiteral("\r\nReceived %1 bytes from %2. Not our packet.").arg(datagram.size).arg(sender);
         outcome.row = {sender, QString::number(datagram.size), kStar, ttl, "0", "Not our packet."};
@@ -53,7 +78,7 @@ PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uin
         outcome.bytes = datagram.size;
         outcome.reason = outcome.row.last();
         break;
-    case ReceivedDatagram::Match::OtherType: {
+    case Standing::OtherType: {
         const QString name = icmpTypeName(datagram.type);
         outcome.line = QStringLiteral("\r\nRcvd pkt type %1 (%2) Code=%3: [%4]")
                            .arg(datagram.type)
@@ -75,7 +100,7 @@ PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uin
         outcome.reason = name;
         break;
     }
-    case ReceivedDatagram::Match::Short:
+    case Standing::Short:
         outcome.line =
             QStringLiteral("\r\nReceived short packet, (%1 bytes) from %2\n").arg(datagram.size).arg(sender);
         outcome.row = {sender, QString::number(datagram.size), kStar, ttl, kStar, "Received short packet"};

@@ -52,7 +52,7 @@ TEST_F(RawEchoSocketTest, LoopbackAnswerIsTheReplyNeverTheOutgoingRequest)
         ASSERT_TRUE(log.last.has_value());
         const ReceivedDatagram& datagram = *log.last;
         EXPECT_EQ(datagram.type, 0);
-        EXPECT_EQ(datagram.match(kOurs), ReceivedDatagram::Match::OurEchoReply);
+        EXPECT_EQ(standingFor(datagram, kOurs, kOurs, kLoopback), EchoAnswerClassifier::Standing::Answer);
         EXPECT_EQ(datagram.headerLength, 20);
         EXPECT_EQ(datagram.dataBytes(), 48);
         EXPECT_EQ(datagram.ttlText(), "64");
@@ -121,7 +121,7 @@ TEST_F(RawEchoSocketTest, CancelledWaitReportsNothingAndTheAnswerIsReadByTheNext
     socket.wait(3000);
     ASSERT_TRUE(log.next());
     ASSERT_TRUE(log.last.has_value());
-    EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::OurEchoReply);
+    EXPECT_EQ(standingFor(*log.last, kOurs, kOurs, kLoopback), EchoAnswerClassifier::Standing::Answer);
 }
 
 TEST_F(RawEchoSocketTest, TtlGoesThroughTheChosenOptionNumber)
@@ -166,7 +166,7 @@ TEST_F(RawEchoSocketTest, AnotherPingersReplyIsNotOurPacket)
         ASSERT_TRUE(log.next());
         ASSERT_TRUE(log.last.has_value()) << "timeouts: " << log.timeouts;
         EXPECT_EQ(log.last->type, 0);
-        EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::NotOurPacket);
+        EXPECT_EQ(standingFor(*log.last, kOurs, kOurs, kLoopback), EchoAnswerClassifier::Standing::Foreign);
         EXPECT_EQ(log.last->headerLength, c.headerLength);
         EXPECT_EQ(log.last->size, c.headerLength + 64);
     }
