@@ -270,8 +270,14 @@ void CPing::rawSocketRound()
 
 void CPing::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime& received)
 {
-    record(PingOutcome::fromDatagram(datagram, echoIdentifier_, destination_, received,
-                                     raw_.roundTripMicroseconds(datagram, received)));
+    const PingOutcome outcome = PingOutcome::fromDatagram(datagram, echoIdentifier_, destination_, received,
+                                                          raw_.roundTripMicroseconds(datagram, received));
+    if (outcome.passedOver) {
+        if (raw_.waitOn())
+            record(outcome);
+        return;
+    }
+    record(outcome);
     nextRound(kRawSocketTimer);
 }
 
@@ -309,7 +315,7 @@ void CPing::record(const PingOutcome& outcome)
     if (outcome.otherType)
         statistics_.noteOtherType();
     // The graph marks every request that got no answer in its round.
-    if (outcome.roundTrip || !outcome.received)
+    if (!outcome.passedOver && (outcome.roundTrip || !outcome.received))
         echoes_.push_back({now_(), outcome.roundTrip});
 }
 

@@ -314,15 +314,16 @@ void CTraceRoute::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime
     case TraceClassifier::Verdict::Short:
         hop.kind = TraceHop::Kind::Short;
         hop.bytes = datagram.size;
-        ++statistics_.received;
-        record(hop);
-        endHop();
+        passOver(hop);
         break;
     case TraceClassifier::Verdict::NotOurPacket:
         hop.kind = TraceHop::Kind::NotOurPacket;
         hop.bytes = datagram.size;
-        record(hop);
-        endHop();
+        passOver(hop);
+        break;
+    case TraceClassifier::Verdict::OtherMessage:
+        hop.kind = TraceHop::Kind::OtherType;
+        passOver(hop);
         break;
     case TraceClassifier::Verdict::OtherType:
         hop.kind = TraceHop::Kind::OtherType;
@@ -349,6 +350,12 @@ void CTraceRoute::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime
         nameHop(hop);
         break;
     }
+}
+
+void CTraceRoute::passOver(const TraceHop& hop)
+{
+    if (raw_.waitOn())
+        record(hop);
 }
 
 void CTraceRoute::onReceiveFailed(int error)

@@ -40,6 +40,9 @@ struct PingOutcome {
     std::optional<std::uint32_t> roundTrip; // a timed echo, added to the statistics
     bool otherType = false;                 // an answer of another ICMP type
     bool alsoToSummary = false;             // the line goes to the summary pane too
+    // A datagram that answers nothing of the round's (somebody else's, short,
+    // or about no request): shown, but the round waits on for its answer.
+    bool passedOver = false;
 
     static constexpr const char* kTimeoutText = "Timeout: No data received from target host.";
 

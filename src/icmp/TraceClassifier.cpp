@@ -28,7 +28,7 @@ Verdict classify(const ReceivedDatagram& datagram, std::uint16_t identifier, std
     case EchoAnswerClassifier::Standing::Unrelated:
         break;
     }
-    return Verdict::OtherType;
+    return Verdict::OtherMessage;
 }
 
 } // namespace TraceClassifier

@@ -328,9 +328,64 @@ TEST_P(PingLabTest, AnotherPingersReplyIsNotOurs)
     ASSERT_TRUE(waitUntil([&] { return tab.page->statistics().sent == 1; }, 3000));
     ASSERT_EQ(other.sendEcho(0x1111, 0x1111, 48, 0x0AC80202), 56);
     ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 5000));
-    EXPECT_EQ(replyLines(), QStringList{"Received 76 bytes from 10.200.2.2. Not our packet."});
-    EXPECT_EQ(tab.page->table().row(0), QStringList({"10.200.2.2", "76", "*", "63", "0", "Not our packet."}));
+    // Shown, but the round waits on for its own answer, here to its time-out.
+    EXPECT_EQ(replyLines(),
+              QStringList({"Received 76 bytes from 10.200.2.2. Not our packet.", PingOutcome::kTimeoutText}));
+    EXPECT_EQ(tab.page->table().row(1), QStringList({"10.200.2.2", "76", "*", "63", "0", "Not our packet."}));
+    EXPECT_EQ(tab.page->table().row(0).value(5), PingOutcome::kTimeoutText);
     EXPECT_TRUE(tab.results().contains("1 packets transmitted, 0 packets received, 100% packet loss"));
+}
+
+// The router answers a request to an address of its link that nobody holds
+// only when its address resolution gives up, about 3 s later: the other
+// pinger's reply comes first, and the round still takes its own answer.
+TEST_P(PingLabTest, TheRoundsOwnAnswerAfterAnotherPingersReplyIsTaken)
+{
+    if (!GetParam().raw)
+        GTEST_SKIP() << "the echo service only ever sees its own replies";
+    tab.setSetting("NumberOfPackets", 1);
+    tab.setSetting("Timeout", 6000);
+    create();
+    RawEchoSocket other(MillisecondClock::program());
+    ASSERT_EQ(other.open(), 0);
+    tab.view.texts[CPing::kHostId] = "10.200.2.9";
+    tab.page->onPing();
+    ASSERT_TRUE(waitUntil([&] { return tab.page->statistics().sent == 1; }, 3000));
+    ASSERT_EQ(other.sendEcho(0x1111, 0x1111, 48, 0x0AC80202), 56);
+    ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 8000));
+    EXPECT_EQ(replyLines(), QStringList({"Received 76 bytes from 10.200.2.2. Not our packet.",
+                                         "Rcvd pkt type 3 (Dest unreachable) Code=1: [10.200.1.2]"}));
+    EXPECT_TRUE(tab.results().contains("1 packets transmitted, 1 packets received, 0% packet loss"));
+}
+
+// Each pinger's raw socket gets the other's replies too, queued while it
+// waits between requests.
+TEST_P(PingLabTest, TwoPingersAtOnceLoseNothing)
+{
+    if (!GetParam().raw)
+        GTEST_SKIP() << "the echo service only ever sees its own replies";
+    tab.setSetting("NumberOfPackets", 30);
+    tab.setSetting("Timeout", 1000);
+    create();
+    PingPageHarness second;
+    second.settings.writeInt("PingSetup", "ResolveIPtoName", 0);
+    second.settings.writeInt("PingSetup", "Frequency", 5);
+    second.settings.writeInt("PingSetup", "Timeout", 1000);
+    second.settings.writeInt("PingSetup", "NumberOfPackets", 30);
+    second.create(GetParam().ttlOption);
+    // Each harness has an identifier pool of its own; two processes' pingers differ.
+    second.page->setEchoIdentifier(tab.page->echoIdentifier() + 1);
+    for (PingPageHarness* pinger : {&tab, &second}) {
+        pinger->view.texts[CPing::kHostId] = "10.200.2.2";
+        pinger->page->onPing();
+    }
+    ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty() && !second.finished.isEmpty(); }, 10000));
+    EXPECT_TRUE(tab.results().contains("Not our packet.") || second.results().contains("Not our packet."))
+        << "the pingers never overlapped";
+    for (const PingPageHarness* pinger : {&tab, &second}) {
+        EXPECT_TRUE(pinger->results().contains("30 packets transmitted, 30 packets received, 0% packet loss"))
+            << pinger->results().toStdString();
+    }
 }
 
 // A round trip in microseconds agrees with the milliseconds the text shows

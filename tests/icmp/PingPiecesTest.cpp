@@ -130,13 +130,13 @@ TEST(PingOutcomeTest, RawSocketDatagrams)
          datagram(17, 3, 0, 0, 12),
          "\r\nRcvd pkt type 17 (Out-of-range) Code=3: [10.0.1.5]",
          {"10.0.1.5", "4", "*", "57", "17", "Type=Out-of-range, Code=3"},
-         true,
+         false,
          false},
         {"27 bytes: short",
          datagram(0, 0, kOurs, kOurs, 7),
          "\r\nReceived short packet, (27 bytes) from 10.0.1.5\n",
          {"10.0.1.5", "27", "*", "57", "*", "Received short packet"},
-         true,
+         false,
          false},
     };
     for (const Case& c : cases) {
@@ -146,6 +146,9 @@ TEST(PingOutcomeTest, RawSocketDatagrams)
         EXPECT_EQ(outcome.line, c.line);
         EXPECT_EQ(outcome.row, c.row);
         EXPECT_EQ(outcome.received, c.received);
+        // What does not answer the round is shown, and the round waits on.
+        EXPECT_EQ(outcome.passedOver, !c.received);
+        EXPECT_EQ(outcome.otherType, c.received && !c.timed);
         EXPECT_EQ(outcome.roundTrip.has_value(), c.timed);
         EXPECT_FALSE(outcome.alsoToSummary);
     }

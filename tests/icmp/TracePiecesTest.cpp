@@ -88,7 +88,7 @@ TEST(TraceClassifierTest, ClassifiesByteFixtures)
         {"unreachable quoting our request", quoting(3, kOurs, 7), 7, Verdict::OtherType},
         // Say an answer to the host's own name lookup.
         {"unreachable quoting another request", quoting(3, 0x1111, 0), 7, Verdict::NotOurPacket},
-        {"timestamp reply, about no request", ipHeader(0x45) + icmp(14, 0, 0, 12), 7, Verdict::OtherType},
+        {"timestamp reply, about no request", ipHeader(0x45) + icmp(14, 0, 0, 12), 7, Verdict::OtherMessage},
         {"27 bytes", (ipHeader(0x45) + icmp(0, kOurs, 7)).left(27), 7, Verdict::Short},
     };
     for (const Case& c : cases) {
