@@ -236,7 +236,10 @@ void CPing::echoServiceRound()
 void CPing::onEchoFinished(const EchoReply& reply)
 {
     service_.close();
-    record(PingOutcome::fromEchoReply(reply, destination_));
+    // A request that could not go out reads as on the raw path.
+    record(reply.sendError != 0 ? PingOutcome::sendError(destination_, setup_.packetLength, reply.sendError,
+                                                         socketsErrorText(reply.sendError))
+                                : PingOutcome::fromEchoReply(reply, destination_));
     ++statistics_.sent;
     nextRound(kEchoServiceTimer);
 }

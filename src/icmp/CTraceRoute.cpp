@@ -245,10 +245,7 @@ void CTraceRoute::probeRaw()
         // A full send queue is tried again at the same TTL by the next tick.
         if (error != WSAEWOULDBLOCK && error != WSAEINPROGRESS)
             ++hopCounter_;
-        TraceHop hop = hopOfThisProbe(TraceHop::Kind::SendError);
-        hop.errorCode = error;
-        hop.errorText = socketsErrorText(error);
-        record(hop);
+        record(sendErrorHop(error));
         endHop();
         return;
     }
@@ -274,8 +271,22 @@ TraceHop CTraceRoute::hopOfThisProbe(TraceHop::Kind kind) const
     return hop;
 }
 
+TraceHop CTraceRoute::sendErrorHop(int error) const
+{
+    TraceHop hop = hopOfThisProbe(TraceHop::Kind::SendError);
+    hop.errorCode = error;
+    hop.errorText = socketsErrorText(error);
+    return hop;
+}
+
 void CTraceRoute::onEchoFinished(const EchoReply& reply)
 {
+    // A request that could not go out reads as on the raw path.
+    if (reply.sendError != 0) {
+        record(sendErrorHop(reply.sendError));
+        endHop();
+        return;
+    }
     if (!reply.answered) {
         onNoAnswer();
         return;

@@ -119,6 +119,7 @@ private:
     void nameHop(TraceHop hop);
     void writeAnswer(const TraceHop& hop);
     void record(const TraceHop& hop);
+    TraceHop sendErrorHop(int error) const;
     // Shows a datagram that answers nothing of the hop and waits on.
     void passOver(const TraceHop& hop);
     void endHop();

@@ -160,7 +160,9 @@ bool EchoService::sendEcho(std::uint32_t destination, QByteArrayView data, const
                                reinterpret_cast<sockaddr*>(&remote), sizeof remote) == message.size();
     if (!sent) {
         // Reported from the event loop like any other outcome.
-        unansweredReply_.status = EchoStatus::fromLocalError(errno);
+        const int error = errno;
+        unansweredReply_.status = EchoStatus::fromLocalError(error);
+        unansweredReply_.sendError = socketsErrorFromErrno(error);
         waitTimer_.start(0);
         return true;
     }

@@ -11,6 +11,7 @@
 #include "fixtures/TimeZoneScope.h"
 #include "icmp/PingOutcome.h"
 #include "icmp/RawEchoSocket.h"
+#include "support/SocketsError.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,9 @@ protected:
               "ip daddr 10.200.2.6 numgen inc mod 5 { 0, 2, 4 }"})
             drops += QString("add rule ip lossy input icmp type echo-request %1 drop; ").arg(rule);
         lab.build([&drops](NetnsLab& routed) {
+            // The client has no way to 10.200.7.0/24: a send there fails at once.
             return routed.buildRoutedLab({"10.200.2.4/24", "10.200.2.5/24", "10.200.2.6/24"}) &&
+                   routed.exec("client", {"ip", "route", "add", "unreachable", "10.200.7.0/24"}) &&
                    routed.nft(
                        "dest",
                        "add table ip lossy; add chain ip lossy input { type filter hook input priority 0; "
@@ -385,6 +388,40 @@ TEST_P(PingLabTest, TwoPingersAtOnceLoseNothing)
     for (const PingPageHarness* pinger : {&tab, &second}) {
         EXPECT_TRUE(pinger->results().contains("30 packets transmitted, 30 packets received, 0% packet loss"))
             << pinger->results().toStdString();
+    }
+}
+
+// A request that cannot leave the host reads the same on both paths, at once.
+TEST_P(PingLabTest, ARequestThatCannotGoOutShowsTheSendError)
+{
+    struct Case {
+        const char* name;
+        const char* host;
+        int packetLength;
+        bool dontFragment;
+        int error;
+    };
+    const Case cases[] = {
+        {"no route", "10.200.7.7", 40, false, WSAEHOSTUNREACH},
+        {"too big for the link with Don't Fragment", "10.200.2.2", 2000, true, WSAEMSGSIZE},
+    };
+    tab.setSetting("NumberOfPackets", 2);
+    tab.setSetting("Timeout", 3000);
+    create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tab.page->onSetup();
+        PingSetup values = tab.page->setup();
+        values.packetLength = c.packetLength;
+        values.dontFragmentPackets = c.dontFragment;
+        tab.pingView.answerDialog(values);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ASSERT_TRUE(tab.run(c.host));
+        EXPECT_LT(elapsed.elapsed(), 2000);
+        const QString line = "sendto error: " + socketsErrorText(c.error);
+        EXPECT_EQ(replyLines(), QStringList({line, line})) << tab.results().toStdString();
+        EXPECT_EQ(tab.page->table().row(0).value(5), "Error: " + socketsErrorText(c.error));
     }
 }
 

@@ -11,9 +11,11 @@
 #include "fixtures/ResolverLab.h"
 #include "icmp/RawEchoSocket.h"
 #include "support/HostLookup.h"
+#include "support/SocketsError.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -277,6 +279,24 @@ TEST_P(TraceLabTest, ARouterWithTheDefaultRateLimitAnswersOnARetryAndTheNoteSays
     EXPECT_FALSE(statuses.contains("Tracing...Hop 3, Packet 2"));
     expectTrace({timeExceeded(path, 1), timeExceeded(path, 2), timeExceeded(path, 3), reached(path, 4)}, 4, 4,
                 kRetriedHopNote.arg(2).arg(attempts));
+}
+
+// The client has no route out of the chain: every probe fails to go out,
+// and reads the same on both paths.
+TEST_P(TraceLabTest, AProbeThatCannotGoOutShowsTheSendErrorAndTheTraceGoesOn)
+{
+    tab.setSetting("TTL", 2);
+    tab.setSetting("Timeout", 3000);
+    create();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(tab.run("10.202.7.7"));
+    EXPECT_LT(elapsed.elapsed(), 2000);
+    const QString error = socketsErrorText(WSAENETUNREACH);
+    EXPECT_EQ(tab.rows(), QList<QStringList>({{"1", "*", "*", "*", "*", "Error: " + error},
+                                              {"2", "*", "*", "*", "*", "Error: " + error}}))
+        << tab.results().toStdString();
+    EXPECT_EQ(tab.results().count("sendto error: " + error), 2) << tab.results().toStdString();
 }
 
 // A raw socket sees all ICMP of the host: another pinger's replies reach the
