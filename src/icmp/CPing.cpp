@@ -236,7 +236,10 @@ void CPing::echoServiceRound()
 void CPing::onEchoFinished(const EchoReply& reply)
 {
     service_.close();
-    record(PingOutcome::fromEchoReply(reply, destination_));
+    // A request that could not go out reads as on the raw path.
+    record(reply.sendError != 0 ? PingOutcome::sendError(destination_, setup_.packetLength, reply.sendError,
+                                                         socketsErrorText(reply.sendError))
+                                : PingOutcome::fromEchoReply(reply, destination_));
     ++statistics_.sent;
     nextRound(kEchoServiceTimer);
 }
@@ -270,8 +273,14 @@ void CPing::rawSocketRound()
 
 void CPing::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime& received)
 {
-    record(PingOutcome::fromDatagram(datagram, echoIdentifier_, received,
-                                     raw_.roundTripMicroseconds(datagram, received)));
+    const PingOutcome outcome = PingOutcome::fromDatagram(datagram, echoIdentifier_, destination_, received,
+                                                          raw_.roundTripMicroseconds(datagram, received));
+    if (outcome.passedOver) {
+        if (raw_.waitOn())
+            record(outcome);
+        return;
+    }
+    record(outcome);
     nextRound(kRawSocketTimer);
 }
 
@@ -309,7 +318,7 @@ void CPing::record(const PingOutcome& outcome)
     if (outcome.otherType)
         statistics_.noteOtherType();
     // The graph marks every request that got no answer in its round.
-    if (outcome.roundTrip || !outcome.received)
+    if (!outcome.passedOver && (outcome.roundTrip || !outcome.received))
         echoes_.push_back({now_(), outcome.roundTrip});
 }
 

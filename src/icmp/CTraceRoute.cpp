@@ -245,10 +245,7 @@ void CTraceRoute::probeRaw()
         // A full send queue is tried again at the same TTL by the next tick.
         if (error != WSAEWOULDBLOCK && error != WSAEINPROGRESS)
             ++hopCounter_;
-        TraceHop hop = hopOfThisProbe(TraceHop::Kind::SendError);
-        hop.errorCode = error;
-        hop.errorText = socketsErrorText(error);
-        record(hop);
+        record(sendErrorHop(error));
         endHop();
         return;
     }
@@ -274,8 +271,22 @@ TraceHop CTraceRoute::hopOfThisProbe(TraceHop::Kind kind) const
     return hop;
 }
 
+TraceHop CTraceRoute::sendErrorHop(int error) const
+{
+    TraceHop hop = hopOfThisProbe(TraceHop::Kind::SendError);
+    hop.errorCode = error;
+    hop.errorText = socketsErrorText(error);
+    return hop;
+}
+
 void CTraceRoute::onEchoFinished(const EchoReply& reply)
 {
+    // A request that could not go out reads as on the raw path.
+    if (reply.sendError != 0) {
+        record(sendErrorHop(reply.sendError));
+        endHop();
+        return;
+    }
     if (!reply.answered) {
         onNoAnswer();
         return;
@@ -297,7 +308,7 @@ void CTraceRoute::onEchoFinished(const EchoReply& reply)
 void CTraceRoute::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime& received)
 {
     const TraceClassifier::Verdict verdict =
-        TraceClassifier::classify(datagram, echoIdentifier(), lastSequence_);
+        TraceClassifier::classify(datagram, echoIdentifier(), lastSequence_, destination_);
     if (verdict == TraceClassifier::Verdict::KeepWaiting) {
         raw_.wait(setup_.timeout);
         return;
@@ -314,15 +325,16 @@ void CTraceRoute::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime
     case TraceClassifier::Verdict::Short:
         hop.kind = TraceHop::Kind::Short;
         hop.bytes = datagram.size;
-        ++statistics_.received;
-        record(hop);
-        endHop();
+        passOver(hop);
         break;
     case TraceClassifier::Verdict::NotOurPacket:
         hop.kind = TraceHop::Kind::NotOurPacket;
         hop.bytes = datagram.size;
-        record(hop);
-        endHop();
+        passOver(hop);
+        break;
+    case TraceClassifier::Verdict::OtherMessage:
+        hop.kind = TraceHop::Kind::OtherType;
+        passOver(hop);
         break;
     case TraceClassifier::Verdict::OtherType:
         hop.kind = TraceHop::Kind::OtherType;
@@ -349,6 +361,12 @@ void CTraceRoute::onDatagram(const ReceivedDatagram& datagram, const ReceiveTime
         nameHop(hop);
         break;
     }
+}
+
+void CTraceRoute::passOver(const TraceHop& hop)
+{
+    if (raw_.waitOn())
+        record(hop);
 }
 
 void CTraceRoute::onReceiveFailed(int error)

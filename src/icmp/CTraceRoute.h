@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/AppContext.h"
-#include "icmp/EchoToolPage.h"
 #include "icmp/DestinationLookup.h"
 #include "icmp/EchoIdentifierPool.h"
 #include "icmp/EchoService.h"
+#include "icmp/EchoToolPage.h"
 #include "icmp/MillisecondClock.h"
 #include "icmp/PingStatistics.h"
 #include "icmp/RawEchoSocket.h"
@@ -119,6 +119,9 @@ private:
     void nameHop(TraceHop hop);
     void writeAnswer(const TraceHop& hop);
     void record(const TraceHop& hop);
+    TraceHop sendErrorHop(int error) const;
+    // Shows a datagram that answers nothing of the hop and waits on.
+    void passOver(const TraceHop& hop);
     void endHop();
     void endTrace();
     void writeStatistics();

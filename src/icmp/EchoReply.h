@@ -16,4 +16,7 @@ struct EchoReply {
     std::int64_t roundTripUs = 0; // roundTrip in microseconds
     int icmpType = 0;             // of the answer: 0 for an echo reply
     int icmpCode = 0;
+    // The sockets error of a request that could not go out (no route, too big
+    // with Don't Fragment...); 0 when it went.
+    int sendError = 0;
 };

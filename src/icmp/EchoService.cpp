@@ -147,6 +147,7 @@ bool EchoService::sendEcho(std::uint32_t destination, QByteArrayView data, const
     readReplies();
 
     ++sequence_;
+    destination_ = destination;
     unansweredReply_ = EchoReply{};
     const QByteArray message = EchoRequest{0, sequence_, data.toByteArray()}.toBytes();
     sockaddr_in remote{};
@@ -159,7 +160,9 @@ bool EchoService::sendEcho(std::uint32_t destination, QByteArrayView data, const
                                reinterpret_cast<sockaddr*>(&remote), sizeof remote) == message.size();
     if (!sent) {
         // Reported from the event loop like any other outcome.
-        unansweredReply_.status = EchoStatus::fromLocalError(errno);
+        const int error = errno;
+        unansweredReply_.status = EchoStatus::fromLocalError(error);
+        unansweredReply_.sendError = socketsErrorFromErrno(error);
         waitTimer_.start(0);
         return true;
     }
@@ -197,8 +200,8 @@ bool EchoService::readErrorQueue()
             return false;
         if (!message.control.error || !isPending())
             continue;
-        if (auto reply =
-                PingSocketMessage::fromError(*message.control.error, message.bytes, localPort_, sequence_)) {
+        if (auto reply = PingSocketMessage::fromError(*message.control.error, message.bytes, message.from,
+                                                      localPort_, sequence_, destination_)) {
             reply->roundTrip = message.received.since(sendTime_);
             reply->roundTripUs = message.received.microsecondsSince(sendTimeUs_);
             reply->ttl = message.control.ttl;

@@ -61,6 +61,7 @@ private:
     int fd_ = -1;
     std::uint16_t localPort_ = 0;
     std::uint16_t sequence_ = 0;
+    std::uint32_t destination_ = 0; // of the pending request
     std::uint32_t sendTime_ = 0;
     std::int64_t sendTimeUs_ = 0;
     EchoReply unansweredReply_;

@@ -1,13 +1,31 @@
 #include "icmp/PingOutcome.h"
 
 #include "app/ResultFields.h"
+#include "icmp/EchoAnswerClassifier.h"
 #include "icmp/EchoReply.h"
 #include "icmp/EchoStatus.h"
 #include "icmp/IcmpTypeNames.h"
 #include "icmp/ReceivedDatagram.h"
 
 namespace {
+
 const QString kStar = QStringLiteral("*");
+
+enum class Shown { Short, OurEchoReply, NotOurPacket, OtherType };
+
+// The line a datagram gets: an echo reply or error message that does not
+// answer the request is somebody else's packet; types about no request show
+// as what they are.
+Shown shownAs(const ReceivedDatagram& datagram, bool answers)
+{
+    if (datagram.kind == ReceivedDatagram::Kind::Short)
+        return Shown::Short;
+    const bool echoReply = datagram.kind == ReceivedDatagram::Kind::EchoReply;
+    if (!answers && (echoReply || datagram.isError()))
+        return Shown::NotOurPacket;
+    return echoReply ? Shown::OurEchoReply : Shown::OtherType;
+}
+
 } // namespace
 
 QString PingOutcome::dotted(std::uint32_t address)
@@ -20,15 +38,21 @@ QString PingOutcome::dotted(std::uint32_t address)
 }
 
 PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uint16_t echoIdentifier,
-                                      const ReceiveTime& received, std::int64_t roundTripUs)
+                                      std::uint32_t destination, const ReceiveTime& received,
+                                      std::int64_t roundTripUs)
 {
     const QString sender = dotted(datagram.sender);
     const QString ttl = datagram.ttlText();
     PingOutcome outcome;
     outcome.address = datagram.sender;
     outcome.ttl = datagram.ttl;
-    switch (datagram.match(echoIdentifier)) {
-    case ReceivedDatagram::Match::OurEchoReply: {
+    // Every request of a tab carries its echo identifier as identifier and as
+    // sequence.
+    const bool answers =
+        EchoAnswerClassifier::classify(datagram, {echoIdentifier, echoIdentifier, destination}) ==
+        EchoAnswerClassifier::Standing::Answer;
+    switch (shownAs(datagram, answers)) {
+    case Shown::OurEchoReply: {
         const std::uint32_t roundTrip = datagram.roundTrip(received);
         const int bytes = datagram.dataBytes();
         outcome.line = QStringLiteral("\r\nReply type 0 from %1: %2 bytes in %3 msec.")
@@ -45,7 +69,7 @@ PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uin
         outcome.roundTripUs = roundTripUs;
         break;
     }
-    case ReceivedDatagram::Match::NotOurPacket:
+    case Shown::NotOurPacket:
         outcome.line =
             QStringLiteral("\r\nReceived %1 bytes from %2. Not our packet.").arg(datagram.size).arg(sender);
         outcome.row = {sender, QString::number(datagram.size), kStar, ttl, "0", "Not our packet."};
@@ -53,7 +77,7 @@ PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uin
         outcome.bytes = datagram.size;
         outcome.reason = outcome.row.last();
         break;
-    case ReceivedDatagram::Match::OtherType: {
+    case Shown::OtherType: {
         const QString name = icmpTypeName(datagram.type);
         outcome.line = QStringLiteral("\r\nRcvd pkt type %1 (%2) Code=%3: [%4]")
                            .arg(datagram.type)
@@ -75,7 +99,7 @@ PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uin
         outcome.reason = name;
         break;
     }
-    case ReceivedDatagram::Match::Short:
+    case Shown::Short:
         outcome.line =
             QStringLiteral("\r\nReceived short packet, (%1 bytes) from %2\n").arg(datagram.size).arg(sender);
         outcome.row = {sender, QString::number(datagram.size), kStar, ttl, kStar, "Received short packet"};
@@ -84,6 +108,12 @@ PingOutcome PingOutcome::fromDatagram(const ReceivedDatagram& datagram, std::uin
         outcome.bytes = datagram.size;
         outcome.reason = outcome.row.last();
         break;
+    }
+    // The round goes on: what answers nothing counts for nothing.
+    if (!answers) {
+        outcome.passedOver = true;
+        outcome.received = false;
+        outcome.otherType = false;
     }
     return outcome;
 }

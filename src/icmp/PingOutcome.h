@@ -40,14 +40,18 @@ struct PingOutcome {
     std::optional<std::uint32_t> roundTrip; // a timed echo, added to the statistics
     bool otherType = false;                 // an answer of another ICMP type
     bool alsoToSummary = false;             // the line goes to the summary pane too
+    // A datagram that answers nothing of the round's (somebody else's, short,
+    // or about no request): shown, but the round waits on for its answer.
+    bool passedOver = false;
 
     static constexpr const char* kTimeoutText = "Timeout: No data received from target host.";
 
-    // A datagram read on the raw socket, for a tab whose requests carry
-    // `echoIdentifier`; `roundTripUs` is an echo reply's round trip in
+    // A datagram read on the raw socket, for a tab whose requests to
+    // `destination` carry `echoIdentifier`; `roundTripUs` is an echo reply's round trip in
     // microseconds, as the socket timed it.
     static PingOutcome fromDatagram(const ReceivedDatagram& datagram, std::uint16_t echoIdentifier,
-                                    const ReceiveTime& received, std::int64_t roundTripUs);
+                                    std::uint32_t destination, const ReceiveTime& received,
+                                    std::int64_t roundTripUs);
     // The echo service's report; an unanswered one is a time-out.
     static PingOutcome fromEchoReply(const EchoReply& reply, std::uint32_t destination);
     static PingOutcome timeout(std::uint32_t destination);

@@ -1,5 +1,7 @@
 #include "icmp/PingSocketMessage.h"
 
+#include "icmp/EchoAnswerClassifier.h"
+#include "icmp/ReceivedDatagram.h"
 #include "support/ControlMessage.h"
 
 #include <QtEndian>
@@ -12,17 +14,13 @@ namespace PingSocketMessage {
 namespace {
 
 constexpr int kIcmpHeaderLength = 8;
-constexpr std::uint8_t kTypeEchoReply = 0;
 
-// The identifier is the local port in network byte order; the sequence is in
-// host byte order, as the request was written.
-bool isOurs(QByteArrayView icmp, std::uint16_t localPort, std::uint16_t sequence)
+// The kernel writes the local port into the identifier in network byte order;
+// the sequence stays as the request was written.
+EchoAnswerClassifier::Probe probeOf(std::uint16_t localPort, std::uint16_t sequence,
+                                    std::uint32_t destination)
 {
-    if (icmp.size() < kIcmpHeaderLength)
-        return false;
-    std::uint16_t carriedSequence;
-    std::memcpy(&carriedSequence, icmp.data() + 6, sizeof carriedSequence);
-    return qFromBigEndian<std::uint16_t>(icmp.data() + 4) == localPort && carriedSequence == sequence;
+    return {qToBigEndian(localPort), sequence, destination};
 }
 
 } // namespace
@@ -62,7 +60,10 @@ ControlData fromControl(msghdr header)
 std::optional<EchoReply> fromReply(QByteArrayView icmp, std::uint16_t localPort, std::uint16_t sequence,
                                    std::uint32_t from)
 {
-    if (!isOurs(icmp, localPort, sequence) || static_cast<std::uint8_t>(icmp[0]) != kTypeEchoReply)
+    const ReceivedDatagram datagram = ReceivedDatagram::parse(icmp, from);
+    if (datagram.kind != ReceivedDatagram::Kind::EchoReply ||
+        EchoAnswerClassifier::classify(datagram, probeOf(localPort, sequence, from)) !=
+            EchoAnswerClassifier::Standing::Answer)
         return std::nullopt;
     EchoReply reply;
     reply.answered = true;
@@ -72,10 +73,15 @@ std::optional<EchoReply> fromReply(QByteArrayView icmp, std::uint16_t localPort,
     return reply;
 }
 
-std::optional<EchoReply> fromError(const QueuedError& error, QByteArrayView quoted, std::uint16_t localPort,
-                                   std::uint16_t sequence)
+std::optional<EchoReply> fromError(const QueuedError& error, QByteArrayView quoted,
+                                   std::uint32_t quotedDestination, std::uint16_t localPort,
+                                   std::uint16_t sequence, std::uint32_t destination)
 {
-    if (!error.fromIcmp || !isOurs(quoted, localPort, sequence))
+    if (!error.fromIcmp ||
+        EchoAnswerClassifier::classify(ReceivedDatagram::fromQueuedError(
+                                           error.type, error.code, error.offender, quoted, quotedDestination),
+                                       probeOf(localPort, sequence, destination)) !=
+            EchoAnswerClassifier::Standing::Answer)
         return std::nullopt;
     EchoReply reply;
     reply.answered = true;

@@ -36,8 +36,11 @@ std::optional<EchoReply> fromReply(QByteArrayView icmp, std::uint16_t localPort,
                                    std::uint32_t from);
 
 // The reply for an error queue entry whose payload `quoted` starts with the
-// request's ICMP header, or nullopt when it is about another request.
-std::optional<EchoReply> fromError(const QueuedError& error, QByteArrayView quoted, std::uint16_t localPort,
-                                   std::uint16_t sequence);
+// ICMP header of a request sent to `quotedDestination` (the address the entry
+// is read with), for the request `sequence` to `destination`, or nullopt when
+// the entry is about another request.
+std::optional<EchoReply> fromError(const QueuedError& error, QByteArrayView quoted,
+                                   std::uint32_t quotedDestination, std::uint16_t localPort,
+                                   std::uint16_t sequence, std::uint32_t destination);
 
 } // namespace PingSocketMessage

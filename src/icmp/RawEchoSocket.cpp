@@ -22,6 +22,8 @@ constexpr int kIcmpFilterOption = 1;
 constexpr std::uint32_t kDropEchoRequests = 1u << 8;
 
 constexpr int kReceiveBufferSize = 4096;
+// Datagrams passed over in one wait that the tools still show.
+constexpr int kShownPassedOverPerWait = 16;
 
 } // namespace
 
@@ -120,6 +122,18 @@ std::int64_t RawEchoSocket::roundTripMicroseconds(const ReceivedDatagram& reply,
 
 void RawEchoSocket::wait(int timeoutMs)
 {
+    passedOverInWait_ = 0;
+    arm(timeoutMs);
+}
+
+bool RawEchoSocket::waitOn()
+{
+    arm(leftOfWaitMs_);
+    return ++passedOverInWait_ <= kShownPassedOverPerWait;
+}
+
+void RawEchoSocket::arm(int timeoutMs)
+{
     if (socket_->asyncSelect(FD_READ) != 0) {
         // No socket: nothing can come, so the wait ends as a time-out would.
         waitTimer_.start(0);
@@ -154,6 +168,7 @@ void RawEchoSocket::onSocketEvent(qintptr handle, int event, int error)
 {
     if (handle != socket_->handle() || event != FD_READ || !waitTimer_.isActive())
         return;
+    leftOfWaitMs_ = std::max(0, waitTimer_.remainingTime());
     waitTimer_.stop();
     socket_->asyncSelect(0);
     if (error != 0) {

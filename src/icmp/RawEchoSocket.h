@@ -61,6 +61,12 @@ public:
     // Exactly one of them follows each wait unless it is cancelled; without a
     // socket the wait times out at once.
     void wait(int timeoutMs);
+    // After a reported datagram that answers nothing of the tool's (the
+    // socket sees all ICMP of the host), waits on for what was left of the
+    // wait, so that other traffic neither ends nor stretches it. True while
+    // the datagrams passed over in this wait are few enough to be shown: a
+    // flood of other ICMP must not fill the results pane.
+    bool waitOn();
     void cancelWait();
     bool isWaiting() const;
 
@@ -75,6 +81,7 @@ signals:
     void waitTimedOut();
 
 private:
+    void arm(int timeoutMs);
     void onSocketEvent(qintptr handle, int event, int error);
     void onTimeout();
 
@@ -82,6 +89,8 @@ private:
     AsyncSocket* socket_;
     QTimer waitTimer_;
     TtlSocketOption ttlOption_;
+    int leftOfWaitMs_ = 0; // when the last datagram came
+    int passedOverInWait_ = 0;
     std::uint32_t lastSendTime_ = 0;
     std::int64_t lastSendUs_ = 0;
     int lastRequestLength_ = 0;

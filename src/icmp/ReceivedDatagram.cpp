@@ -29,13 +29,27 @@ template <typename T> T readAt(QByteArrayView bytes, int offset)
     return value;
 }
 
-// Error messages quote the IP header and the first 8 bytes of the request.
-bool quotesRequest(int type)
+} // namespace
+
+ReceivedDatagram ReceivedDatagram::fromQueuedError(int type, int code, std::uint32_t offender,
+                                                   QByteArrayView request, std::uint32_t destination)
+{
+    ReceivedDatagram datagram;
+    datagram.size = kIcmpHeaderLength + int(request.size());
+    datagram.sender = offender;
+    datagram.kind = Kind::OtherType;
+    datagram.type = type;
+    datagram.code = code;
+    if (request.size() >= kIcmpHeaderLength)
+        datagram.quoted =
+            QuotedEcho{readAt<std::uint16_t>(request, 4), readAt<std::uint16_t>(request, 6), destination};
+    return datagram;
+}
+
+bool ReceivedDatagram::quotesRequest(int type)
 {
     return type == 3 || type == 4 || type == 5 || type == 11 || type == 12;
 }
-
-} // namespace
 
 ReceivedDatagram ReceivedDatagram::parse(QByteArrayView bytes, std::uint32_t sender)
 {
@@ -74,18 +88,4 @@ ReceivedDatagram ReceivedDatagram::parse(QByteArrayView bytes, std::uint32_t sen
 QString ReceivedDatagram::ttlText() const
 {
     return ttl ? QString::number(*ttl) : QStringLiteral("*");
-}
-
-ReceivedDatagram::Match ReceivedDatagram::match(std::uint16_t echoIdentifier) const
-{
-    switch (kind) {
-    case Kind::Short:
-        return Match::Short;
-    case Kind::OtherType:
-        return Match::OtherType;
-    case Kind::EchoReply:
-        break;
-    }
-    return identifier == echoIdentifier || sequence == echoIdentifier ? Match::OurEchoReply
-                                                                      : Match::NotOurPacket;
 }

@@ -16,14 +16,6 @@ struct ReceivedDatagram {
         OtherType, // any other ICMP type
     };
 
-    // Where a reply stands for a page whose requests carry `echoIdentifier`.
-    enum class Match {
-        Short,
-        OurEchoReply,
-        NotOurPacket, // an echo reply to somebody else's request
-        OtherType,
-    };
-
     // Identifier and sequence of the request quoted by an error message
     // (for example time exceeded), when the datagram holds that much, and the
     // destination from the quoted IP header, when the quote has one.
@@ -46,6 +38,15 @@ struct ReceivedDatagram {
     std::uint32_t sender = 0; // IPv4, host byte order
 
     static ReceivedDatagram parse(QByteArrayView bytes, std::uint32_t sender);
+    // An error that an ICMP datagram socket queues for a request: `type` and
+    // `code` from `offender`, about the request whose ICMP message starts
+    // `request` and that went to `destination`.
+    static ReceivedDatagram fromQueuedError(int type, int code, std::uint32_t offender,
+                                            QByteArrayView request, std::uint32_t destination);
+    // Error messages (unreachable, time exceeded, ...) quote the IP header and
+    // the first 8 bytes of the request they are about.
+    static bool quotesRequest(int type);
+    bool isError() const { return quotesRequest(type); }
 
     // S - H - 8: the data bytes after the ICMP header.
     int dataBytes() const { return size - headerLength - 8; }
@@ -53,7 +54,4 @@ struct ReceivedDatagram {
     QString ttlText() const;
     // Round-trip time of an echo reply, up to its arrival.
     std::uint32_t roundTrip(const ReceiveTime& received) const { return received.since(sendTime); }
-    // An echo reply belongs to the page when its identifier or its sequence
-    // equals the page's echo identifier.
-    Match match(std::uint16_t echoIdentifier) const;
 };

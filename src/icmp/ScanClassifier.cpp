@@ -1,5 +1,6 @@
 #include "icmp/ScanClassifier.h"
 
+#include "icmp/EchoAnswerClassifier.h"
 #include "icmp/ReceivedDatagram.h"
 
 namespace ScanClassifier {
@@ -7,15 +8,12 @@ namespace ScanClassifier {
 Verdict classify(const ReceivedDatagram& datagram, std::uint16_t identifier, std::uint16_t sequence,
                  std::uint32_t pinged, bool ignoreGateway)
 {
+    if (EchoAnswerClassifier::classify(datagram, {identifier, sequence, pinged}) !=
+        EchoAnswerClassifier::Standing::Answer)
+        return Verdict::KeepWaiting;
+    // The address scanned is the one that must have answered an echo.
     if (datagram.kind == ReceivedDatagram::Kind::EchoReply)
-        return datagram.identifier == identifier && datagram.sequence == sequence && datagram.sender == pinged
-                   ? Verdict::Responded
-                   : Verdict::KeepWaiting;
-    if (datagram.kind != ReceivedDatagram::Kind::OtherType || !datagram.quoted)
-        return Verdict::KeepWaiting;
-    const ReceivedDatagram::QuotedEcho& quoted = *datagram.quoted;
-    if (quoted.identifier != identifier || quoted.sequence != sequence || quoted.destination != pinged)
-        return Verdict::KeepWaiting;
+        return datagram.sender == pinged ? Verdict::Responded : Verdict::KeepWaiting;
     return ignoreGateway && datagram.sender != pinged ? Verdict::Unanswered : Verdict::Responded;
 }
 

@@ -5,12 +5,9 @@
 struct ReceivedDatagram;
 
 // Where a datagram from the raw ICMP socket stands for the attempt of a range
-// scan that pinged `pinged` with `identifier` and `sequence`. A raw socket
-// sees every ICMP message that reaches the host, so another pinger's replies
-// and a router's late errors about an earlier attempt must not count: an echo
-// reply counts only with this attempt's identifier and sequence and from the
-// address pinged, an error message only when the request it quotes is this
-// attempt's and was sent to the address pinged.
+// scan that pinged `pinged` with `identifier` and `sequence`: only this
+// attempt's answer by EchoAnswerClassifier counts, and an echo reply only from
+// the address pinged.
 namespace ScanClassifier {
 
 enum class Verdict {

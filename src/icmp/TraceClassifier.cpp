@@ -1,5 +1,6 @@
 #include "icmp/TraceClassifier.h"
 
+#include "icmp/EchoAnswerClassifier.h"
 #include "icmp/ReceivedDatagram.h"
 
 namespace TraceClassifier {
@@ -9,27 +10,25 @@ constexpr int kTypeEchoReply = 0;
 constexpr int kTypeTimeExceeded = 11;
 } // namespace
 
-Verdict classify(const ReceivedDatagram& datagram, std::uint16_t identifier, std::uint16_t lastSequence)
+Verdict classify(const ReceivedDatagram& datagram, std::uint16_t identifier, std::uint16_t lastSequence,
+                 std::uint32_t destination)
 {
     if (datagram.kind == ReceivedDatagram::Kind::Short)
         return Verdict::Short;
-    std::uint16_t carriedIdentifier = 0;
-    std::uint16_t carriedSequence = 0;
-    if (datagram.type == kTypeEchoReply) {
-        carriedIdentifier = datagram.identifier;
-        carriedSequence = datagram.sequence;
-    } else if (datagram.type == kTypeTimeExceeded) {
-        // Too short to quote the request: nothing shows it to be ours.
-        if (!datagram.quoted)
-            return Verdict::NotOurPacket;
-        carriedIdentifier = datagram.quoted->identifier;
-        carriedSequence = datagram.quoted->sequence;
-    } else {
-        return Verdict::OtherType;
-    }
-    if (carriedIdentifier != identifier)
+    switch (EchoAnswerClassifier::classify(datagram, {identifier, lastSequence, destination})) {
+    case EchoAnswerClassifier::Standing::Answer:
+        // Other errors about the request, unreachable above all, keep their
+        // own line.
+        return datagram.type == kTypeEchoReply || datagram.type == kTypeTimeExceeded ? Verdict::Answer
+                                                                                     : Verdict::OtherType;
+    case EchoAnswerClassifier::Standing::Late:
+        return Verdict::KeepWaiting;
+    case EchoAnswerClassifier::Standing::Foreign:
         return Verdict::NotOurPacket;
-    return carriedSequence < lastSequence ? Verdict::KeepWaiting : Verdict::Answer;
+    case EchoAnswerClassifier::Standing::Unrelated:
+        break;
+    }
+    return Verdict::OtherMessage;
 }
 
 } // namespace TraceClassifier

@@ -4,20 +4,23 @@
 
 struct ReceivedDatagram;
 
-// Where a datagram from the raw ICMP socket stands for a trace whose requests
-// carry `identifier` and whose last request had `lastSequence`. Only the
-// identifier tells an answer to this trace from another program's; time
-// exceeded is matched on the request it quotes.
+// Where a datagram from the raw ICMP socket stands for a trace to
+// `destination` whose requests carry `identifier` and whose last request had
+// `lastSequence`, by EchoAnswerClassifier.
 namespace TraceClassifier {
 
+// The hop waits on, for what is left of its time, after a datagram that
+// answers nothing of it; the host's other ICMP traffic must not end it.
 enum class Verdict {
-    Short,        // too short for an ICMP header: ends the hop, counts as a reply
     Answer,       // echo reply or time exceeded for the last request: ends the hop
-    NotOurPacket, // another identifier: ends the hop, not counted
-    KeepWaiting,  // an answer to an earlier request of this trace
-    OtherType,    // any other ICMP type: ends the hop, counts as a reply
+    OtherType,    // another error about the last request (unreachable...): ends the hop, counts
+    KeepWaiting,  // an answer to an earlier request of this trace: waits again
+    Short,        // too short for an ICMP header: shown, passed over
+    NotOurPacket, // about another program's request: shown, passed over
+    OtherMessage, // an ICMP type about no request: shown as another type, passed over
 };
 
-Verdict classify(const ReceivedDatagram& datagram, std::uint16_t identifier, std::uint16_t lastSequence);
+Verdict classify(const ReceivedDatagram& datagram, std::uint16_t identifier, std::uint16_t lastSequence,
+                 std::uint32_t destination);
 
 } // namespace TraceClassifier

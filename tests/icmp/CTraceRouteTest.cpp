@@ -370,9 +370,11 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, TraceLoopbackTest,
 
 class TraceRawLoopbackTest : public TraceLoopbackTest {};
 
-TEST_P(TraceRawLoopbackTest, OddDatagramsEndTheirHopsAndOnlyAnswersCountTheirTimes)
+TEST_P(TraceRawLoopbackTest, OddDatagramsAreShownButOnlyAnswersEndHopsAndCountTheirTimes)
 {
     tab.setSetting("ResolveIPtoName", 0);
+    // Hop 3 waits out all its attempts.
+    tab.setSetting("Timeout", 300);
     create();
     LoopbackHops hops([this](LoopbackHops& hops, const LoopbackHops::Probe& probe) {
         switch (probe.ttl) {
@@ -388,8 +390,9 @@ TEST_P(TraceRawLoopbackTest, OddDatagramsEndTheirHopsAndOnlyAnswersCountTheirTim
             break;
         }
         case 3: {
-            // Another program's request, answered half a second later: its
-            // time must not enter the statistics.
+            // Another program's request, answered half a second later, on
+            // every attempt: shown each time, it is never the hop's answer,
+            // and its time must not enter the statistics.
             LoopbackHops::Probe foreign = probe;
             const int header = (probe.datagram[0] & 0x0F) * 4;
             const std::uint16_t identifier = probe.identifier + 1;
@@ -417,16 +420,27 @@ TEST_P(TraceRawLoopbackTest, OddDatagramsEndTheirHopsAndOnlyAnswersCountTheirTim
               "\r\n1:Rcvd pkt type 11: [127.0.0.11] ? in 0 msec."
               "\r\n2:Rcvd pkt type 3 (Dest unreachable) Code=1: [127.0.0.12]"
               "\r\n3:Received 56 bytes from 127.0.0.13. Not our packet."
+              "\r\n3:Received 56 bytes from 127.0.0.13. Not our packet."
+              "\r\n3:Received 56 bytes from 127.0.0.13. Not our packet."
+              "\r\n3:No packet received from this hop."
               "\r\n3:Rcvd pkt type 12 (Param Problem) Code=0: [127.0.0.14]"
               "\r\n5:Rcvd pkt type 0:  [127.0.0.9] ?, 48 bytes in 0 msec." +
                   statistics("127.0.0.9", "5 packets transmitted, 4 packets received, 20% packet loss",
-                             "round-trip (ms) min/avg/max = 0/0/0"));
+                             "round-trip (ms) min/avg/max = 0/0/0") +
+                  "\r\nNote: hop 3 sent nothing back, but later hops answered: its router drops or "
+                  "rate-limits its time-exceeded messages, and the path through it works.");
+    // Every row goes in at its TTL - 1: the hops' own rows stay in TTL order,
+    // and those of the datagrams passed over follow them.
+    const QStringList notOurs{"3", "127.0.0.13", "*", "*", "11", "Not our packet. Received 56 bytes."};
     EXPECT_EQ(tab.rows(), QList<QStringList>({
                               {"1", "127.0.0.11", "?", "0", "11", ""},
                               {"2", "127.0.0.12", "*", "*", "3", "Type=Dest unreachable, Code=1"},
-                              {"3", "127.0.0.13", "*", "*", "11", "Not our packet. Received 56 bytes."},
+                              {"3", "*", "*", "*", "*", "No packet received from this hop."},
                               {"4", "127.0.0.14", "*", "*", "12", "Type=Param Problem, Code=0"},
                               {"5", "127.0.0.9", "?", "0", "0", "Received 48 bytes."},
+                              notOurs,
+                              notOurs,
+                              notOurs,
                           }));
 }
 
@@ -478,15 +492,20 @@ TEST_P(TraceRawLoopbackTest, APingAndATraceAtOnceTakeOnlyTheirOwnAnswers)
     ASSERT_TRUE(waitUntil([&] { return !ping.finished.isEmpty() && !tab.finished.isEmpty(); }, 20000));
 
     // Each sees the other's answers, but only ever as not its own: such an
-    // answer ends a hop of the trace with "Not our packet.", and the trace
-    // goes on until its destination answers.
+    // answer is shown with "Not our packet." and ends neither a hop nor a
+    // round, so the destination answers at its own hop and no request is lost.
     const QStringList traceLines = tab.results().split("\r\n");
     EXPECT_EQ(traceLines.filter(":Rcvd pkt").filter("[127.0.0.8]"), QStringList());
     for (const QString& line : traceLines.filter("Not our packet"))
         EXPECT_TRUE(line.endsWith("from 127.0.0.8. Not our packet.")) << line.toStdString();
-    EXPECT_TRUE(traceLines.contains(
-        QString("%1:Rcvd pkt type 0:  [127.0.0.9] ?, 48 bytes in 0 msec.").arg(tab.page->table().rowCount())))
+    EXPECT_EQ(traceLines.filter(":Rcvd pkt"),
+              QStringList({"1:Rcvd pkt type 11: [127.0.0.11] ? in 0 msec.",
+                           "2:Rcvd pkt type 11: [127.0.0.12] ? in 0 msec.",
+                           "3:Rcvd pkt type 0:  [127.0.0.9] ?, 48 bytes in 0 msec."}))
         << tab.results().toStdString();
+    EXPECT_TRUE(tab.results().contains("3 packets transmitted, 3 packets received, 0% packet loss"));
+    EXPECT_TRUE(ping.results().contains("6 packets transmitted, 6 packets received, 0% packet loss"))
+        << ping.results().toStdString();
     const QStringList pingLines = ping.lines();
     EXPECT_FALSE(pingLines.filter("Reply type 0").isEmpty()) << ping.results().toStdString();
     for (const QString& line : pingLines.filter("Reply type"))

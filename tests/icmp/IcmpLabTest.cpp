@@ -195,7 +195,7 @@ TEST_F(IcmpLabTest, RawSocketSeesRouterErrorsQuotingOurRequest)
         EXPECT_EQ(log.last->type, c.type);
         EXPECT_EQ(log.last->code, c.code);
         EXPECT_EQ(log.last->sender, kRouter);
-        EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::OtherType);
+        EXPECT_EQ(standingFor(*log.last, kOurs, 5, c.destination), EchoAnswerClassifier::Standing::Answer);
         ASSERT_TRUE(log.last->quoted.has_value());
         EXPECT_EQ(log.last->quoted->identifier, kOurs);
         EXPECT_EQ(log.last->quoted->sequence, 5);
@@ -215,7 +215,7 @@ TEST_F(IcmpLabTest, RawSocketReplyBeyondTheRouterAndTimeOutWhereDropped)
     socket.wait(2000);
     ASSERT_TRUE(log.next());
     ASSERT_TRUE(log.last.has_value());
-    EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::OurEchoReply);
+    EXPECT_EQ(standingFor(*log.last, kOurs, kOurs, kDest), EchoAnswerClassifier::Standing::Answer);
     EXPECT_EQ(log.last->ttlText(), "63");
     EXPECT_EQ(log.last->sender, kDest);
 
@@ -327,7 +327,7 @@ TEST_F(IcmpLabTest, RawSocketRequestPassesANarrowLinkUnlessDontFragmentIsSet)
         EXPECT_EQ(log.last->code, c.code);
         EXPECT_EQ(log.last->sender, c.sender);
         if (c.type == 0) {
-            EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::OurEchoReply);
+            EXPECT_EQ(standingFor(*log.last, kOurs, kOurs, kNarrow), EchoAnswerClassifier::Standing::Answer);
             EXPECT_EQ(log.last->dataBytes(), 1464);
         }
     }

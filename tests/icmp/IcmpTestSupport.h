@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fixtures/EventLoopWait.h"
+#include "icmp/EchoAnswerClassifier.h"
 #include "icmp/EchoService.h"
 #include "icmp/MillisecondClock.h"
 #include "icmp/RawEchoSocket.h"
@@ -9,6 +10,13 @@
 #include <optional>
 
 inline constexpr std::uint32_t kLoopback = 0x7F000001;
+
+// Where `datagram` stands for the request `identifier`, `sequence` to `destination`.
+inline EchoAnswerClassifier::Standing standingFor(const ReceivedDatagram& datagram, std::uint16_t identifier,
+                                                  std::uint16_t sequence, std::uint32_t destination)
+{
+    return EchoAnswerClassifier::classify(datagram, {identifier, sequence, destination});
+}
 
 // A clock that shows what the test sets.
 struct SetClock : MillisecondClock {

@@ -11,6 +11,7 @@
 #include "fixtures/TimeZoneScope.h"
 #include "icmp/PingOutcome.h"
 #include "icmp/RawEchoSocket.h"
+#include "support/SocketsError.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,9 @@ protected:
               "ip daddr 10.200.2.6 numgen inc mod 5 { 0, 2, 4 }"})
             drops += QString("add rule ip lossy input icmp type echo-request %1 drop; ").arg(rule);
         lab.build([&drops](NetnsLab& routed) {
+            // The client has no way to 10.200.7.0/24: a send there fails at once.
             return routed.buildRoutedLab({"10.200.2.4/24", "10.200.2.5/24", "10.200.2.6/24"}) &&
+                   routed.exec("client", {"ip", "route", "add", "unreachable", "10.200.7.0/24"}) &&
                    routed.nft(
                        "dest",
                        "add table ip lossy; add chain ip lossy input { type filter hook input priority 0; "
@@ -328,9 +331,98 @@ TEST_P(PingLabTest, AnotherPingersReplyIsNotOurs)
     ASSERT_TRUE(waitUntil([&] { return tab.page->statistics().sent == 1; }, 3000));
     ASSERT_EQ(other.sendEcho(0x1111, 0x1111, 48, 0x0AC80202), 56);
     ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 5000));
-    EXPECT_EQ(replyLines(), QStringList{"Received 76 bytes from 10.200.2.2. Not our packet."});
-    EXPECT_EQ(tab.page->table().row(0), QStringList({"10.200.2.2", "76", "*", "63", "0", "Not our packet."}));
+    // Shown, but the round waits on for its own answer, here to its time-out.
+    EXPECT_EQ(replyLines(),
+              QStringList({"Received 76 bytes from 10.200.2.2. Not our packet.", PingOutcome::kTimeoutText}));
+    EXPECT_EQ(tab.page->table().row(1), QStringList({"10.200.2.2", "76", "*", "63", "0", "Not our packet."}));
+    EXPECT_EQ(tab.page->table().row(0).value(5), PingOutcome::kTimeoutText);
     EXPECT_TRUE(tab.results().contains("1 packets transmitted, 0 packets received, 100% packet loss"));
+}
+
+// The router answers a request to an address of its link that nobody holds
+// only when its address resolution gives up, about 3 s later: the other
+// pinger's reply comes first, and the round still takes its own answer.
+TEST_P(PingLabTest, TheRoundsOwnAnswerAfterAnotherPingersReplyIsTaken)
+{
+    if (!GetParam().raw)
+        GTEST_SKIP() << "the echo service only ever sees its own replies";
+    tab.setSetting("NumberOfPackets", 1);
+    tab.setSetting("Timeout", 6000);
+    create();
+    RawEchoSocket other(MillisecondClock::program());
+    ASSERT_EQ(other.open(), 0);
+    tab.view.texts[CPing::kHostId] = "10.200.2.9";
+    tab.page->onPing();
+    ASSERT_TRUE(waitUntil([&] { return tab.page->statistics().sent == 1; }, 3000));
+    ASSERT_EQ(other.sendEcho(0x1111, 0x1111, 48, 0x0AC80202), 56);
+    ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty(); }, 8000));
+    EXPECT_EQ(replyLines(), QStringList({"Received 76 bytes from 10.200.2.2. Not our packet.",
+                                         "Rcvd pkt type 3 (Dest unreachable) Code=1: [10.200.1.2]"}));
+    EXPECT_TRUE(tab.results().contains("1 packets transmitted, 1 packets received, 0% packet loss"));
+}
+
+// Each pinger's raw socket gets the other's replies too, queued while it
+// waits between requests.
+TEST_P(PingLabTest, TwoPingersAtOnceLoseNothing)
+{
+    if (!GetParam().raw)
+        GTEST_SKIP() << "the echo service only ever sees its own replies";
+    tab.setSetting("NumberOfPackets", 30);
+    tab.setSetting("Timeout", 1000);
+    create();
+    PingPageHarness second;
+    second.settings.writeInt("PingSetup", "ResolveIPtoName", 0);
+    second.settings.writeInt("PingSetup", "Frequency", 5);
+    second.settings.writeInt("PingSetup", "Timeout", 1000);
+    second.settings.writeInt("PingSetup", "NumberOfPackets", 30);
+    second.create(GetParam().ttlOption);
+    // Each harness has an identifier pool of its own; two processes' pingers differ.
+    second.page->setEchoIdentifier(tab.page->echoIdentifier() + 1);
+    for (PingPageHarness* pinger : {&tab, &second}) {
+        pinger->view.texts[CPing::kHostId] = "10.200.2.2";
+        pinger->page->onPing();
+    }
+    ASSERT_TRUE(waitUntil([&] { return !tab.finished.isEmpty() && !second.finished.isEmpty(); }, 10000));
+    EXPECT_TRUE(tab.results().contains("Not our packet.") || second.results().contains("Not our packet."))
+        << "the pingers never overlapped";
+    for (const PingPageHarness* pinger : {&tab, &second}) {
+        EXPECT_TRUE(pinger->results().contains("30 packets transmitted, 30 packets received, 0% packet loss"))
+            << pinger->results().toStdString();
+    }
+}
+
+// A request that cannot leave the host reads the same on both paths, at once.
+TEST_P(PingLabTest, ARequestThatCannotGoOutShowsTheSendError)
+{
+    struct Case {
+        const char* name;
+        const char* host;
+        int packetLength;
+        bool dontFragment;
+        int error;
+    };
+    const Case cases[] = {
+        {"no route", "10.200.7.7", 40, false, WSAEHOSTUNREACH},
+        {"too big for the link with Don't Fragment", "10.200.2.2", 2000, true, WSAEMSGSIZE},
+    };
+    tab.setSetting("NumberOfPackets", 2);
+    tab.setSetting("Timeout", 3000);
+    create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tab.page->onSetup();
+        PingSetup values = tab.page->setup();
+        values.packetLength = c.packetLength;
+        values.dontFragmentPackets = c.dontFragment;
+        tab.pingView.answerDialog(values);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ASSERT_TRUE(tab.run(c.host));
+        EXPECT_LT(elapsed.elapsed(), 2000);
+        const QString line = "sendto error: " + socketsErrorText(c.error);
+        EXPECT_EQ(replyLines(), QStringList({line, line})) << tab.results().toStdString();
+        EXPECT_EQ(tab.page->table().row(0).value(5), "Error: " + socketsErrorText(c.error));
+    }
 }
 
 // A round trip in microseconds agrees with the milliseconds the text shows

@@ -15,12 +15,14 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cstring>
 
 namespace {
 
 constexpr std::uint32_t kSender = 0x0A000105; // 10.0.1.5
 constexpr std::uint16_t kOurs = 0x4321;
+constexpr std::uint32_t kPinged = 0x0A000209; // 10.0.2.9
 
 // A datagram with a 20-byte IP header (TTL 57) unless `bare`, then an ICMP
 // message of `type`, `code`, identifier, sequence, a send time of 1000 and
@@ -48,6 +50,21 @@ QByteArray datagram(int type, int code, std::uint16_t id, std::uint16_t seq, int
     return ip + icmp;
 }
 
+// An error message of `type` and `code` (36 bytes of ICMP) quoting a request
+// with `id` as identifier and sequence, sent to `destination`.
+QByteArray errorAbout(int type, int code, std::uint16_t id, std::uint32_t destination = kPinged)
+{
+    QByteArray bytes = datagram(type, code, 0, 0, 36);
+    bytes[28] = char(0x45);
+    bytes[28 + 9] = 1;
+    const std::uint32_t wire = qToBigEndian(destination);
+    std::memcpy(bytes.data() + 28 + 16, &wire, 4);
+    bytes[48] = 8;
+    std::memcpy(bytes.data() + 52, &id, 2);
+    std::memcpy(bytes.data() + 54, &id, 2);
+    return bytes;
+}
+
 TEST(PingOutcomeTest, RawSocketDatagrams)
 {
     struct Case {
@@ -60,17 +77,18 @@ TEST(PingOutcomeTest, RawSocketDatagrams)
     };
     const Case cases[] = {
         {"our reply",
-         datagram(0, 0, kOurs, 1, 56),
+         datagram(0, 0, kOurs, kOurs, 56),
          "\r\nReply type 0 from 10.0.1.5: 48 bytes in 25 msec. TTL: 57",
          {"10.0.1.5", "48", "25", "57", "0", ""},
          true,
          true},
-        {"our reply by its sequence",
+        // Another pinger may use our identifier as its sequence.
+        {"our identifier as another's sequence",
          datagram(0, 0, 7, kOurs, 56),
-         "\r\nReply type 0 from 10.0.1.5: 48 bytes in 25 msec. TTL: 57",
-         {"10.0.1.5", "48", "25", "57", "0", ""},
-         true,
-         true},
+         "\r\nReceived 76 bytes from 10.0.1.5. Not our packet.",
+         {"10.0.1.5", "76", "*", "57", "0", "Not our packet."},
+         false,
+         false},
         {"reply without IP header",
          datagram(0, 0, kOurs, kOurs, 56, true),
          "\r\nReply type 0 from 10.0.1.5: 48 bytes in 25 msec.",
@@ -90,31 +108,47 @@ TEST(PingOutcomeTest, RawSocketDatagrams)
          false,
          false},
         {"time exceeded",
-         datagram(11, 0, 0, 0, 36),
+         errorAbout(11, 0, kOurs),
          "\r\nRcvd pkt type 11 (Time Exceed) Code=0: [10.0.1.5]",
          {"10.0.1.5", "28", "*", "57", "11", "Type=Time Exceed, Code=0"},
          true,
+         false},
+        // Say the answer to a name lookup of this host.
+        {"unreachable about another program's request",
+         errorAbout(3, 3, 0x0035),
+         "\r\nReceived 56 bytes from 10.0.1.5. Not our packet.",
+         {"10.0.1.5", "56", "*", "57", "0", "Not our packet."},
+         false,
+         false},
+        {"unreachable about a request to another host",
+         errorAbout(3, 1, kOurs, kPinged + 1),
+         "\r\nReceived 56 bytes from 10.0.1.5. Not our packet.",
+         {"10.0.1.5", "56", "*", "57", "0", "Not our packet."},
+         false,
          false},
         {"type 17",
          datagram(17, 3, 0, 0, 12),
          "\r\nRcvd pkt type 17 (Out-of-range) Code=3: [10.0.1.5]",
          {"10.0.1.5", "4", "*", "57", "17", "Type=Out-of-range, Code=3"},
-         true,
+         false,
          false},
         {"27 bytes: short",
          datagram(0, 0, kOurs, kOurs, 7),
          "\r\nReceived short packet, (27 bytes) from 10.0.1.5\n",
          {"10.0.1.5", "27", "*", "57", "*", "Received short packet"},
-         true,
+         false,
          false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PingOutcome outcome = PingOutcome::fromDatagram(ReceivedDatagram::parse(c.bytes, kSender),
-                                                              kOurs, ReceiveTime{1032, 7}, 25000);
+                                                              kOurs, kPinged, ReceiveTime{1032, 7}, 25000);
         EXPECT_EQ(outcome.line, c.line);
         EXPECT_EQ(outcome.row, c.row);
         EXPECT_EQ(outcome.received, c.received);
+        // What does not answer the round is shown, and the round waits on.
+        EXPECT_EQ(outcome.passedOver, !c.received);
+        EXPECT_EQ(outcome.otherType, c.received && !c.timed);
         EXPECT_EQ(outcome.roundTrip.has_value(), c.timed);
         EXPECT_FALSE(outcome.alsoToSummary);
     }
@@ -161,7 +195,8 @@ TEST(PingOutcomeTest, EachOutcomeGivesTheRecordOfWhatItShows)
 {
     const ReceiveTime received{1032, 7};
     const auto fromRaw = [&](const QByteArray& bytes) {
-        return PingOutcome::fromDatagram(ReceivedDatagram::parse(bytes, kSender), kOurs, received, 25321);
+        return PingOutcome::fromDatagram(ReceivedDatagram::parse(bytes, kSender), kOurs, kPinged, received,
+                                         25321);
     };
     EchoReply serviceError{true, kSender, 11013, 12, 0, 63};
     serviceError.roundTripUs = 11876;
@@ -174,7 +209,7 @@ TEST(PingOutcomeTest, EachOutcomeGivesTheRecordOfWhatItShows)
     };
     const Case cases[] = {
         {"our reply",
-         fromRaw(datagram(0, 0, kOurs, 1, 56)),
+         fromRaw(datagram(0, 0, kOurs, kOurs, 56)),
          "reply",
          {{"number", 3},
           {"address", "10.0.1.5"},
@@ -185,7 +220,7 @@ TEST(PingOutcomeTest, EachOutcomeGivesTheRecordOfWhatItShows)
           {"icmp_type", 0},
           {"icmp_code", 0}}},
         {"no IP header: no TTL",
-         fromRaw(datagram(0, 0, kOurs, 1, 56, true)),
+         fromRaw(datagram(0, 0, kOurs, kOurs, 56, true)),
          "reply",
          {{"number", 3},
           {"address", "10.0.1.5"},
@@ -195,7 +230,7 @@ TEST(PingOutcomeTest, EachOutcomeGivesTheRecordOfWhatItShows)
           {"icmp_type", 0},
           {"icmp_code", 0}}},
         {"another ICMP type",
-         fromRaw(datagram(3, 1, 0, 0, 36)),
+         fromRaw(errorAbout(3, 1, kOurs)),
          "message",
          {{"number", 3},
           {"address", "10.0.1.5"},

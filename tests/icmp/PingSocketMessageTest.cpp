@@ -15,6 +15,7 @@ namespace {
 constexpr std::uint16_t kPort = 40123;
 constexpr std::uint16_t kSequence = 7;
 constexpr std::uint32_t kFrom = 0x0AC80202;
+constexpr std::uint32_t kDestination = 0x0AC80909;
 
 // An ICMP header as the kernel leaves it: the identifier is the socket's
 // port in network byte order, the sequence as the request wrote it.
@@ -115,8 +116,8 @@ TEST(PingSocketMessageTest, IgnoresWhatAnswersAnotherRequest)
 TEST(PingSocketMessageTest, ErrorQueueEntryAboutThisRequest)
 {
     const PingSocketMessage::QueuedError timeExceeded{true, 11, 0, 0x0AC80102};
-    const auto reply =
-        PingSocketMessage::fromError(timeExceeded, icmp(8, kPort, kSequence, 0), kPort, kSequence);
+    const auto reply = PingSocketMessage::fromError(timeExceeded, icmp(8, kPort, kSequence, 0), kDestination,
+                                                    kPort, kSequence, kDestination);
     ASSERT_TRUE(reply);
     EXPECT_TRUE(reply->answered);
     EXPECT_EQ(reply->status, 11013u);
@@ -124,20 +125,26 @@ TEST(PingSocketMessageTest, ErrorQueueEntryAboutThisRequest)
     EXPECT_EQ(reply->dataSize, 0);
 
     const PingSocketMessage::QueuedError unreachable{true, 3, 3, kFrom};
-    EXPECT_EQ(
-        PingSocketMessage::fromError(unreachable, icmp(8, kPort, kSequence, 48), kPort, kSequence)->status,
-        11005u);
+    EXPECT_EQ(PingSocketMessage::fromError(unreachable, icmp(8, kPort, kSequence, 48), kDestination, kPort,
+                                           kSequence, kDestination)
+                  ->status,
+              11005u);
 }
 
 TEST(PingSocketMessageTest, IgnoresErrorsOfOtherRequestsAndLocalOnes)
 {
     const PingSocketMessage::QueuedError timeExceeded{true, 11, 0, kFrom};
-    EXPECT_FALSE(
-        PingSocketMessage::fromError(timeExceeded, icmp(8, kPort, kSequence + 1, 0), kPort, kSequence));
-    EXPECT_FALSE(
-        PingSocketMessage::fromError(timeExceeded, icmp(8, kPort, kSequence, 0).left(6), kPort, kSequence));
+    EXPECT_FALSE(PingSocketMessage::fromError(timeExceeded, icmp(8, kPort, kSequence + 1, 0), kDestination,
+                                              kPort, kSequence, kDestination));
+    EXPECT_FALSE(PingSocketMessage::fromError(timeExceeded, icmp(8, kPort, kSequence, 0).left(6),
+                                              kDestination, kPort, kSequence, kDestination));
+    // The entry of a request to another address, as a socket shared with
+    // another destination would see it.
+    EXPECT_FALSE(PingSocketMessage::fromError(timeExceeded, icmp(8, kPort, kSequence, 0), kDestination + 1,
+                                              kPort, kSequence, kDestination));
     const PingSocketMessage::QueuedError local{false, 0, 0, 0};
-    EXPECT_FALSE(PingSocketMessage::fromError(local, icmp(8, kPort, kSequence, 0), kPort, kSequence));
+    EXPECT_FALSE(PingSocketMessage::fromError(local, icmp(8, kPort, kSequence, 0), kDestination, kPort,
+                                              kSequence, kDestination));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(RawEchoSocketTest, LoopbackAnswerIsTheReplyNeverTheOutgoingRequest)
         ASSERT_TRUE(log.last.has_value());
         const ReceivedDatagram& datagram = *log.last;
         EXPECT_EQ(datagram.type, 0);
-        EXPECT_EQ(datagram.match(kOurs), ReceivedDatagram::Match::OurEchoReply);
+        EXPECT_EQ(standingFor(datagram, kOurs, kOurs, kLoopback), EchoAnswerClassifier::Standing::Answer);
         EXPECT_EQ(datagram.headerLength, 20);
         EXPECT_EQ(datagram.dataBytes(), 48);
         EXPECT_EQ(datagram.ttlText(), "64");
@@ -121,7 +122,7 @@ TEST_F(RawEchoSocketTest, CancelledWaitReportsNothingAndTheAnswerIsReadByTheNext
     socket.wait(3000);
     ASSERT_TRUE(log.next());
     ASSERT_TRUE(log.last.has_value());
-    EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::OurEchoReply);
+    EXPECT_EQ(standingFor(*log.last, kOurs, kOurs, kLoopback), EchoAnswerClassifier::Standing::Answer);
 }
 
 TEST_F(RawEchoSocketTest, TtlGoesThroughTheChosenOptionNumber)
@@ -166,10 +167,43 @@ TEST_F(RawEchoSocketTest, AnotherPingersReplyIsNotOurPacket)
         ASSERT_TRUE(log.next());
         ASSERT_TRUE(log.last.has_value()) << "timeouts: " << log.timeouts;
         EXPECT_EQ(log.last->type, 0);
-        EXPECT_EQ(log.last->match(kOurs), ReceivedDatagram::Match::NotOurPacket);
+        EXPECT_EQ(standingFor(*log.last, kOurs, kOurs, kLoopback), EchoAnswerClassifier::Standing::Foreign);
         EXPECT_EQ(log.last->headerLength, c.headerLength);
         EXPECT_EQ(log.last->size, c.headerLength + 64);
     }
+}
+
+// Datagrams that answer nothing neither end a wait nor stretch it, however
+// many come; the first few of them are for showing, the rest only dropped.
+TEST_F(RawEchoSocketTest, WaitingOnKeepsTheWaitsTimeAndShowsOnlyTheFirstPassedOver)
+{
+    constexpr int kReplies = 20;
+    std::vector<bool> shown;
+    QObject context;
+    QObject::connect(&socket, &RawEchoSocket::datagramReceived, &context,
+                     [&](const ReceivedDatagram&, const ReceiveTime&) { shown.push_back(socket.waitOn()); });
+    for (std::uint16_t sequence = 1; sequence <= kReplies; ++sequence)
+        ASSERT_EQ(socket.sendEcho(0x1111, sequence, 8, kLoopback), 16);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    socket.wait(600);
+    ASSERT_TRUE(log.next(3000));
+    while (log.timeouts == 0 && log.next(3000)) {
+    }
+    EXPECT_EQ(log.timeouts, 1);
+    EXPECT_GE(elapsed.elapsed(), 590);
+    EXPECT_LT(elapsed.elapsed(), 1100);
+    ASSERT_EQ(shown.size(), size_t(kReplies));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), true), 16);
+    EXPECT_TRUE(std::is_partitioned(shown.begin(), shown.end(), [](bool s) { return s; }));
+
+    // A new wait shows again.
+    ASSERT_EQ(socket.sendEcho(0x1111, 99, 8, kLoopback), 16);
+    socket.wait(600);
+    ASSERT_TRUE(log.next(3000));
+    ASSERT_EQ(shown.size(), size_t(kReplies + 1));
+    EXPECT_TRUE(shown.back());
+    socket.cancelWait();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "icmp/ReceivedDatagram.h"
 
+#include "icmp/EchoAnswerClassifier.h"
 #include "icmp/IcmpTypeNames.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ QByteArray icmpMessage(int type, int code, std::uint16_t identifier, std::uint16
 struct Case {
     const char* name;
     QByteArray bytes;
-    ReceivedDatagram::Match match;
+    EchoAnswerClassifier::Standing standing; // for a request kOurs, kOurs to kSender
     int headerLength;
     const char* ttl;
     int dataBytes;
@@ -49,49 +50,50 @@ TEST(ReceivedDatagramTest, ClassifiesByTheTable)
 {
     const Case cases[] = {
         {"reply with IP header", ipHeader(5, 57) + icmpMessage(0, 0, kOurs, kOurs, 48),
-         ReceivedDatagram::Match::OurEchoReply, 20, "57", 48},
+         EchoAnswerClassifier::Standing::Answer, 20, "57", 48},
         {"reply with options word", ipHeader(6, 3) + icmpMessage(0, 0, kOurs, kOurs, 48),
-         ReceivedDatagram::Match::OurEchoReply, 24, "3", 48},
-        {"bare ICMP reply", icmpMessage(0, 0, kOurs, kOurs, 48), ReceivedDatagram::Match::OurEchoReply, 0,
+         EchoAnswerClassifier::Standing::Answer, 24, "3", 48},
+        {"bare ICMP reply", icmpMessage(0, 0, kOurs, kOurs, 48), EchoAnswerClassifier::Standing::Answer, 0,
          "*", 48},
         {"27 bytes is short", (ipHeader(5, 64) + icmpMessage(0, 0, kOurs, kOurs, 0)).left(27),
-         ReceivedDatagram::Match::Short, 20, "64", -1},
+         EchoAnswerClassifier::Standing::Unrelated, 20, "64", -1},
         {"28 bytes is a reply without data", ipHeader(5, 64) + icmpMessage(0, 0, kOurs, kOurs, 0),
-         ReceivedDatagram::Match::OurEchoReply, 20, "64", 0},
-        {"bare short", icmpMessage(0, 0, kOurs, kOurs, 0).left(7), ReceivedDatagram::Match::Short, 0, "*",
-         -1},
+         EchoAnswerClassifier::Standing::Answer, 20, "64", 0},
+        {"bare short", icmpMessage(0, 0, kOurs, kOurs, 0).left(7), EchoAnswerClassifier::Standing::Unrelated,
+         0, "*", -1},
+        // Another pinger may use our identifier as its sequence.
         {"other identifier, our sequence", ipHeader(5, 64) + icmpMessage(0, 0, 0x0001, kOurs, 48),
-         ReceivedDatagram::Match::OurEchoReply, 20, "64", 48},
+         EchoAnswerClassifier::Standing::Foreign, 20, "64", 48},
         {"our identifier, other sequence", ipHeader(5, 64) + icmpMessage(0, 0, kOurs, 0x0002, 48),
-         ReceivedDatagram::Match::OurEchoReply, 20, "64", 48},
+         EchoAnswerClassifier::Standing::Late, 20, "64", 48},
         {"somebody else's reply", ipHeader(5, 64) + icmpMessage(0, 0, 0x0001, 0x0002, 48),
-         ReceivedDatagram::Match::NotOurPacket, 20, "64", 48},
-        {"type 17", ipHeader(5, 64) + icmpMessage(17, 0, 0, 0, 4), ReceivedDatagram::Match::OtherType, 20,
-         "64", 4},
+         EchoAnswerClassifier::Standing::Foreign, 20, "64", 48},
+        {"type 17", ipHeader(5, 64) + icmpMessage(17, 0, 0, 0, 4), EchoAnswerClassifier::Standing::Unrelated,
+         20, "64", 4},
         // The header length comes from the header, options and all.
         {"reply with two options words", ipHeader(7, 9) + icmpMessage(0, 0, kOurs, kOurs, 48),
-         ReceivedDatagram::Match::OurEchoReply, 28, "9", 48},
+         EchoAnswerClassifier::Standing::Answer, 28, "9", 48},
         {"reply with record-route options", ipHeader(15, 250) + icmpMessage(0, 0, kOurs, kOurs, 48),
-         ReceivedDatagram::Match::OurEchoReply, 60, "250", 48},
+         EchoAnswerClassifier::Standing::Answer, 60, "250", 48},
         // Another pinger's record-route reply is neither an answer nor type 79.
         {"somebody else's record-route reply", ipHeader(15, 64) + icmpMessage(0, 0, 0x0001, 0x0002, 56),
-         ReceivedDatagram::Match::NotOurPacket, 60, "64", 56},
+         EchoAnswerClassifier::Standing::Foreign, 60, "64", 56},
         {"cut inside the ICMP header after options",
-         (ipHeader(15, 64) + icmpMessage(0, 0, kOurs, kOurs, 0)).left(67), ReceivedDatagram::Match::Short, 60,
-         "64", -1},
+         (ipHeader(15, 64) + icmpMessage(0, 0, kOurs, kOurs, 0)).left(67),
+         EchoAnswerClassifier::Standing::Unrelated, 60, "64", -1},
         // Version 4 with fewer than 5 words is no header: a bare message of type 0x44.
         {"first byte 0x44", QByteArray(1, '\x44') + icmpMessage(0, 0, kOurs, kOurs, 8).mid(1),
-         ReceivedDatagram::Match::OtherType, 0, "*", 8},
+         EchoAnswerClassifier::Standing::Unrelated, 0, "*", 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ReceivedDatagram datagram = ReceivedDatagram::parse(c.bytes, kSender);
-        EXPECT_EQ(datagram.match(kOurs), c.match);
+        EXPECT_EQ(EchoAnswerClassifier::classify(datagram, {kOurs, kOurs, kSender}), c.standing);
         EXPECT_EQ(datagram.size, c.bytes.size());
         EXPECT_EQ(datagram.headerLength, c.headerLength);
         EXPECT_EQ(datagram.ttlText(), QString(c.ttl));
         EXPECT_EQ(datagram.sender, kSender);
-        if (c.match != ReceivedDatagram::Match::Short) {
+        if (datagram.kind != ReceivedDatagram::Kind::Short) {
             EXPECT_EQ(datagram.dataBytes(), c.dataBytes);
         }
     }

@@ -11,12 +11,15 @@
 #include "fixtures/ResolverLab.h"
 #include "icmp/RawEchoSocket.h"
 #include "support/HostLookup.h"
+#include "support/SocketsError.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -276,6 +279,61 @@ TEST_P(TraceLabTest, ARouterWithTheDefaultRateLimitAnswersOnARetryAndTheNoteSays
     EXPECT_FALSE(statuses.contains("Tracing...Hop 3, Packet 2"));
     expectTrace({timeExceeded(path, 1), timeExceeded(path, 2), timeExceeded(path, 3), reached(path, 4)}, 4, 4,
                 kRetriedHopNote.arg(2).arg(attempts));
+}
+
+// The client has no route out of the chain: every probe fails to go out,
+// and reads the same on both paths.
+TEST_P(TraceLabTest, AProbeThatCannotGoOutShowsTheSendErrorAndTheTraceGoesOn)
+{
+    tab.setSetting("TTL", 2);
+    tab.setSetting("Timeout", 3000);
+    create();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(tab.run("10.202.7.7"));
+    EXPECT_LT(elapsed.elapsed(), 2000);
+    const QString error = socketsErrorText(WSAENETUNREACH);
+    EXPECT_EQ(tab.rows(), QList<QStringList>({{"1", "*", "*", "*", "*", "Error: " + error},
+                                              {"2", "*", "*", "*", "*", "Error: " + error}}))
+        << tab.results().toStdString();
+    EXPECT_EQ(tab.results().count("sendto error: " + error), 2) << tab.results().toStdString();
+}
+
+// A raw socket sees all ICMP of the host: another pinger's replies reach the
+// trace, queued while it pauses between hops and read first by the next hop's
+// wait. They are shown, but no hop ends on them.
+TEST_P(TraceLabTest, APingerBesideTheTraceNeitherEndsAHopNorShiftsTheTarget)
+{
+    if (!GetParam().raw)
+        GTEST_SKIP() << "the echo service only ever sees its own answers";
+    RawEchoSocket beside(MillisecondClock::program());
+    ASSERT_EQ(beside.open(), 0);
+    const std::uint32_t target = HostLookup::parseDottedAddress(kTarget).value();
+    std::uint16_t sent = 0;
+    QTimer pinger;
+    QObject::connect(&pinger, &QTimer::timeout, [&] {
+        if (sent < 2000)
+            beside.sendEcho(0x1111, ++sent, 48, target);
+    });
+    pinger.start(5);
+    tab.setSetting("Frequency", 60);
+    tab.setSetting("Timeout", 1000);
+    create();
+    ASSERT_TRUE(tab.run(kTarget));
+    pinger.stop();
+
+    static const QRegularExpression notOurs(
+        R"(\r\n\d+:Received 76 bytes from 10\.201\.4\.2\. Not our packet\.)");
+    QString text = tab.results();
+    EXPECT_TRUE(text.contains(notOurs)) << "the pinger's replies never reached the trace";
+    text.remove(notOurs);
+    const Path& path = GetParam();
+    const QList<Hop> hops{timeExceeded(path, 1), timeExceeded(path, 2), timeExceeded(path, 3),
+                          reached(path, 4)};
+    EXPECT_EQ(masked(text), classicText(hops, 4, 4));
+    QStringList rows = maskedRows(tab.page->table());
+    rows.removeIf([](const QString& row) { return row.endsWith("Not our packet. Received 76 bytes."); });
+    EXPECT_EQ(rows, rowsOf(hops));
 }
 
 TEST_P(TraceLabTest, EachProbeGivesARecordWithTheValuesOfItsLine)

@@ -12,6 +12,7 @@
 #include "icmp/TraceSetup.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr std::uint16_t kOurs = 0x5A17;
+constexpr std::uint32_t kTraced = 0x0A000209;
 
 QByteArray ipHeader(int firstByte)
 {
@@ -45,9 +47,13 @@ QByteArray icmp(int type, std::uint16_t identifier, std::uint16_t sequence, int 
 
 // An error message of `type` quoting the IP header and the first 8 bytes of
 // an echo request.
-QByteArray quoting(int type, std::uint16_t identifier, std::uint16_t sequence, int quotedHeader = 0x45)
+QByteArray quoting(int type, std::uint16_t identifier, std::uint16_t sequence, int quotedHeader = 0x45,
+                   std::uint32_t destination = kTraced)
 {
-    return ipHeader(0x45) + icmp(type, 0, 0) + ipHeader(quotedHeader) + icmp(8, identifier, sequence);
+    QByteArray quoted = ipHeader(quotedHeader);
+    const std::uint32_t wire = qToBigEndian(destination);
+    std::memcpy(quoted.data() + 16, &wire, 4);
+    return ipHeader(0x45) + icmp(type, 0, 0) + quoted + icmp(8, identifier, sequence);
 }
 
 TEST(TraceClassifierTest, ClassifiesByteFixtures)
@@ -76,14 +82,18 @@ TEST(TraceClassifierTest, ClassifiesByteFixtures)
          Verdict::NotOurPacket},
         // Unsigned 16-bit comparison: 0x8000 is above 0x7FFF, not below 0.
         {"sequence below, unsigned", quoting(11, kOurs, 0x7FFF), 0x8000, Verdict::KeepWaiting},
-        {"sequence above, unsigned", quoting(11, kOurs, 0xFFFF), 1, Verdict::Answer},
+        {"sequence above, unsigned", quoting(11, kOurs, 0xFFFF), 1, Verdict::KeepWaiting},
+        {"time exceeded about another destination", quoting(11, kOurs, 7, 0x45, kTraced + 1), 7,
+         Verdict::NotOurPacket},
         {"unreachable quoting our request", quoting(3, kOurs, 7), 7, Verdict::OtherType},
-        {"source quench", quoting(4, 0x1111, 0), 7, Verdict::OtherType},
+        // Say an answer to the host's own name lookup.
+        {"unreachable quoting another request", quoting(3, 0x1111, 0), 7, Verdict::NotOurPacket},
+        {"timestamp reply, about no request", ipHeader(0x45) + icmp(14, 0, 0, 12), 7, Verdict::OtherMessage},
         {"27 bytes", (ipHeader(0x45) + icmp(0, kOurs, 7)).left(27), 7, Verdict::Short},
     };
     for (const Case& c : cases) {
         const ReceivedDatagram datagram = ReceivedDatagram::parse(c.bytes, 0x0A000001);
-        EXPECT_EQ(TraceClassifier::classify(datagram, kOurs, c.lastSequence), c.verdict) << c.name;
+        EXPECT_EQ(TraceClassifier::classify(datagram, kOurs, c.lastSequence, kTraced), c.verdict) << c.name;
     }
 }
 
