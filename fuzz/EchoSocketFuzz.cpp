@@ -107,9 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     reply->dataSize == std::uint16_t(message.size() - 8),
                 "an echo reply answers from its sender with its data");
     }
-    if (const auto reply = PingSocketMessage::fromError(error, message, localPort, sequence)) {
+    if (const auto reply = PingSocketMessage::fromError(error, message, from, localPort, sequence, from)) {
         require(ours && error.fromIcmp, "only an ICMP error quoting this request answers it");
         require(reply->answered && reply->address == error.offender, "an error answers from its sender");
     }
+    require(!PingSocketMessage::fromError(error, message, from, localPort, sequence, from ^ 1u),
+            "an error about a request to another destination answers nothing");
     return 0;
 }

@@ -74,12 +74,15 @@ void checkClassifiers(const ReceivedDatagram& datagram, std::uint16_t identifier
     const bool carriesSequence =
         echoReply ? datagram.sequence == sequence : datagram.quoted && datagram.quoted->sequence == sequence;
 
-    const TraceClassifier::Verdict trace = TraceClassifier::classify(datagram, identifier, sequence);
+    const TraceClassifier::Verdict trace = TraceClassifier::classify(datagram, identifier, sequence, pinged);
     require((trace == TraceClassifier::Verdict::Short) == (datagram.kind == ReceivedDatagram::Kind::Short),
             "a trace sees a short datagram as short");
     require((trace != TraceClassifier::Verdict::Answer && trace != TraceClassifier::Verdict::KeepWaiting) ||
                 carriesIdentifier,
             "a trace waits on or takes only what carries its identifier");
+    require(trace != TraceClassifier::Verdict::Answer || echoReply ||
+                (datagram.quoted && datagram.quoted->destination == pinged),
+            "a trace takes an error only when it quotes a request to its destination");
 
     const ScanClassifier::Verdict scan =
         ScanClassifier::classify(datagram, identifier, sequence, pinged, ignoreGateway);
