@@ -14,6 +14,7 @@ namespace PingSocketMessage {
 namespace {
 
 constexpr int kIcmpHeaderLength = 8;
+constexpr char kTypeEchoReply = 0;
 
 // The kernel writes the local port into the identifier in network byte order;
 // the sequence stays as the request was written.
@@ -60,6 +61,10 @@ ControlData fromControl(msghdr header)
 std::optional<EchoReply> fromReply(QByteArrayView icmp, std::uint16_t localPort, std::uint16_t sequence,
                                    std::uint32_t from)
 {
+    // The datagram socket hands over the bare ICMP message, never an IP header:
+    // a first byte that would read as one is some other ICMP type here.
+    if (icmp.isEmpty() || icmp[0] != kTypeEchoReply)
+        return std::nullopt;
     const ReceivedDatagram datagram = ReceivedDatagram::parse(icmp, from);
     if (datagram.kind != ReceivedDatagram::Kind::EchoReply ||
         EchoAnswerClassifier::classify(datagram, probeOf(localPort, sequence, from)) !=

@@ -111,6 +111,11 @@ TEST(PingSocketMessageTest, IgnoresWhatAnswersAnotherRequest)
     EXPECT_FALSE(PingSocketMessage::fromReply(icmp(0, kPort + 1, kSequence, 48), kPort, kSequence, kFrom));
     EXPECT_FALSE(PingSocketMessage::fromReply(icmp(8, kPort, kSequence, 48), kPort, kSequence, kFrom));
     EXPECT_FALSE(PingSocketMessage::fromReply(icmp(0, kPort, kSequence, 0).left(7), kPort, kSequence, kFrom));
+    // A message of a type whose byte reads as an IPv4 header (0x45) with our
+    // echo reply behind it: the socket gives bare messages, so it is no reply.
+    const QByteArray inner = icmp(0, kPort, kSequence, 8);
+    QByteArray framed = icmp(0x45, 0, 0, 12) + inner;
+    EXPECT_FALSE(PingSocketMessage::fromReply(framed, kPort, kSequence, kFrom));
 }
 
 TEST(PingSocketMessageTest, ErrorQueueEntryAboutThisRequest)
