@@ -11,6 +11,7 @@ struct Free {
     void operator()(void* p) const { std::free(p); }
     void operator()(ldns_pkt* p) const { ldns_pkt_free(p); }
     void operator()(ldns_rdf* p) const { ldns_rdf_deep_free(p); }
+    void operator()(ldns_rr* p) const { ldns_rr_free(p); }
 };
 template <typename T> using Owned = std::unique_ptr<T, Free>;
 
@@ -42,28 +43,7 @@ QList<DnsRecord> records(const ldns_rr_list* list)
 }
 
 constexpr int kHeaderBytes = 12;
-constexpr int kTsigType = 250;
 constexpr int kQueryOpcode = 0;
-
-// Steps over the name at `pos`: labels up to the root or a compression
-// pointer, which ends a name. False when it runs off the end or uses the
-// label types no one defines.
-bool skipName(const QByteArray& wire, qsizetype& pos)
-{
-    while (pos < wire.size()) {
-        const quint8 length = quint8(wire[pos]);
-        if ((length & 0xC0) == 0xC0) {
-            pos += 2;
-            return pos <= wire.size();
-        }
-        if (length & 0xC0)
-            return false;
-        pos += 1 + length;
-        if (length == 0)
-            return true;
-    }
-    return false;
-}
 
 quint16 readUint16(const QByteArray& wire, qsizetype pos)
 {
@@ -121,20 +101,26 @@ int DnsCodec::tsigRecordCount(const QByteArray& wire, int atMost)
 {
     if (wire.size() < kHeaderBytes)
         return 0;
-    qsizetype pos = kHeaderBytes;
-    // Each step moves on by at least one byte, so the walk ends within the message.
-    for (int i = 0; i < readUint16(wire, 4); ++i) {
-        if (!skipName(wire, pos))
-            return 0;
-        pos += 4; // type, class
-    }
-    const int records = readUint16(wire, 6) + readUint16(wire, 8) + readUint16(wire, 10);
+    // The records are read one at a time by the library's own record reader,
+    // which its packet parser uses too: a record's length field can disagree
+    // with what its data holds, and only this walk sees the records where the
+    // packet parser will see them. Each record read here is freed at once.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(wire.constData());
+    const ldns_pkt_section sections[] = {LDNS_SECTION_QUESTION, LDNS_SECTION_ANSWER, LDNS_SECTION_AUTHORITY,
+                                         LDNS_SECTION_ADDITIONAL};
+    size_t pos = kHeaderBytes;
     int count = 0;
-    for (int i = 0; i < records && count < atMost; ++i) {
-        if (!skipName(wire, pos) || pos + 10 > wire.size())
-            break;
-        count += readUint16(wire, pos) == kTsigType;
-        pos += 10 + readUint16(wire, pos + 8);
+    for (int section = 0; section < 4; ++section) {
+        const int records = readUint16(wire, 4 + 2 * section);
+        for (int i = 0; i < records && count < atMost; ++i) {
+            ldns_rr* raw = nullptr;
+            const ldns_status status =
+                ldns_wire2rr(&raw, bytes, size_t(wire.size()), &pos, sections[section]);
+            const Owned<ldns_rr> record(raw);
+            if (status != LDNS_STATUS_OK || !record)
+                return count;
+            count += ldns_rr_get_type(record.get()) == LDNS_RR_TYPE_TSIG;
+        }
     }
     return count;
 }

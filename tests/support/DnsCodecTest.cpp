@@ -151,8 +151,9 @@ TEST(DnsCodecTest, SeveralTsigRecordsAreRefusedBeforeParsing)
         {"one among others", reply(3, address + tsig + address), 1, true},
         {"two", reply(2, tsig + pointedTsig), 2, false},
         {"three", reply(3, tsig + tsig + tsig), 2, false},
-        // ldns would keep the first while it fails on the second.
-        {"the second cut short", reply(2, tsig + tsig.left(12)), 2, false},
+        // The reader stops at the cut record: one whole TSIG, held and freed as usual.
+        {"the second cut short", reply(2, tsig + tsig.left(12)), 1, true},
+
         // More records promised than sent: the walk stops where the bytes do.
         {"promised", reply(4, tsig), 1, false},
     };
