@@ -49,7 +49,7 @@ HostsFileStore::appendLocked(const std::function<QByteArray(QByteArrayView conte
         ::open(QFile::encodeName(path_).constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY)};
     if (file.fd < 0)
         return Outcome::CouldNotOpen;
-    const FileLock lock(file.fd, std::chrono::milliseconds::zero());
+    const FileLock lock(file.fd);
     if (!lock.locked() && lock.osError() == EWOULDBLOCK)
         return std::nullopt;
     struct stat status {};

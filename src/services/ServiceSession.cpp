@@ -1,11 +1,10 @@
 #include "services/ServiceSession.h"
 
-#include "app/ToolArguments.h"
-
 #include "app/AppContext.h"
 #include "app/PageView.h"
 #include "app/ResultFields.h"
 #include "app/SettingsStore.h"
+#include "app/ToolArguments.h"
 #include "support/SocketsError.h"
 
 #include <algorithm>

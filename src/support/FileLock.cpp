@@ -32,9 +32,9 @@ FileLock::FileLock(const QString& lockFilePath, std::chrono::milliseconds maxWai
     fd_ = fd;
 }
 
-FileLock::FileLock(int openFileDescriptor, std::chrono::milliseconds maxWait) : ownsFd_(false)
+FileLock::FileLock(int openFileDescriptor) : ownsFd_(false)
 {
-    if (acquire(openFileDescriptor, maxWait))
+    if (acquire(openFileDescriptor, std::chrono::milliseconds::zero()))
         fd_ = openFileDescriptor;
 }
 

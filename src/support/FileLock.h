@@ -16,8 +16,8 @@
 // meet a long holder tries with no wait and retries with a LockWaiter.
 class FileLock {
 public:
-    // How long the hosts file's lock is waited for before the caller is
-    // refused: instances scanning at once queue at it entry by entry.
+    // How long a LockWaiter waits for the hosts file's lock before the caller
+    // is refused: instances scanning at once queue at it entry by entry.
     static constexpr std::chrono::milliseconds kMaxWait{5000};
     // The wait for a lock file: settings, histories and logs are written from
     // the event loop, and their holders keep the lock for well under a
@@ -28,8 +28,9 @@ public:
     // Locks a file that the caller holds open, the file itself rather than a
     // lock file beside it, for files where no file may be added (the hosts
     // file in /etc). The descriptor stays the caller's; the lock ends with
-    // this object.
-    explicit FileLock(int openFileDescriptor, std::chrono::milliseconds maxWait = kMaxWait);
+    // this object. It is tried once, never waited for: its holder may be any
+    // program, so the caller waits on its event loop (LockWaiter).
+    explicit FileLock(int openFileDescriptor);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
